@@ -1,0 +1,37 @@
+#include "tcApWidget.h"
+#include "tcPallFunc.h"
+#include "tcSplash.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+int main(int argc, char* argv[]) {
+    Q_INIT_RESOURCE(resources);
+    auto* app = new QApplication(argc, argv);
+    install_print_hooks();
+
+    QApplication::setFont(QFont(QStringLiteral("Lato"), 9, QFont::Normal, false));
+    QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
+
+    auto* splash_pixmap = new QPixmap(QStringLiteral(":/Resources/splash.bmp"));
+    auto* splash = new tcSplash(*splash_pixmap);
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    auto* window = new RK5Widget(nullptr);
+    g_main_window = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setup();
+
+    window->show();
+    splash->finish(window);
+    delete splash;
+
+    const int result = QApplication::exec();
+    delete splash_pixmap;
+    delete app;
+    return result;
+}

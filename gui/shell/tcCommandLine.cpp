@@ -1,0 +1,25 @@
+#include "tcCommandLine.h"
+
+tsCommandLine scan_command_line(const QStringList& args) {
+    tsCommandLine cl;
+    struct Option {
+        const char* flag;
+        QString tsCommandLine::*value;
+    };
+    static const Option options[] = {
+        {"-data", &tsCommandLine::data_name},
+        {"-devname", &tsCommandLine::dev_name},
+        {"-devip", &tsCommandLine::dev_ip},
+        {"-devtype", &tsCommandLine::dev_type},
+    };
+    const int n = args.size();
+    for (int i = 0; i < n; ++i) {
+        for (const Option& o : options) {
+            if (i + 1 < n && args[i] == QLatin1String(o.flag)) {
+                ++i;
+                cl.*o.value = args[i];
+            }
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,42 @@
+#include "tcPallFunc.h"
+
+#include "os/tcPrint.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <cstdio>
+
+QString format_diagnostic(const char* format, va_list args) {
+    if (!format) return QString();
+    QByteArray text(256, '\0');
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
+    va_end(copy);
+    if (n < 0) return QString();
+    if (n >= text.size()) {
+        text.resize(n + 1);
+        va_copy(copy, args);
+        std::vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
+        va_end(copy);
+    }
+    text.truncate(n);
+    while (!text.isEmpty() && (text.endsWith('\n') || text.endsWith('\r'))) text.chop(1);
+    return QString::fromLocal8Bit(text);
+}
+
+void main_pallfunc(const char* format, va_list args) {
+    qDebug().noquote() << format_diagnostic(format, args);
+}
+
+void main_pallfunc_tagged(int, const void*, const char* format, va_list args) {
+    main_pallfunc(format, args);
+}
+
+void install_print_hooks() {
+    tsPrintHooks hooks;
+    hooks.plain = &main_pallfunc;
+    hooks.tagged = &main_pallfunc_tagged;
+    hooks.tagged_alt = &main_pallfunc_tagged;
+    os_set_print_hooks(hooks);
+}
