@@ -1,0 +1,105 @@
+// The process-wide parameter model and the rules that turn changes into
+// pending work: which dirty marks each change source sets, and the drains
+// that hand marked values to a sender (map marks) or to the control
+// binding (gui marks). Usable by the main window, the command-line client
+// and the tests alike: the owner supplies a tcModelEvents and calls the
+// drains from its own (GUI) thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "model/tcGlobals.h"
+#include "model/tcLiveSettings.h"
+#include "model/tcSettingsDirty.h"
+
+// Most entries one settings-change message carries.
+constexpr size_t PRESET_BATCH_MAX = 148;
+constexpr size_t GLOBAL_BATCH_MAX = 149;
+
+// Marks a change sets.
+enum : int { MARK_MAP = 1, MARK_GUI = 2 };
+// Preset scope: sources 2 and 4 mark map and gui, 3 gui only, others none.
+int settings_marks(int source);
+// Global scope: source 2 marks map and gui, 3 gui only, others none.
+int globals_marks(int source);
+
+// One drained value, ready for the wire: `bits` is the IEEE single of a
+// float's real value, the 32-bit value of an int, or 0/1 of a bool.
+struct tsParamEntry {
+    uint16_t id;
+    uint8_t kind;  // PARAM_FLOAT / PARAM_INT / PARAM_BOOL
+    uint32_t bits;
+
+    float as_float() const;
+};
+
+using tfEntrySender = std::function<void(const tsParamEntry* entries, size_t count)>;
+using tfIdCallback = std::function<void(uint16_t id)>;
+
+// Walks the ids of `set` in ascending order; for each id marked in `dirty`
+// (every id when `dirty` is null) clears the mark, then reads the value.
+// Full batches of `batch_max` entries are sent at once, the rest at the end;
+// an empty batch is never sent. Returns the number of entries sent.
+size_t drain_map(const tcParamSet& set, tcSettingsDirty* dirty, size_t batch_max,
+                 const tfEntrySender& send);
+// Walks the ids of `set` in ascending order; for each id marked in `dirty`
+// clears the mark and calls `refresh(id)`. Returns the number of ids.
+size_t drain_gui(const tcParamSet& set, tcSettingsDirty& dirty, const tfIdCallback& refresh);
+
+// What the model tells its owner after marking (called on the writer's
+// thread with the parameter set's mutex held: only queue work here).
+class tcModelEvents {
+public:
+    virtual ~tcModelEvents() = default;
+    virtual void map_settings_dirty(uint16_t slot) = 0;
+    virtual void gui_settings_dirty(uint16_t slot) = 0;
+    virtual void map_globals_dirty() = 0;
+    virtual void gui_globals_dirty() = 0;
+};
+
+// The live settings, the global set and their dirty sets, created in the
+// start-up order: map and gui live dirty sets (one slot each), map and gui
+// global dirty sets, the global set, the 8 live sets.
+class tcParamModel {
+public:
+    explicit tcParamModel(tcModelEvents* events = nullptr);
+    tcParamModel(const tcParamModel&) = delete;
+    tcParamModel& operator=(const tcParamModel&) = delete;
+
+    tcLiveSettingsDirty& map_dirty() { return map_dirty_; }
+    tcLiveSettingsDirty& gui_dirty() { return gui_dirty_; }
+    GLOBALS_DIRTY& map_globals_dirty() { return map_globals_dirty_; }
+    GLOBALS_DIRTY& gui_globals_dirty() { return gui_globals_dirty_; }
+    GLOBALS& globals() { return globals_; }
+    tcLiveSettings& live() { return live_; }
+
+    // Sends the map-marked values of live slot `slot` in batches of at most
+    // 148 entries; `send(slot, entries, count)`. Nothing without a dirty
+    // entry for the slot.
+    size_t drain_map_settings(uint16_t slot,
+                              const std::function<void(uint16_t, const tsParamEntry*, size_t)>& send);
+    // Tells `refresh` each gui-marked id of slot `slot` (walking the
+    // current slot's set).
+    size_t drain_gui_settings(uint16_t slot, const tfIdCallback& refresh);
+    // Sends the map-marked globals in batches of at most 149 entries.
+    size_t drain_map_globals(const tfEntrySender& send);
+    // Sends every global value (no marks involved).
+    size_t send_all_globals(const tfEntrySender& send);
+    // Gui drain of the globals: id 7 does nothing, ids 8 and 9 call
+    // `access_changed`, any other id goes to `refresh`.
+    size_t drain_gui_globals(const tfIdCallback& refresh, const std::function<void()>& access_changed);
+
+private:
+    static void on_settings_change(void* self, uint16_t id, uint16_t slot, int source);
+    static void on_globals_change(void* self, uint16_t id, uint16_t slot, int source);
+
+    tcModelEvents* events_;
+    tcLiveSettingsDirty map_dirty_{1};
+    tcLiveSettingsDirty gui_dirty_{1};
+    GLOBALS_DIRTY map_globals_dirty_;
+    GLOBALS_DIRTY gui_globals_dirty_;
+    GLOBALS globals_;
+    tcLiveSettings live_;
+};
