@@ -1,0 +1,126 @@
+// TCP client link with its own receive thread. The thread connects, keeps
+// reconnecting while the object exists, reads and hands the bytes to the
+// receive callback, and reports link state changes to the event callback.
+// Sends run on the caller's thread; each send() is written whole before any
+// other send() may start, so frames from different threads never interleave.
+#pragma once
+
+#include "tcMutex.h"
+#include "tcThread.h"
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Link events passed to the event callback.
+enum {
+    TCP_EVENT_DISCONNECTED = 0, // closed after being open, or a connect attempt failed
+    TCP_EVENT_CONNECTED = 1,
+    TCP_EVENT_CONNECTING = 2,   // a connect attempt starts
+    TCP_EVENT_DESTROYED = 3,    // the client is going away; always the last event
+};
+
+// Called on the receive thread; bytes are valid only during the call.
+using tfTcpRecvFunc = void (*)(void* context, const uint8_t* bytes, int count);
+// Called on the thread that changed the link state (receive thread, or the
+// sender's thread for a failed send, or the caller of disconnect()).
+using tfTcpEventFunc = void (*)(void* context, int event);
+
+// Socket, flags and callbacks shared by the TCP client and its thread.
+class tcQTcp {
+public:
+    static constexpr int BUFFER_SIZE = 8192;
+    static constexpr int SEND_LIMIT_MS = 20000;
+    // A silent peer (power cut, cable pulled) ends the link within about
+    // KEEPALIVE_IDLE_S + KEEPALIVE_INTERVAL_S * KEEPALIVE_COUNT seconds, or
+    // USER_TIMEOUT_MS when data stays unacknowledged.
+    static constexpr int KEEPALIVE_IDLE_S = 20;
+    static constexpr int KEEPALIVE_INTERVAL_S = 5;
+    static constexpr int KEEPALIVE_COUNT = 4;
+    static constexpr unsigned USER_TIMEOUT_MS = 40000;
+
+    virtual ~tcQTcp();
+    tcQTcp(const tcQTcp&) = delete;
+    tcQTcp& operator=(const tcQTcp&) = delete;
+
+    // Sends all count bytes. Returns count, or -1 when not connected, on a
+    // socket error, or when the bytes could not all be written within
+    // SEND_LIMIT_MS (the link is then closed: a partial frame would leave
+    // the peer's parser out of step).
+    int send(const void* bytes, int count);
+
+    // Closes the socket if open and reports TCP_EVENT_DISCONNECTED.
+    // The receive thread then reconnects.
+    void disconnect();
+
+    bool connected() const { return m_connected.load(); }
+    uint16_t port() const { return m_port; }
+    // The socket descriptor, -1 while closed (diagnostics only).
+    int socket_handle() const { return m_sock.load(); }
+
+protected:
+    tcQTcp(uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event);
+
+    void report(int event);
+    // Clears connected, shuts down and closes the socket, reports event 0 if
+    // it was open and report is set. Caller holds m_send_lock and m_lock.
+    void close_socket(bool report_event);
+
+    uint16_t m_port;
+    std::atomic<int> m_sock{-1};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_exit{false};
+    void* m_context;
+    tfTcpRecvFunc m_recv;
+    tfTcpEventFunc m_event;
+    uint8_t m_rxbuf[BUFFER_SIZE];
+    // Lock order: m_send_lock before m_lock. The socket is only opened or
+    // closed with both held; send() holds m_send_lock only, reads hold m_lock.
+    tcMutex m_send_lock;
+    tcMutex m_lock;
+};
+
+class tcQTcpThrd;
+
+// Client to host:port (IPv4 dotted-decimal text). Construction starts the
+// receive thread, which connects at once; there is no separate open call.
+class tcQTcpClient : public tcQTcp {
+public:
+    static constexpr int CONNECT_WAIT_MS = 5000;
+    static constexpr int RECV_WAIT_MS = 5000;
+    // Minimum time between the starts of two connect attempts, so a port
+    // that refuses at once is not hammered.
+    static constexpr int RETRY_GAP_MS = 1000;
+
+    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv,
+                 tfTcpEventFunc event);
+    ~tcQTcpClient() override;
+
+    // Ends the link: closes the socket (no event), waits for the receive
+    // thread to end (up to a connect or read wait in progress) and reports
+    // TCP_EVENT_DESTROYED last. Idempotent. Classes deriving from this one
+    // call it first thing in their destructor, so no callback reaches a
+    // half-destroyed object.
+    void stop();
+
+    // One connect attempt; true when the socket is connected. Called by the
+    // receive thread.
+    bool connect();
+
+    const std::string& host() const { return m_host; }
+    bool host_valid() const { return m_host_ok; }
+
+private:
+    friend class tcQTcpThrd;
+    void thread_loop();
+    void set_thread_priority(teThreadPriority p);
+
+    std::string m_host;
+    in_addr m_addr{};
+    bool m_host_ok = false;
+    std::atomic<bool> m_stopped{false};
+    std::unique_ptr<tcQTcpThrd> m_thread;
+};

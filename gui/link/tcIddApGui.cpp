@@ -1,0 +1,152 @@
+#include "link/tcIddApGui.h"
+
+#include "link/tcLeField.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tcIddApGui {
+
+const std::vector<tsMsgInfo>& catalogue() {
+    static const std::vector<tsMsgInfo> table = {
+        {MSG_NONE, "(none)", DIR_RX, 0, 5},
+        {VERSION_REQUEST_MSG, "VERSION_REQUEST_MSG", DIR_TX, 6, 6},
+        {VERSION_MSG, "VERSION_MSG", DIR_RX, 0, 6},
+        {PSET_REQUEST_MSG, "PSET_REQUEST_MSG", DIR_TX, 8, 8},
+        {PSET_RENAME_MSG, "PSET_RENAME_MSG", DIR_BOTH, 48, 48},
+        {PSET_DELETE_MSG, "PSET_DELETE_MSG", DIR_BOTH, 10, 10},
+        {METER_REQUEST_MSG, "METER_REQUEST_MSG", DIR_TX, 12, 12},
+        {GLOBALS_MSG, "GLOBALS_MSG", DIR_BOTH, 0, 8},
+        {PSET_LOCK_MSG, "PSET_LOCK_MSG", DIR_BOTH, 8, 8},
+        {DOWNLOAD_DATA_MSG, "DOWNLOAD_DATA_MSG", DIR_TX, 1036, 1036},
+        {DOWNLOAD_STATUS_MSG, "DOWNLOAD_STATUS_MSG", DIR_RX, 0, 14},
+        {LOGIN_MSG, "LOGIN_MSG", DIR_BOTH, 12, 8},
+        {PING_MSG, "PING_MSG", DIR_BOTH, 6, 6},
+        {TCP_METER_REQUEST_MSG, "TCP_METER_REQUEST_MSG", DIR_TX, 8, 8},
+        {TCP_METER_MSG, "TCP_METER_MSG", DIR_RX, 0, 620},
+        {TCP_METER_ACK_MSG, "TCP_METER_ACK_MSG", DIR_TX, 6, 6},
+        {SGMAP_VERSION_MSG, "SGMAP_VERSION_MSG", DIR_BOTH, 8, 8},
+        {PSET_SUM_MSG, "PSET_SUM_MSG", DIR_BOTH, 172, 8},
+        {SETTINGS_MSG, "SETTINGS_MSG", DIR_BOTH, 0, 8},
+        {PSET_TAKE_MSG, "PSET_TAKE_MSG", DIR_TX, 12, 12},
+        {PSET_MSG, "PSET_MSG", DIR_BOTH, 0, 12},
+        {SETTINGS_INFO_MSG, "SETTINGS_INFO_MSG", DIR_BOTH, 172, 172},
+        {REBOOT_ENABLE_MSG, "REBOOT_ENABLE_MSG", DIR_RX, 0, 12},
+        {REBOOT_MSG, "REBOOT_MSG", DIR_TX, 6, 6},
+        {MACADDR_MSG, "MACADDR_MSG", DIR_RX, 0, 12},
+    };
+    return table;
+}
+
+const tsMsgInfo* msg_info(uint16_t id) {
+    const auto& t = catalogue();
+    auto it = std::lower_bound(t.begin(), t.end(), id,
+                               [](const tsMsgInfo& m, uint16_t v) { return m.id < v; });
+    return it != t.end() && it->id == id ? &*it : nullptr;
+}
+
+const char* msg_name(uint16_t id) {
+    const tsMsgInfo* m = msg_info(id);
+    return m ? m->name : nullptr;
+}
+
+uint16_t tsGenericMsg::sync() const { return le_get16(bytes + OFS_SYNC); }
+uint16_t tsGenericMsg::length() const { return le_get16(bytes + OFS_LENGTH); }
+uint16_t tsGenericMsg::msgid() const {
+    return length() < HEADER_SIZE ? uint16_t(MSG_NONE) : le_get16(bytes + OFS_MSGID);
+}
+
+int seal_frame(uint8_t* frame, size_t length) {
+    if (!frame || length < HEADER_SIZE || length > MAX_FRAME) return -1;
+    le_put16(frame + OFS_SYNC, SYNC_WORD);
+    le_put16(frame + OFS_LENGTH, static_cast<uint16_t>(length));
+    return 0;
+}
+
+std::vector<uint8_t> new_frame(uint16_t msgid, size_t length) {
+    std::vector<uint8_t> f(length, 0);
+    if (seal_frame(f.data(), length) != 0) return {};
+    le_put16(f.data() + OFS_MSGID, msgid);
+    return f;
+}
+
+void put_entry(uint8_t* at, const tsParamEntry& e) {
+    le_put16(at, e.id);
+    at[2] = at[3] = 0;
+    if (e.kind == ENTRY_KIND_BOOL) {
+        at[4] = e.value ? 1 : 0;
+        at[5] = at[6] = at[7] = 0;
+    } else {
+        le_put32(at + 4, e.value);
+    }
+}
+
+bool get_entry(const uint8_t* at, const tfKindOf& kind_of, tsParamEntry& out) {
+    out.id = le_get16(at);
+    out.kind = kind_of ? kind_of(out.id) : uint8_t(ENTRY_KIND_NONE);
+    switch (out.kind) {
+    case ENTRY_KIND_FLOAT:
+    case ENTRY_KIND_INT: out.value = le_get32(at + 4); return true;
+    case ENTRY_KIND_BOOL: out.value = at[4] ? 1 : 0; return true;
+    default: return false;
+    }
+}
+
+// ---- receive parser -------------------------------------------------------
+
+tcCmndRecvState::tcCmndRecvState(int link) : m_link(link) {}
+
+void tcCmndRecvState::reset() {
+    m_state = 0;
+    m_length = 0;
+    m_count = 0;
+}
+
+void tcCmndRecvState::recv(const uint8_t* bytes, size_t count) {
+    if (!bytes) return;
+    const uint8_t* p = bytes;
+    const uint8_t* const end = bytes + count;
+    while (p < end) {
+        switch (m_state) {
+        case 0: { // hunt: skip to the next 0xA5 in one step
+            const void* hit = std::memchr(p, SYNC_BYTE, static_cast<size_t>(end - p));
+            if (!hit) return;
+            p = static_cast<const uint8_t*>(hit) + 1;
+            m_state = 1;
+            break;
+        }
+        case 1:
+            m_state = *p++ == SYNC_BYTE ? 2 : 0;
+            break;
+        case 2:
+            m_length = *p++;
+            m_state = 3;
+            break;
+        case 3:
+            m_length = static_cast<uint16_t>(m_length | (*p++ << 8));
+            if (m_length < MIN_RX_LENGTH || m_length > MAX_FRAME) {
+                reset();
+            } else {
+                le_put16(m_frame.bytes + OFS_SYNC, SYNC_WORD);
+                le_put16(m_frame.bytes + OFS_LENGTH, m_length);
+                m_count = 4;
+                m_state = 4;
+            }
+            break;
+        default: { // body: copy as much as is here and still missing
+            const size_t n = std::min(static_cast<size_t>(end - p),
+                                      static_cast<size_t>(m_length - m_count));
+            std::memcpy(m_frame.bytes + m_count, p, n);
+            p += n;
+            m_count = static_cast<uint16_t>(m_count + n);
+            if (m_count == m_length) {
+                m_state = 0;
+                process(m_link, m_frame);
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tcIddApGui
