@@ -1,0 +1,356 @@
+// Transport tests on loopback only: every socket here is bound to or
+// connects to 127.0.0.1 on an ephemeral port.
+#include "os/tcQTcp.h"
+#include "os/tcSock.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Collects link events (with their times) and received bytes.
+class tcLinkLog {
+public:
+    static void on_recv(void* ctx, const uint8_t* bytes, int count) {
+        auto* self = static_cast<tcLinkLog*>(ctx);
+        std::lock_guard<std::mutex> g(self->m_lock);
+        self->m_bytes.insert(self->m_bytes.end(), bytes, bytes + count);
+        self->m_cv.notify_all();
+    }
+    static void on_event(void* ctx, int event) {
+        auto* self = static_cast<tcLinkLog*>(ctx);
+        std::lock_guard<std::mutex> g(self->m_lock);
+        self->m_events.push_back(event);
+        self->m_times.push_back(Clock::now());
+        self->m_cv.notify_all();
+    }
+
+    // Waits until pred(events, bytes) holds; false on time-out.
+    bool wait(const std::function<bool(const std::vector<int>&, const std::vector<uint8_t>&)>& pred,
+              std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_cv.wait_for(g, limit, [&] { return pred(m_events, m_bytes); });
+    }
+    bool wait_count(int event, size_t n, std::chrono::milliseconds limit) {
+        return wait([&](const std::vector<int>& ev, const std::vector<uint8_t>&) {
+            return static_cast<size_t>(std::count(ev.begin(), ev.end(), event)) >= n;
+        }, limit);
+    }
+    std::vector<int> events() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_events;
+    }
+    std::vector<Clock::time_point> times_of(int event) {
+        std::lock_guard<std::mutex> g(m_lock);
+        std::vector<Clock::time_point> t;
+        for (size_t i = 0; i < m_events.size(); ++i)
+            if (m_events[i] == event) t.push_back(m_times[i]);
+        return t;
+    }
+    std::vector<uint8_t> bytes() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_bytes;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::vector<int> m_events;
+    std::vector<Clock::time_point> m_times;
+    std::vector<uint8_t> m_bytes;
+};
+
+sockaddr_in loopback(uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return sa;
+}
+
+// A TCP socket bound to 127.0.0.1 on an ephemeral port; listening when
+// backlog >= 0, else only bound (connects to it are refused).
+struct tsLoopbackPort {
+    int fd = -1;
+    uint16_t port = 0;
+
+    explicit tsLoopbackPort(int backlog) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa = loopback(0);
+        bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        socklen_t len = sizeof sa;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        port = ntohs(sa.sin_port);
+        if (backlog >= 0) listen(fd, backlog);
+    }
+    ~tsLoopbackPort() { close(fd); }
+
+    // Accepts one connection, waiting at most limit_ms; -1 on time-out.
+    int accept_one(int limit_ms = 5000) const {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, limit_ms) != 1) return -1;
+        return accept(fd, nullptr, nullptr);
+    }
+};
+
+int connect_blocking(uint16_t port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa = loopback(port);
+    if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+bool read_exactly(int fd, std::vector<uint8_t>& out, size_t n, int limit_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
+    while (out.size() < n && Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) != 1) continue;
+        uint8_t buf[4096];
+        const ssize_t r = recv(fd, buf, sizeof buf, 0);
+        if (r <= 0) return false;
+        out.insert(out.end(), buf, buf + r);
+    }
+    return out.size() >= n;
+}
+
+std::unique_ptr<tcQTcpClient> make_client(tcLinkLog& log, const char* host, uint16_t port) {
+    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv,
+                                          &tcLinkLog::on_event);
+}
+
+class TcpTransport : public ::testing::Test {
+protected:
+    void SetUp() override { os_sock_startup(); }
+    void TearDown() override { os_sock_cleanup(); }
+    tcLinkLog log;
+};
+
+// Events alternate 2, 0 and 1 never appears.
+void expect_failed_attempts_only(const std::vector<int>& ev) {
+    for (size_t i = 0; i < ev.size(); ++i) {
+        if (ev[i] == TCP_EVENT_DESTROYED) {
+            EXPECT_EQ(i, ev.size() - 1);
+            break;
+        }
+        EXPECT_EQ(ev[i], i % 2 == 0 ? TCP_EVENT_CONNECTING : TCP_EVENT_DISCONNECTED) << "at " << i;
+    }
+}
+
+} // namespace
+
+TEST_F(TcpTransport, UnparsableHostNeverConnectsAndSendFails) {
+    auto client = make_client(log, "not.an.address", 55986);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_DISCONNECTED, 1, 3000ms));
+    EXPECT_FALSE(client->host_valid());
+    EXPECT_FALSE(client->connected());
+    const uint8_t ping[6] = {0xA5, 0xA5, 6, 0, 13, 0};
+    EXPECT_EQ(client->send(ping, sizeof ping), -1);
+    client.reset();
+    const auto ev = log.events();
+    expect_failed_attempts_only(ev);
+    EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
+}
+
+TEST_F(TcpTransport, RefusedPortIsRetriedAboutOnceASecond) {
+    tsLoopbackPort refused(-1);
+    const auto start = Clock::now();
+    auto client = make_client(log, "127.0.0.1", refused.port);
+    std::this_thread::sleep_for(3500ms);
+    client.reset();
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto ev = log.events();
+    expect_failed_attempts_only(ev);
+    const auto attempts = static_cast<double>(std::count(ev.begin(), ev.end(), TCP_EVENT_CONNECTING));
+    EXPECT_GE(attempts, 2);             // it does retry
+    EXPECT_LE(attempts, secs + 1.5);    // but not hundreds of times
+    EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
+}
+
+TEST_F(TcpTransport, ConnectsExchangesBytesAndConfiguresTheSocket) {
+    tsLoopbackPort listener(4);
+    auto client = make_client(log, "127.0.0.1", listener.port);
+    const int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
+    EXPECT_EQ(log.events(), (std::vector<int>{TCP_EVENT_CONNECTING, TCP_EVENT_CONNECTED}));
+
+    const int fd = client->socket_handle();
+    ASSERT_GE(fd, 0);
+    int v = 0;
+    socklen_t len = sizeof v;
+    getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &v, &len);
+    EXPECT_EQ(v, 1);
+    linger lg{};
+    len = sizeof lg;
+    getsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, &len);
+    EXPECT_EQ(lg.l_onoff, 1);
+    EXPECT_EQ(lg.l_linger, 0);
+    unsigned timeout = 0;
+    len = sizeof timeout;
+    getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, &len);
+    EXPECT_GT(timeout, 0u);
+    EXPECT_LE(timeout, 60000u);
+    len = sizeof v;
+    getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &v, &len);
+    int intvl = 0, cnt = 0;
+    getsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intvl, &len);
+    getsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &cnt, &len);
+    EXPECT_LE(v + intvl * cnt, 60); // a silent peer is noticed within a minute
+    EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+
+    std::vector<uint8_t> out(30000);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> got;
+    std::thread reader([&] { read_exactly(peer, got, out.size(), 10000); });
+    EXPECT_EQ(client->send(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+    reader.join();
+    EXPECT_EQ(got, out);
+
+    const std::vector<uint8_t> in = {1, 2, 3, 4, 5, 0xA5};
+    ASSERT_EQ(::send(peer, in.data(), in.size(), 0), static_cast<ssize_t>(in.size()));
+    ASSERT_TRUE(log.wait([&](const std::vector<int>&, const std::vector<uint8_t>& b) {
+        return b.size() >= in.size();
+    }, 5000ms));
+    EXPECT_EQ(log.bytes(), in);
+    close(peer);
+}
+
+TEST_F(TcpTransport, PeerCloseGivesDisconnectAndANewAttempt) {
+    tsLoopbackPort listener(4);
+    auto client = make_client(log, "127.0.0.1", listener.port);
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
+    close(peer);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 2, 8000ms));
+    peer = listener.accept_one();
+    EXPECT_GE(peer, 0);
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 1, 0, 2, 1}));
+    close(peer);
+}
+
+TEST_F(TcpTransport, DisconnectReportsZeroAndTheThreadReconnects) {
+    tsLoopbackPort listener(4);
+    auto client = make_client(log, "127.0.0.1", listener.port);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
+    client->disconnect();
+    EXPECT_FALSE(client->connected());
+    const uint8_t ping[6] = {0xA5, 0xA5, 6, 0, 13, 0};
+    EXPECT_EQ(client->send(ping, sizeof ping), -1);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 2, 8000ms));
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 1, 0, 2, 1}));
+    EXPECT_EQ(client->send(ping, sizeof ping), 6);
+}
+
+TEST_F(TcpTransport, SendsFromTwoThreadsNeverInterleave) {
+    tsLoopbackPort listener(4);
+    auto client = make_client(log, "127.0.0.1", listener.port);
+    const int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
+
+    constexpr size_t kFrame = 1199; // not a divisor of the socket buffer
+    constexpr int kFrames = 200;
+    std::vector<uint8_t> got;
+    std::thread reader([&] { read_exactly(peer, got, 2 * kFrames * kFrame, 20000); });
+    auto sender = [&](uint8_t fill) {
+        const std::vector<uint8_t> frame(kFrame, fill);
+        for (int i = 0; i < kFrames; ++i)
+            ASSERT_EQ(client->send(frame.data(), kFrame), static_cast<int>(kFrame));
+    };
+    std::thread a(sender, 'a'), b(sender, 'b');
+    a.join();
+    b.join();
+    reader.join();
+    ASSERT_EQ(got.size(), 2 * kFrames * kFrame);
+    for (size_t f = 0; f < 2u * kFrames; ++f) {
+        const uint8_t first = got[f * kFrame];
+        for (size_t i = 1; i < kFrame; ++i)
+            ASSERT_EQ(got[f * kFrame + i], first) << "frame " << f << " byte " << i;
+    }
+    close(peer);
+}
+
+namespace {
+
+// A listener whose accept queue is full: further connects get no answer,
+// so a connect attempt waits the full time.
+struct tsStuckListener {
+    tsLoopbackPort port{0};
+    int filler = -1;
+
+    tsStuckListener() { filler = connect_blocking(port.port); }
+    ~tsStuckListener() {
+        if (filler >= 0) close(filler);
+    }
+    // True when a fresh connect really hangs.
+    bool stuck() const {
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in sa = loopback(port.port);
+        connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        pollfd p{s, POLLOUT, 0};
+        const bool hangs = poll(&p, 1, 300) == 0;
+        close(s);
+        return hangs;
+    }
+};
+
+} // namespace
+
+// One full 5-second attempt, then destruction while the second attempt
+// waits: it returns when that wait ends, with event 3 last.
+TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedEveryFiveSecondsAndDestroyWaits) {
+    tsStuckListener stuck;
+    ASSERT_GE(stuck.filler, 0);
+    ASSERT_TRUE(stuck.stuck()) << "could not fill the accept queue";
+    auto client = make_client(log, "127.0.0.1", stuck.port.port);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTING, 2, 9000ms));
+    const auto begin = Clock::now();
+    client.reset();
+    const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+    EXPECT_GT(took, 3.0); // blocked by the connect wait in progress
+    EXPECT_LT(took, 8.0);
+
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 0, 2, 0, 3}));
+    const auto starts = log.times_of(TCP_EVENT_CONNECTING);
+    const auto fails = log.times_of(TCP_EVENT_DISCONNECTED);
+    ASSERT_EQ(fails.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const double wait = std::chrono::duration<double>(fails[i] - starts[i]).count();
+        EXPECT_GT(wait, 4.5) << "attempt " << i;
+        EXPECT_LT(wait, 7.5) << "attempt " << i;
+    }
+}
+
+TEST_F(TcpTransport, DestroyWhileConnectedEndsPromptly) {
+    tsLoopbackPort listener(4);
+    auto client = make_client(log, "127.0.0.1", listener.port);
+    const int peer = listener.accept_one();
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
+    const auto begin = Clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - begin).count(), 2.0);
+    EXPECT_EQ(log.events(), (std::vector<int>{TCP_EVENT_CONNECTING, TCP_EVENT_CONNECTED, TCP_EVENT_DESTROYED}));
+    close(peer);
+}
