@@ -128,9 +128,9 @@ TEST(Thread, StartRunsOnceAtATimeAndCanStartAgainAfterItEnds) {
     wait_for([&] { return t.running(); });
     EXPECT_TRUE(t.running());
     EXPECT_NE(t.thread_id(), 0);
-    EXPECT_STREQ(t.seen_name, "gate-thread-lon"); // 15-character platform limit
     t.release = true;
     t.wait();
+    EXPECT_STREQ(t.seen_name, "gate-thread-lon"); // 15-character platform limit
     EXPECT_FALSE(t.running());
     EXPECT_TRUE(t.finished());
     EXPECT_EQ(t.runs, 1);
