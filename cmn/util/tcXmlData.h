@@ -171,8 +171,7 @@ public:
     bool is_dirty() const { return m_dirty; }
     void set_dirty(bool dirty = true) { m_dirty = dirty; }
 
-protected:
-    // For handlers, valid during a parse.
+    // For handlers (and helpers they call), valid during a parse.
     int depth() const { return m_depth; }
     // The frame of the element being handled (depth 1..9).
     tsXmlLevel& level() { return m_levels[clamp_level(m_depth)]; }
