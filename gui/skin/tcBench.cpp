@@ -1,0 +1,334 @@
+#include "skin/tcBench.h"
+
+#include "skin/tcGuiImage.h"
+#include "skin/tcSkinValue.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+tcBench::tcBench() = default;
+
+tcBench::~tcBench() = default;
+
+void tcBench::unload() {
+    m_left_capture = m_right_capture = nullptr;
+    m_by_name.clear();
+    m_objects.clear();
+    m_colours.clear();
+    m_gradients.clear();
+    m_fonts.clear();
+    m_offsets.clear();
+    m_regions.clear();
+    m_containers.clear();
+    m_tablists.clear();
+    m_settings.clear();
+    for (auto& map : m_controls) map.clear();
+    m_tablist = m_focus_index = -1;
+    m_next_serial = FIRST_SERIAL;
+}
+
+// ---- registry ----
+
+tcGuiObject* tcBench::find_object(const std::string& name) const {
+    auto it = m_by_name.find(name);
+    return it == m_by_name.end() ? nullptr : it->second;
+}
+
+tcGuiImage* tcBench::find_image(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (tcGuiObject* found = find_object(name))
+        return found->kind() == GUI_KIND_IMAGE ? static_cast<tcGuiImage*>(found) : nullptr;
+    return static_cast<tcGuiImage*>(add_object(std::make_unique<tcGuiImage>(this, name)));
+}
+
+const tsSkinFont* tcBench::find_font(const std::string& name) const { return m_fonts.find(name); }
+const QColor* tcBench::find_colour(const std::string& name) const { return m_colours.find(name); }
+const std::string* tcBench::find_gradient(const std::string& name) const { return m_gradients.find(name); }
+const int* tcBench::find_offset(const std::string& name) const { return m_offsets.find(name); }
+const tsSkinRegion* tcBench::find_region(const std::string& name) const { return m_regions.find(name); }
+
+const tsSkinContainer* tcBench::find_container(const std::string& name) const {
+    for (const tsSkinContainer& c : m_containers)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+const tsSkinTabList* tcBench::find_tablist(const std::string& name) const {
+    for (const tsSkinTabList& t : m_tablists)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const tsSkinSetting* tcBench::find_setting(const std::string& name) const {
+    auto it = m_settings.find(name);
+    return it == m_settings.end() ? nullptr : &it->second;
+}
+
+const tsSkinControl* tcBench::find_control(int map, const std::string& name) const {
+    if (map < 0 || map > 2) return nullptr;
+    auto it = m_controls[map].find(name);
+    return it == m_controls[map].end() ? nullptr : &it->second;
+}
+
+tcGuiObject* tcBench::add_object(std::unique_ptr<tcGuiObject> object) {
+    if (!object) return nullptr;
+    object->set_serial(m_next_serial++);
+    tcGuiObject* raw = object.get();
+    m_objects.push_back(std::move(object));
+    m_by_name.emplace(raw->name(), raw); // the first object of a name wins lookups
+    return raw;
+}
+
+// ---- values ----
+
+int tcBench::offset_value(const char* text) {
+    return skin_value::offset_expression(
+        text,
+        [this](const std::string& name, int& value) {
+            const int* found = m_offsets.find(name);
+            if (found) value = *found;
+            return found != nullptr;
+        },
+        [this](const std::string& name) {
+            print("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.c_str(),
+                  current_line());
+        });
+}
+
+QColor tcBench::colour_value(const char* text) const {
+    if (text)
+        if (const QColor* named = m_colours.find(text)) return *named;
+    return skin_value::colour_literal(text);
+}
+
+QGradientStops tcBench::gradient_value(const char* text) const {
+    if (!text) return {};
+    const std::string* named = m_gradients.find(text);
+    return skin_value::gradient_stops(named ? *named : std::string(text));
+}
+
+std::string tcBench::image_path(const std::string& file) const {
+    if (file.empty()) return {};
+    const QDir folder(QString::fromStdString(m_skin_folder));
+    const QString name = QString::fromStdString(file);
+    const QString local = folder.absoluteFilePath(name);
+    if (QFileInfo(local).isFile()) return local.toStdString();
+    const QString shared = QDir(folder.absoluteFilePath(QStringLiteral("../../skin_images"))).absoluteFilePath(name);
+    if (QFileInfo(shared).isFile()) return QDir::cleanPath(shared).toStdString();
+    return local.toStdString();
+}
+
+// ---- messages ----
+
+void tcBench::print(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    message(line);
+}
+
+void tcBench::message(const std::string& line) { qDebug().noquote() << QString::fromStdString(line); }
+
+// ---- events ----
+
+void tcBench::set_scale(double sx, double sy) {
+    m_scale_x = sx > 0.0 ? sx : 1.0;
+    m_scale_y = sy > 0.0 ? sy : 1.0;
+}
+
+int tcBench::to_skin_x(int x) const { return m_scale_x == 1.0 ? x : static_cast<int>(x / m_scale_x + 0.5); }
+int tcBench::to_skin_y(int y) const { return m_scale_y == 1.0 ? y : static_cast<int>(y / m_scale_y + 0.5); }
+
+tcGuiObject* tcBench::hit_object(int x, int y, bool (tcGuiObject::*accepts)() const) const {
+    for (const auto& object : m_objects)
+        if (object->visible() && (object.get()->*accepts)() && object->hit_test(x, y)) return object.get();
+    return nullptr;
+}
+
+int tcBench::left_press(int x, int y) {
+    x = to_skin_x(x);
+    y = to_skin_y(y);
+    m_last_x = x;
+    m_last_y = y;
+    m_left_capture = nullptr;
+    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_left);
+    if (!object) return PRESS_NO_OBJECT;
+    if (!object->on_left_press(x, y)) return PRESS_HANDLED;
+    m_left_capture = object;
+    return PRESS_CAPTURED;
+}
+
+int tcBench::right_press(int x, int y) {
+    x = to_skin_x(x);
+    y = to_skin_y(y);
+    m_last_x = x;
+    m_last_y = y;
+    m_right_capture = nullptr;
+    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_right);
+    if (!object) return PRESS_NO_OBJECT;
+    if (!object->on_right_press(x, y)) return PRESS_HANDLED;
+    m_right_capture = object;
+    return PRESS_CAPTURED;
+}
+
+bool tcBench::left_release(int x, int y) {
+    if (!m_left_capture) return false;
+    tcGuiObject* object = m_left_capture;
+    m_left_capture = nullptr;
+    object->on_left_release(to_skin_x(x), to_skin_y(y));
+    return true;
+}
+
+bool tcBench::right_release(int x, int y) {
+    if (!m_right_capture) return false;
+    tcGuiObject* object = m_right_capture;
+    m_right_capture = nullptr;
+    object->on_right_release(to_skin_x(x), to_skin_y(y));
+    return true;
+}
+
+bool tcBench::pointer_move(int x, int y, int modifiers) {
+    x = to_skin_x(x);
+    y = to_skin_y(y);
+    m_last_x = x;
+    m_last_y = y;
+    if (m_left_capture) {
+        m_left_capture->on_drag(x, y, modifiers);
+        return true;
+    }
+    for (const auto& object : m_objects)
+        if (object->visible() && object->wants_hover()) object->on_hover(x, y, modifiers);
+    return false;
+}
+
+bool tcBench::wheel(int x, int y, int step, int modifiers) {
+    x = to_skin_x(x);
+    y = to_skin_y(y);
+    m_last_x = x;
+    m_last_y = y;
+    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_wheel);
+    if (!object) return false;
+    object->on_wheel(step, modifiers);
+    return true;
+}
+
+bool tcBench::double_click(int x, int y) {
+    x = to_skin_x(x);
+    y = to_skin_y(y);
+    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_double_click);
+    if (!object) return false;
+    object->on_double_click(x, y);
+    return true;
+}
+
+bool tcBench::key(int key_code) {
+    bool handled = false;
+    // Objects may change the list's visibility while handling a key, but
+    // never the list itself.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        tcGuiObject* object = m_objects[i].get();
+        if (!object->accepts_keys()) continue;
+        if (object->visible() && object->hit_test(m_last_x, m_last_y)) {
+            object->on_key(m_last_x, m_last_y, key_code);
+            handled = true;
+        } else if (key_code == GUI_KEY_ESCAPE && object->wants_escape()) {
+            object->on_key(m_last_x, m_last_y, key_code);
+        }
+    }
+    return handled;
+}
+
+void tcBench::paint(QPainter& painter, const QRect& exposed) {
+    QRect area = exposed;
+    painter.save();
+    if (scaled()) {
+        painter.scale(m_scale_x, m_scale_y);
+        area = QRect(static_cast<int>(std::floor(exposed.x() / m_scale_x)),
+                     static_cast<int>(std::floor(exposed.y() / m_scale_y)),
+                     static_cast<int>(std::ceil(exposed.width() / m_scale_x)) + 1,
+                     static_cast<int>(std::ceil(exposed.height() / m_scale_y)) + 1);
+    }
+    for (const auto& object : m_objects)
+        if (object->needs_paint(area)) object->paint(painter);
+    painter.restore();
+}
+
+void tcBench::repaint_area(const QRect& area) {
+    if (!m_widget || area.isEmpty()) return;
+    if (!scaled()) {
+        m_widget->update(area);
+        return;
+    }
+    m_widget->update(QRect(static_cast<int>(std::floor(area.x() * m_scale_x)),
+                           static_cast<int>(std::floor(area.y() * m_scale_y)),
+                           static_cast<int>(std::ceil(area.width() * m_scale_x)) + 1,
+                           static_cast<int>(std::ceil(area.height() * m_scale_y)) + 1));
+}
+
+void tcBench::tick() {
+    for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->on_tick();
+}
+
+// ---- focus ----
+
+bool tcBench::set_active_tablist(const std::string& name) {
+    for (size_t i = 0; i < m_tablists.size(); ++i) {
+        if (m_tablists[i].name != name) continue;
+        m_tablist = static_cast<int>(i);
+        m_focus_index = -1;
+        return true;
+    }
+    return false;
+}
+
+void tcBench::move_focus(int direction) {
+    if (m_tablist < 0) return;
+    const std::vector<std::string>& refs = m_tablists[static_cast<size_t>(m_tablist)].refs;
+    const int count = static_cast<int>(refs.size());
+    if (count == 0) return;
+    auto stops_here = [&](int i) {
+        const tcGuiObject* object = find_object(refs[static_cast<size_t>(i)]);
+        return !object || object->visible();
+    };
+    int index = m_focus_index;
+    if (index >= 0 && index < count) {
+        if (tcGuiObject* current = find_object(refs[static_cast<size_t>(index)])) current->set_focus(false);
+        index = (index + direction + count) % count;
+    } else {
+        index = direction > 0 ? 0 : count - 1;
+    }
+    // Walk on until an entry can take the focus or the walk is back where it began.
+    const int start = m_focus_index >= 0 && m_focus_index < count ? m_focus_index : index;
+    for (int steps = 0; steps < count && !stops_here(index); ++steps) {
+        const int next = (index + direction + count) % count;
+        if (next == start) { index = start; break; }
+        index = next;
+    }
+    m_focus_index = index;
+    if (tcGuiObject* object = find_object(refs[static_cast<size_t>(index)])) object->set_focus(true);
+}
+
+void tcBench::focus_next() { move_focus(+1); }
+void tcBench::focus_previous() { move_focus(-1); }
+
+void tcBench::focus_named(const std::string& name) {
+    if (m_tablist < 0) return;
+    const std::vector<std::string>& refs = m_tablists[static_cast<size_t>(m_tablist)].refs;
+    int found = -1;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (tcGuiObject* object = find_object(refs[i])) object->set_focus(false);
+        if (found < 0 && refs[i] == name) found = static_cast<int>(i);
+    }
+    if (found < 0) return;
+    m_focus_index = found;
+    if (tcGuiObject* object = find_object(name)) object->set_focus(true);
+}

@@ -1,0 +1,90 @@
+#include "skin/tcGuiDecor.h"
+
+#include "skin/tcBench.h"
+#include "skin/tcGuiImage.h"
+#include "skin/tcSkinValue.h"
+#include "skin/tsSkinAttr.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+tcGuiFrame::tcGuiFrame(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_FRAME, name) {}
+
+bool tcGuiFrame::skin_attr(int attr, const char* value) {
+    switch (attr) {
+    case SA_FRAME_COLOR: m_cfg.colour = colour(value); return true;
+    case SA_FRAME_FILL: m_cfg.fill = skin_value::to_int(value) != 0; return true;
+    case SA_FRAME_RADIUS: m_cfg.radius = skin_value::to_int(value); return true;
+    case SA_FRAME_BORDER: m_cfg.border = skin_value::to_int(value); return true;
+    case SA_FRAME_VGRAD: m_cfg.vgrad = m_owner->gradient_value(value); return true;
+    case SA_FRAME_HGRAD: m_cfg.hgrad = m_owner->gradient_value(value); return true;
+    case SA_FRAME_IMAGE: m_cfg.image = image(value); return true;
+    case SA_POS_W: m_cfg.w_given = true; break;
+    case SA_POS_H: m_cfg.h_given = true; break;
+    default: break;
+    }
+    return tcGuiObject::skin_attr(attr, value);
+}
+
+void tcGuiFrame::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiFrame&>(source).m_cfg;
+}
+
+void tcGuiFrame::finish_load() {
+    if (m_cfg.image) {
+        if (!m_cfg.w_given) m_width = m_cfg.image->picture_width();
+        if (!m_cfg.h_given) m_height = m_cfg.image->picture_height();
+        update_bounds();
+    } else if (!m_cfg.vgrad.isEmpty() || !m_cfg.hgrad.isEmpty()) {
+        // Gradients are laid over the shape they fill: 0..1 of its box.
+        QLinearGradient gradient = !m_cfg.vgrad.isEmpty() ? QLinearGradient(0, 0, 0, 1) : QLinearGradient(1, 0, 0, 0);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        gradient.setStops(!m_cfg.vgrad.isEmpty() ? m_cfg.vgrad : m_cfg.hgrad);
+        m_brush = QBrush(gradient);
+    } else if (m_cfg.fill) {
+        m_brush = QBrush(m_cfg.colour);
+    }
+    tcGuiObject::finish_load();
+}
+
+void tcGuiFrame::draw_decoration(QPainter& painter, int ox, int oy) {
+    const QRect box(ox + m_x, oy + m_y, m_width, m_height);
+    if (m_cfg.image) {
+        m_cfg.image->draw_scaled(painter, box);
+    } else {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_brush.style() != Qt::NoBrush) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_brush);
+            painter.drawRoundedRect(shape, m_cfg.radius, m_cfg.radius);
+        }
+        if (m_cfg.border > 0) {
+            const qreal inset = m_cfg.border / 2.0;
+            painter.setPen(QPen(m_cfg.colour, m_cfg.border));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(box).adjusted(inset, inset, -inset, -inset), m_cfg.radius, m_cfg.radius);
+        }
+        painter.restore();
+    }
+    draw_decorations(painter, ox, oy);
+}
+
+void tcGuiFrame::paint(QPainter& painter) {
+    draw_decoration(painter, 0, 0);
+    draw_focus(painter);
+}
+
+tcGuiLabel::tcGuiLabel(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_LABEL, name) {}
+
+void tcGuiLabel::draw_decoration(QPainter& painter, int ox, int oy) {
+    draw_decorations(painter, ox, oy);
+    draw_text(painter, m_alignment, 0, ox, oy);
+}
+
+void tcGuiLabel::paint(QPainter& painter) {
+    draw_decoration(painter, 0, 0);
+    draw_focus(painter);
+}

@@ -1,0 +1,118 @@
+#include "skin/tcGuiImage.h"
+
+#include "skin/tcBench.h"
+#include "skin/tcSkinValue.h"
+#include "skin/tsSkinAttr.h"
+
+#include <QImage>
+#include <QPainter>
+
+tcGuiImage::tcGuiImage(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_IMAGE, name) {
+    m_width = m_height = 20;
+    update_bounds();
+}
+
+bool tcGuiImage::skin_attr(int attr, const char* value) {
+    switch (attr) {
+    case SA_IMAGE_FILE: m_cfg.path = m_owner->image_path(value ? value : ""); return true;
+    case SA_IMAGE_SECTIONS: m_cfg.sections = offset(value); return true;
+    case SA_IMAGE_TRANS: m_cfg.has_trans = true; m_cfg.trans = colour(value); return true;
+    case SA_IMAGE_DIRECTION: {
+        const int d = skin_value::direction(value);
+        if (d >= 0) m_cfg.vertical = d == 1;
+        return true;
+    }
+    default: return tcGuiObject::skin_attr(attr, value);
+    }
+}
+
+void tcGuiImage::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiImage&>(source).m_cfg;
+}
+
+void tcGuiImage::load() const {
+    if (m_load_tried) return;
+    m_load_tried = true;
+    if (m_cfg.path.empty()) return;
+    QImage picture(QString::fromStdString(m_cfg.path));
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return;
+    if (m_cfg.has_trans) {
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = m_cfg.trans.rgb() & 0xFFFFFFu;
+        for (int row = 0; row < picture.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+            for (int col = 0; col < picture.width(); ++col)
+                if ((line[col] & 0xFFFFFFu) == key) line[col] = 0;
+        }
+    }
+    m_pixmap = QPixmap::fromImage(picture);
+}
+
+void tcGuiImage::finish_load() {
+    load();
+    if (!m_pixmap.isNull()) {
+        m_width = m_pixmap.width();
+        m_height = m_pixmap.height();
+        update_bounds();
+    }
+    tcGuiObject::finish_load();
+}
+
+int tcGuiImage::picture_width() const { load(); return m_pixmap.isNull() ? 20 : m_pixmap.width(); }
+int tcGuiImage::picture_height() const { load(); return m_pixmap.isNull() ? 20 : m_pixmap.height(); }
+
+// A section count below 1 would divide by zero; such a picture is one section.
+int tcGuiImage::section_width() const {
+    const int n = m_cfg.sections > 0 ? m_cfg.sections : 1;
+    return m_cfg.vertical ? picture_width() : picture_width() / n;
+}
+
+int tcGuiImage::section_height() const {
+    const int n = m_cfg.sections > 0 ? m_cfg.sections : 1;
+    return m_cfg.vertical ? picture_height() / n : picture_height();
+}
+
+void tcGuiImage::draw_missing_mark(QPainter& painter, int x, int y) {
+    painter.save();
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(x, y, 15, 15);
+    painter.drawLine(x, y, x + 15, y + 15);
+    painter.drawLine(x + 15, y, x, y + 15);
+    painter.restore();
+}
+
+void tcGuiImage::draw_section(QPainter& painter, int section, int x, int y) const {
+    draw_section_part(painter, section, QRect(0, 0, section_width(), section_height()), x, y);
+}
+
+void tcGuiImage::draw_section_part(QPainter& painter, int section, const QRect& part, int x, int y) const {
+    load();
+    const int n = m_cfg.sections > 0 ? m_cfg.sections : 1;
+    if (m_pixmap.isNull() || section < 0 || section >= n) {
+        draw_missing_mark(painter, x, y);
+        return;
+    }
+    const int sw = section_width(), sh = section_height();
+    const QRect clipped = part.intersected(QRect(0, 0, sw, sh));
+    if (clipped.isEmpty()) return;
+    const QPoint origin = m_cfg.vertical ? QPoint(0, section * sh) : QPoint(section * sw, 0);
+    painter.drawPixmap(QPoint(x + clipped.x() - part.x(), y + clipped.y() - part.y()), m_pixmap,
+                       clipped.translated(origin));
+}
+
+void tcGuiImage::draw_scaled(QPainter& painter, const QRect& target) const {
+    load();
+    if (m_pixmap.isNull()) {
+        draw_missing_mark(painter, target.x(), target.y());
+        return;
+    }
+    if (target.size() == m_pixmap.size()) painter.drawPixmap(target.topLeft(), m_pixmap);
+    else painter.drawPixmap(target, m_pixmap);
+}
+
+void tcGuiImage::paint(QPainter& painter) {
+    draw_section(painter, 0, m_x, m_y);
+    tcGuiObject::paint(painter);
+}

@@ -1,0 +1,337 @@
+#include "skin/tcGuiKnobs.h"
+
+#include "skin/tcBench.h"
+#include "skin/tcGuiImage.h"
+#include "skin/tcSkinValue.h"
+#include "skin/tsSkinAttr.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// Positions lo..hi (clamped to 0..20) as ring-mask bits.
+unsigned positions(int lo, int hi) {
+    unsigned mask = 0;
+    for (int p = std::max(lo, 0); p <= std::min(hi, 20); ++p) mask |= 1u << (p + 2);
+    return mask;
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+} // namespace
+
+unsigned ring_mask(int style, int value, int min, int max) {
+    if (max == min || value < min || value > max) return 0;
+    const double f = static_cast<double>(value - min) / (max - min);
+    const long long span = static_cast<long long>(max) - min;
+    switch (style) {
+    case RING_DOT: { const int p = round_half_up(20 * f); return positions(p, p); }
+    case RING_BAR: return positions(0, round_half_up(21 * f) - 1);
+    case RING_REBAR: return positions(round_half_up(21 * f), 20);
+    case RING_SPREAD: {
+        const int g = static_cast<int>((21LL * (value - min) / 2) / span);
+        return positions(10 - g, 10 + g);
+    }
+    case RING_Q: {
+        const int g = static_cast<int>((21LL * (max - value) / 2) / span);
+        return positions(10 - g, 10 + g);
+    }
+    case RING_PAN: {
+        const int d = static_cast<int>(21LL * (value - min) / span);
+        return positions(std::min(d, 10), std::min(std::max(d, 10), 20));
+    }
+    default: return 0;
+    }
+}
+
+int ring_style(const char* text) {
+    static const char* const names[] = {"SIMPLE", "RING_DOT", "RING_BAR", "RING_REBAR",
+                                        "RING_SPREAD", "RING_Q", "RING_PAN"};
+    for (int i = 0; i < 7; ++i)
+        if (text && std::strcmp(text, names[i]) == 0) return i;
+    return -1;
+}
+
+int knob_drag_step(int dx, int dy, int modifiers) {
+    if ((dx < 0 && dy > 0) || (dx > 0 && dy < 0)) return 0; // left+up or right+down
+    int step = std::abs(dy) >= std::abs(dx) ? dy : dx;
+    if (modifiers & GUI_MOD_SHIFT) step *= 5;
+    if (modifiers & GUI_MOD_CONTROL) step = clamp(step, -1, 1);
+    return step;
+}
+
+int knob_wheel_step(int step, int modifiers) {
+    if (modifiers & GUI_MOD_SHIFT) step *= 10;
+    if (modifiers & GUI_MOD_CONTROL) step = clamp(step, -1, 1);
+    return step;
+}
+
+int knob_key_step(int key) {
+    switch (key) {
+    case GUI_KEY_PAGE_UP: return 10;
+    case GUI_KEY_PAGE_DOWN: return -10;
+    case GUI_KEY_UP: case GUI_KEY_RIGHT: return 1;
+    case GUI_KEY_DOWN: case GUI_KEY_LEFT: return -1;
+    default: return 0;
+    }
+}
+
+bool tsKnobLook::read(tcBench* bench, int attr, const char* value) {
+    switch (attr) {
+    case SA_TYPE: { const int s = ring_style(value); if (s >= 0) style = s; return true; }
+    case SA_BMP_KIMAGE: knob = value ? bench->find_image(value) : nullptr; return true;
+    case SA_BMP_LIMAGE: ring = value ? bench->find_image(value) : nullptr; return true;
+    default: return false;
+    }
+}
+
+void tsKnobLook::paint(QPainter& painter, int x, int y, int value, int min, int max, bool inactive) const {
+    if (knob) {
+        const int sections = std::max(knob->sections(), 1);
+        int section = 0;
+        if (!inactive && max != min)
+            section = round_half_up(static_cast<double>(value - min) / (max - min) * (sections - 1));
+        knob->draw_section(painter, clamp(section, 0, sections - 1), x, y);
+    }
+    if (style == RING_SIMPLE || inactive || !ring) return;
+    const unsigned mask = ring_mask(style, value, min, max);
+    for (int bit = 0; bit <= 23; ++bit)
+        if (mask & (1u << bit)) ring->draw_section(painter, bit, x, y);
+}
+
+// ---- tcGuiKnob ----
+
+tcGuiKnob::tcGuiKnob(tcBench* owner, const std::string& name, int kind) : tcGuiObject(owner, kind, name) {
+    m_width = m_height = 20;
+    m_range_min = 0;
+    m_range_max = 255;
+    update_bounds();
+}
+
+bool tcGuiKnob::skin_attr(int attr, const char* value) {
+    return m_look.read(m_owner, attr, value) || tcGuiObject::skin_attr(attr, value);
+}
+
+void tcGuiKnob::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() == kind()) m_look = static_cast<const tcGuiKnob&>(source).m_look;
+}
+
+void tcGuiKnob::finish_load() {
+    m_mask = ring_mask(m_look.style, m_value, m_range_min, m_range_max);
+    tcGuiObject::finish_load();
+}
+
+void tcGuiKnob::set_value(int value) {
+    value = clamp(value, std::min(m_range_min, m_range_max), std::max(m_range_min, m_range_max));
+    m_mask = ring_mask(m_look.style, value, m_range_min, m_range_max);
+    if (value == m_value) return;
+    m_value = value;
+    request_repaint();
+}
+
+void tcGuiKnob::step(int delta) {
+    if (delta == 0 || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
+    const int before = m_value;
+    set_value(m_value + delta);
+    if (m_value != before && m_change) m_change(m_user_context, m_control_id, m_value);
+}
+
+bool tcGuiKnob::on_left_press(int x, int y) {
+    m_last_x = x;
+    m_last_y = y;
+    return true;
+}
+
+void tcGuiKnob::on_left_release(int x, int y) {
+    m_hover = hit_test(x, y);
+    request_repaint();
+}
+
+void tcGuiKnob::on_drag(int x, int y, int modifiers) {
+    const int dx = x - m_last_x, dy = m_last_y - y;
+    m_last_x = x;
+    m_last_y = y;
+    step(knob_drag_step(dx, dy, modifiers));
+}
+
+void tcGuiKnob::on_wheel(int step_value, int modifiers) { step(knob_wheel_step(step_value, modifiers)); }
+
+void tcGuiKnob::on_key(int, int, int key) { step(knob_key_step(key)); }
+
+void tcGuiKnob::paint(QPainter& painter) {
+    m_look.paint(painter, m_x, m_y, m_value, m_range_min, m_range_max, m_disabled);
+    draw_text(painter, m_alignment, 0, 0, 0);
+    draw_decorations(painter, 0, 0);
+    draw_focus(painter);
+}
+
+tcGuiNavKnob::tcGuiNavKnob(tcBench* owner, const std::string& name) : tcGuiKnob(owner, name, GUI_KIND_NAVKNOB) {}
+
+void tcGuiNavKnob::set_focus(bool focus) {
+    if (!focus) m_coarse = false;
+    tcGuiKnob::set_focus(focus);
+}
+
+// ---- tcGuiKnombo ----
+
+tcGuiKnombo::tcGuiKnombo(tcBench* owner, const std::string& name, int kind) : tcGuiObject(owner, kind, name) {
+    m_width = m_height = 20;
+    update_bounds();
+}
+
+bool tcGuiKnombo::skin_attr(int attr, const char* value) {
+    return m_look.read(m_owner, attr, value) || tcGuiObject::skin_attr(attr, value);
+}
+
+void tcGuiKnombo::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() == kind()) m_look = static_cast<const tcGuiKnombo&>(source).m_look;
+}
+
+void tcGuiKnombo::finish_load() {
+    for (const tcGuiImage* picture : {m_look.knob, m_look.ring}) {
+        if (!picture) continue;
+        m_width = picture->section_width();
+        m_height = picture->section_height();
+    }
+    tcGuiObject::finish_load();
+}
+
+void tcGuiKnombo::set_items(const QStringList& items, int committed) {
+    m_items = items;
+    m_committed = m_browse = m_items.isEmpty() ? 0 : clamp(committed, 0, m_items.size() - 1);
+    request_repaint();
+}
+
+void tcGuiKnombo::browse(int step) {
+    const int count = m_items.size();
+    if (step == 0 || count == 0) return;
+    int index = m_browse + step;
+    if (m_wrap) index = ((index % count) + count) % count;
+    else index = clamp(index, 0, count - 1);
+    if (index == m_browse) return;
+    m_browse = index;
+    request_repaint();
+}
+
+void tcGuiKnombo::commit() {
+    if (m_items.isEmpty()) return;
+    const int index = clamp(m_browse, 0, m_items.size() - 1);
+    if (index == m_committed) return;
+    m_committed = m_browse = index;
+    request_repaint();
+}
+
+void tcGuiKnombo::fall_back() {
+    if (m_browse == m_committed) return;
+    m_browse = m_committed;
+    request_repaint();
+}
+
+bool tcGuiKnombo::on_left_press(int x, int y) {
+    m_last_x = x;
+    m_last_y = y;
+    return true;
+}
+
+void tcGuiKnombo::on_left_release(int, int) { commit(); }
+
+void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
+    const int dx = x - m_last_x, dy = m_last_y - y;
+    m_last_x = x;
+    m_last_y = y;
+    browse(knob_drag_step(dx, dy, modifiers));
+}
+
+void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }
+
+void tcGuiKnombo::on_key(int, int, int key) {
+    if (key == GUI_KEY_ENTER) commit();
+    else if (key == GUI_KEY_ESCAPE) fall_back();
+    else browse(knob_key_step(key));
+}
+
+void tcGuiKnombo::paint(QPainter& painter) {
+    m_look.paint(painter, m_x, m_y, m_browse, 0, m_items.size() - 1, m_disabled);
+    draw_text(painter, m_alignment, 0, 0, 0);
+    draw_decorations(painter, 0, 0);
+    draw_focus(painter);
+}
+
+tcGuiNavKnombo::tcGuiNavKnombo(tcBench* owner, const std::string& name)
+    : tcGuiKnombo(owner, name, GUI_KIND_NAVKNOMBO) {}
+
+// ---- tcGuiSlider ----
+
+tcGuiSlider::tcGuiSlider(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_SLIDER, name) {
+    m_width = 40;
+    m_height = 100;
+    m_range_min = 0;
+    m_range_max = 255;
+    update_bounds();
+}
+
+bool tcGuiSlider::skin_attr(int attr, const char* value) {
+    switch (attr) {
+    case SA_DIRECTION: {
+        const int d = skin_value::direction(value);
+        if (d >= 0) m_cfg.horizontal = d == 0;
+        return true;
+    }
+    case SA_BMP_RAIL: m_cfg.rail = image(value); return true;
+    case SA_BMP_THUMB: m_cfg.thumb = image(value); return true;
+    default: return tcGuiObject::skin_attr(attr, value);
+    }
+}
+
+void tcGuiSlider::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiSlider&>(source).m_cfg;
+}
+
+void tcGuiSlider::finish_load() {
+    if (m_cfg.rail) {
+        m_width = m_cfg.rail->section_width();
+        m_height = m_cfg.rail->section_height();
+    }
+    if (m_cfg.thumb) {
+        m_thumb_w = m_cfg.thumb->section_width();
+        m_thumb_h = m_cfg.thumb->section_height();
+    }
+    m_value = clamp(m_value, std::min(m_range_min, m_range_max), std::max(m_range_min, m_range_max));
+    tcGuiObject::finish_load();
+}
+
+void tcGuiSlider::set_value(int value) {
+    value = clamp(value, std::min(m_range_min, m_range_max), std::max(m_range_min, m_range_max));
+    if (value == m_value) return;
+    m_value = value;
+    request_repaint();
+}
+
+int tcGuiSlider::thumb_position() const {
+    const double f = m_range_max == m_range_min ? 0.0 : static_cast<double>(m_value - m_range_min) / (m_range_max - m_range_min);
+    if (m_cfg.horizontal) return round_half_up(f * (m_width - m_thumb_w)) + m_thumb_w / 2;
+    return m_height - m_thumb_h / 2 - round_half_up(f * (m_height - m_thumb_h));
+}
+
+void tcGuiSlider::paint(QPainter& painter) {
+    if (m_cfg.rail) {
+        const int section = m_hover && m_cfg.rail->sections() > 1 ? 1 : 0;
+        m_cfg.rail->draw_section(painter, section, m_x, m_y);
+    }
+    if (m_cfg.thumb) {
+        const int section = m_hover && m_cfg.thumb->sections() > 1 ? 1 : 0;
+        const int p = thumb_position();
+        if (m_cfg.horizontal) m_cfg.thumb->draw_section(painter, section, m_x + p - m_thumb_w / 2, m_y + (m_height - m_thumb_h) / 2);
+        else m_cfg.thumb->draw_section(painter, section, m_x + (m_width - m_thumb_w) / 2, m_y + p - m_thumb_h / 2);
+    }
+    draw_text(painter, m_alignment, 0, 0, 0);
+    draw_decorations(painter, 0, 0);
+    draw_focus(painter);
+}

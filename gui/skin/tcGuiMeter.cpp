@@ -1,0 +1,253 @@
+#include "skin/tcGuiMeter.h"
+
+#include "skin/tcBench.h"
+#include "skin/tcGuiImage.h"
+#include "skin/tcSkinValue.h"
+#include "skin/tsSkinAttr.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+int g_max_chans = 2;
+
+struct tsScale {
+    const char* name;
+    int span;
+    int pair; // first section of the picture pair
+    const char* labels[11];
+};
+
+const tsScale k_scales[METER_STYLES] = {
+    {"VU30", 30, 0, {"+20", "+17", "+14", "+11", "+8", "+5", "+2", "-1", "-4", "-7", "-10"}},
+    {"VU40", 40, 0, {"+20", "+16", "+12", "+8", "+4", "0", "-4", "-8", "-12", "-16", "-40"}},
+    {"VU60", 60, 2, {"+20", "+14", "+8", "+2", "-4", "-10", "-16", "-22", "-28", "-34", "-40"}},
+    {"VUFS30", 30, 0, {"0", "-3", "-6", "-9", "-12", "-15", "-18", "-21", "-24", "-27", "-30"}},
+    {"VUFS40", 40, 0, {"0", "-4", "-8", "-12", "-16", "-20", "-24", "-28", "-32", "-36", "-40"}},
+    {"VUFS60", 60, 2, {"0", "-6", "-12", "-18", "-24", "-30", "-36", "-42", "-48", "-54", "-60"}},
+    {"GR15", 15, 4, {"0", "", "-3", "", "-6", "", "-9", "", "-12", "", "-15"}},
+    {"GR20", 20, 4, {"0", "-2", "-4", "-6", "-8", "-10", "-12", "-14", "-16", "-18", "-20"}},
+    {"GR30", 30, 4, {"0", "-3", "-6", "-9", "-12", "-15", "-18", "-21", "-24", "-27", "-30"}},
+    {"MOD150", 150, 0, {"150", "135", "120", "105", "90", "75", "60", "45", "30", "15", "0"}},
+    {"VU30D4", 30, 0, {"6", "", "4.5", "", "3", "", "1.5", "", "0", "", ""}},
+};
+
+int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+} // namespace
+
+void tcGuiMeter::set_max_chans(int count) { g_max_chans = count > 0 ? count : 1; }
+int tcGuiMeter::max_chans() { return g_max_chans; }
+
+int tcGuiMeter::style_of(const char* text) {
+    for (int i = 0; i < METER_STYLES; ++i)
+        if (text && std::strcmp(text, k_scales[i].name) == 0) return i;
+    return -1;
+}
+
+const char* tcGuiMeter::tick_label(int style, int tick) {
+    if (style < 0 || style >= METER_STYLES || tick < 0 || tick > 10) return "";
+    return k_scales[style].labels[tick];
+}
+
+tcGuiMeter::tcGuiMeter(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_METER, name) {
+    m_width = 15;
+    m_height = 250;
+    m_cfg.capacity = m_cfg.channels = g_max_chans;
+    for (int ch = 0; ch < m_cfg.capacity; ++ch) {
+        m_cfg.bars.emplace_back(10 * ch, 0);
+        m_cfg.ovrs.emplace_back(10 * ch, 0);
+    }
+    const size_t n = static_cast<size_t>(m_cfg.capacity);
+    m_level.assign(n, 0);
+    m_on.assign(n, 0);
+    m_overload.assign(n, 0);
+    m_peak.assign(n, 255);
+    update_bounds();
+}
+
+bool tcGuiMeter::skin_attr(int attr, const char* value) {
+    switch (attr) {
+    case SA_METER_STYLE: { const int s = style_of(value); if (s >= 0) m_cfg.style = s; return true; }
+    case SA_METER_CLIP: m_cfg.clip = skin_value::to_int(value) != 0; return true;
+    case SA_METER_VERTICAL: m_cfg.vertical = skin_value::to_int(value) != 0; return true;
+    case SA_METER_TICKS: m_cfg.ticks = skin_value::to_int(value) != 0; return true;
+    case SA_METER_CHANNELS: {
+        int count = skin_value::to_int(value);
+        if (count > m_cfg.capacity) {
+            m_owner->print("ERROR: Maximimum meter channels exceeded, use tcGuiMeter::set_max_chans()");
+            count = m_cfg.capacity;
+        }
+        m_cfg.channels = count < 0 ? 0 : count;
+        return true;
+    }
+    case SA_BMP_BG: m_cfg.bg = image(value); return true;
+    case SA_BMP_BAR: m_cfg.bar = image(value); return true;
+    case SA_BMP_OVR: m_cfg.ovr = image(value); return true;
+    case SA_TEXT_OFS_X: m_cfg.text_dx = offset(value); m_cfg.text_shown = true; return true;
+    case SA_TEXT_OFS_Y: m_cfg.text_dy = offset(value); m_cfg.text_shown = true; return true;
+    case SA_TEXT_COLOR: m_cfg.text_shown = true; return tcGuiObject::skin_attr(attr, value);
+    case SA_BARPOS_CH: m_barpos.ch = skin_value::to_int(value); return true;
+    case SA_BARPOS_X: m_barpos.x = offset(value); m_barpos.x_set = true; return true;
+    case SA_BARPOS_Y: m_barpos.y = offset(value); m_barpos.y_set = true; return true;
+    case SA_BARPOS_OVRX: m_barpos.ovrx = offset(value); m_barpos.ox_set = true; return true;
+    case SA_BARPOS_OVRY: m_barpos.ovry = offset(value); m_barpos.oy_set = true; return true;
+    default: return tcGuiObject::skin_attr(attr, value);
+    }
+}
+
+void tcGuiMeter::inherit_from(const tcGuiObject& source) {
+    tcGuiObject::inherit_from(source);
+    if (source.kind() != kind()) return;
+    const tsMeterSkin& other = static_cast<const tcGuiMeter&>(source).m_cfg;
+    // Keep this meter's own channel arrays; copy the positions that fit.
+    const int capacity = m_cfg.capacity;
+    std::vector<QPoint> bars = m_cfg.bars, ovrs = m_cfg.ovrs;
+    m_cfg = other;
+    for (int ch = 0; ch < capacity && ch < other.capacity; ++ch) {
+        bars[static_cast<size_t>(ch)] = other.bars[static_cast<size_t>(ch)];
+        ovrs[static_cast<size_t>(ch)] = other.ovrs[static_cast<size_t>(ch)];
+    }
+    m_cfg.capacity = capacity;
+    m_cfg.channels = std::min(m_cfg.channels, capacity);
+    m_cfg.bars = bars;
+    m_cfg.ovrs = ovrs;
+}
+
+void tcGuiMeter::begin_barpos() { m_barpos = tsBarpos(); }
+
+void tcGuiMeter::end_barpos() {
+    const int ch = m_barpos.ch;
+    if (ch >= 0 && ch < m_cfg.channels) {
+        QPoint& bar = m_cfg.bars[static_cast<size_t>(ch)];
+        QPoint& ovr = m_cfg.ovrs[static_cast<size_t>(ch)];
+        if (m_barpos.x_set) bar.setX(m_barpos.x);
+        if (m_barpos.y_set) bar.setY(m_barpos.y);
+        if (m_barpos.ox_set) ovr.setX(m_barpos.ovrx);
+        if (m_barpos.oy_set) ovr.setY(m_barpos.ovry);
+    }
+    m_barpos = tsBarpos();
+}
+
+void tcGuiMeter::finish_load() {
+    if (m_cfg.bar) {
+        if (m_cfg.bar->sections() != 6) m_owner->print("WARNING: Meter bar image does not have 6 sections.");
+        const int w = m_cfg.bar->section_width(), h = m_cfg.bar->section_height();
+        m_bar_len = m_cfg.vertical ? h : w;
+        m_bar_thick = m_cfg.vertical ? w : h;
+    }
+    if (m_cfg.ovr) {
+        if (m_cfg.ovr->sections() != 6) m_owner->print("WARNING: Meter ovr image does not have 6 sections.");
+        const int w = m_cfg.ovr->section_width(), h = m_cfg.ovr->section_height();
+        m_ovr_len = m_cfg.vertical ? h : w;
+        m_ovr_thick = m_cfg.vertical ? w : h;
+    }
+    if (m_cfg.bg) {
+        m_width = m_cfg.bg->picture_width();
+        m_height = m_cfg.bg->picture_height();
+    } else if (m_cfg.channels > 0) {
+        const QPoint last = m_cfg.bars[static_cast<size_t>(m_cfg.channels - 1)];
+        m_width = last.x() + (m_cfg.vertical ? m_bar_thick : m_bar_len) + 1;
+        m_height = last.y() + (m_cfg.vertical ? m_bar_len : m_bar_thick) + 1;
+    }
+    build_tables();
+    tcGuiObject::finish_load();
+}
+
+void tcGuiMeter::build_tables() {
+    const int L = m_bar_len;
+    for (int k = 0; k <= 10; ++k)
+        m_ticks[k] = m_cfg.vertical ? round_half_up(k / 10.0 * (L - 1)) : L - round_half_up(k / 10.0 * (L - 1));
+    const tsScale& scale = k_scales[m_cfg.style];
+    for (int i = 0; i < 256; ++i) {
+        if (m_cfg.style == MOD150) {
+            const double v = i * 100.0 / 127.0;
+            m_table[i] = std::clamp(round_half_up(v / 150.0 * (L - 1)), 0, std::max(L - 1, 0));
+        } else {
+            const double a = (255 - i) / 4.0;
+            m_table[i] = L - round_half_up(a / scale.span * (L - 1));
+        }
+    }
+}
+
+void tcGuiMeter::set_scale(int style) {
+    if (style < 0 || style >= METER_STYLES || style == m_cfg.style) return;
+    m_cfg.style = style;
+    build_tables();
+    request_repaint();
+}
+
+QRect tcGuiMeter::bar_rect(int ch) const {
+    const QPoint p = m_cfg.bars[static_cast<size_t>(ch)];
+    return m_cfg.vertical ? QRect(m_x + p.x(), m_y + p.y(), m_bar_thick, m_bar_len)
+                          : QRect(m_x + p.x(), m_y + p.y(), m_bar_len, m_bar_thick);
+}
+
+QRect tcGuiMeter::ovr_rect(int ch) const {
+    const QPoint p = m_cfg.ovrs[static_cast<size_t>(ch)];
+    return m_cfg.vertical ? QRect(m_x + p.x(), m_y + p.y(), m_ovr_thick, m_ovr_len)
+                          : QRect(m_x + p.x(), m_y + p.y(), m_ovr_len, m_ovr_thick);
+}
+
+bool tcGuiMeter::set_levels(const unsigned char* levels, const unsigned char* on, const unsigned char* overload) {
+    const size_t n = static_cast<size_t>(m_cfg.channels);
+    if (!levels || !on || !overload) return false;
+    if (std::equal(levels, levels + n, m_level.begin()) && std::equal(on, on + n, m_on.begin()) &&
+        std::equal(overload, overload + n, m_overload.begin()))
+        return false;
+    if (!m_visible || !host_widget()) return false;
+    QRect changed;
+    for (size_t ch = 0; ch < n; ++ch) {
+        changed = changed.united(bar_rect(static_cast<int>(ch)));
+        if (m_cfg.clip) changed = changed.united(ovr_rect(static_cast<int>(ch)));
+    }
+    std::copy(levels, levels + n, m_level.begin());
+    std::copy(on, on + n, m_on.begin());
+    std::copy(overload, overload + n, m_overload.begin());
+    if (m_owner) m_owner->repaint_area(m_owner->scaled() ? m_bounds : changed);
+    return true;
+}
+
+void tcGuiMeter::paint(QPainter& painter) {
+    if (m_cfg.bg) m_cfg.bg->draw_section(painter, 0, m_x, m_y);
+    const int pair = k_scales[m_cfg.style].pair;
+    for (int ch = 0; ch < m_cfg.channels; ++ch) {
+        const QRect bar = bar_rect(ch);
+        const int t = m_table[m_level[static_cast<size_t>(ch)]];
+        if (m_cfg.bar) {
+            const int lit = t < 0 ? 0 : std::min(t, m_bar_len);
+            const int lit_section = m_on[static_cast<size_t>(ch)] ? pair : pair + 1;
+            if (m_cfg.vertical) {
+                const int split = m_bar_len - lit; // bars grow upward
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_thick, split), bar.x(), bar.y());
+                if (lit > 0)
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, split, m_bar_thick, lit), bar.x(), bar.y() + split);
+            } else {
+                if (lit > 0)
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, 0, lit, m_bar_thick), bar.x(), bar.y());
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick), bar.x() + lit, bar.y());
+            }
+        }
+        if (m_cfg.clip && m_cfg.ovr) {
+            const bool lit = m_on[static_cast<size_t>(ch)] && m_overload[static_cast<size_t>(ch)];
+            const QRect o = ovr_rect(ch);
+            m_cfg.ovr->draw_section(painter, lit ? pair : pair + 1, o.x(), o.y());
+        }
+    }
+    if (m_cfg.ticks && m_cfg.text_shown) {
+        painter.save();
+        painter.setFont(m_owner ? m_owner->default_font() : m_font);
+        painter.setPen(m_text_colour);
+        for (int k = 0; k <= 10; ++k) {
+            const QString label = QString::fromLatin1(k_scales[m_cfg.style].labels[k]);
+            if (label.isEmpty()) continue;
+            const int px = m_x + m_cfg.text_dx + (m_cfg.vertical ? 0 : m_ticks[k]);
+            const int py = m_y + m_cfg.text_dy + (m_cfg.vertical ? m_ticks[k] : 0);
+            painter.drawText(QRect(px - 20, py - 8, 40, 16), Qt::AlignCenter, label);
+        }
+        painter.restore();
+    }
+    draw_focus(painter);
+}

@@ -1,0 +1,75 @@
+// tcGuiMeter: bar meters for levels, gain reduction and modulation. The
+// bar and overload pictures hold three pairs of sections (lit, unlit), one
+// pair per scale family; a per-style table turns a level index (0..255)
+// into the lit length. Only changed bars are repainted.
+#pragma once
+
+#include "skin/tcGuiObject.h"
+
+#include <vector>
+
+enum teMeterStyle { VU30 = 0, VU40, VU60, VUFS30, VUFS40, VUFS60, GR15, GR20, GR30, MOD150, VU30D4, METER_STYLES };
+
+class tcGuiMeter : public tcGuiObject {
+public:
+    tcGuiMeter(tcBench* owner, const std::string& name);
+
+    // Channel maximum for meters created afterwards (process-wide, 2 by default).
+    static void set_max_chans(int count);
+    static int max_chans();
+    // Style of a skin keyword, -1 for other texts.
+    static int style_of(const char* text);
+    // The 11 tick labels of a style, full end first.
+    static const char* tick_label(int style, int tick);
+
+    void finish_load() override;
+    void paint(QPainter& painter) override;
+    bool accepts_left() const override { return false; }
+    bool skin_attr(int attr, const char* value) override;
+    void inherit_from(const tcGuiObject& source) override;
+
+    // Starts / applies a <barpos> element.
+    void begin_barpos();
+    void end_barpos();
+
+    int style() const { return m_cfg.style; }
+    void set_scale(int style);
+    bool clip() const { return m_cfg.clip; }
+    bool vertical() const { return m_cfg.vertical; }
+    bool ticks() const { return m_cfg.ticks; }
+    int channels() const { return m_cfg.channels; }
+    QPoint bar_pos(int ch) const { return m_cfg.bars[static_cast<size_t>(ch)]; }
+    QPoint ovr_pos(int ch) const { return m_cfg.ovrs[static_cast<size_t>(ch)]; }
+    int bar_length() const { return m_bar_len; }
+    // Lit length of a level index on the current scale (negative: none).
+    int lit_length(int level) const { return m_table[static_cast<size_t>(level & 0xFF)]; }
+    int tick_position(int tick) const { return m_ticks[tick]; }
+    // One byte per channel; repaints the changed bars only. Returns
+    // whether anything changed.
+    bool set_levels(const unsigned char* levels, const unsigned char* on, const unsigned char* overload);
+
+private:
+    QRect bar_rect(int ch) const;
+    QRect ovr_rect(int ch) const;
+    void build_tables();
+
+    struct tsMeterSkin {
+        int style = VU30;
+        bool clip = false, vertical = true, ticks = true;
+        int channels = 2;
+        int capacity = 2;
+        std::vector<QPoint> bars, ovrs;
+        tcGuiImage* bg = nullptr;
+        tcGuiImage* bar = nullptr;
+        tcGuiImage* ovr = nullptr;
+        bool text_shown = false;
+        int text_dx = 0, text_dy = 0;
+    };
+    tsMeterSkin m_cfg;
+    struct tsBarpos { int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0; bool x_set = false, y_set = false, ox_set = false, oy_set = false; };
+    tsBarpos m_barpos;
+    std::vector<unsigned char> m_level, m_on, m_overload, m_peak;
+    int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8, m_peak_w = 5;
+    int m_table[256] = {};
+    int m_ticks[11] = {};
+};

@@ -1,0 +1,224 @@
+// tcGuiObject: the base of every object of a skinned surface. Objects are
+// created hidden by the skin loader, read their own skin attributes
+// (skin_attr), take their defaults in finish_load, and are painted and fed
+// with pointer and key events by their bench. A control reports user
+// changes through callbacks the binding code installs.
+#pragma once
+
+#include "skin/tsSkinTypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QWidget;
+class tcBench;
+class tcGuiImage;
+class tcGuiFrame;
+class tcGuiLabel;
+
+// Kind codes, fixed by class.
+enum teGuiKind {
+    GUI_KIND_OBJECT = 2,
+    GUI_KIND_LABEL = 3, GUI_KIND_FRAME = 4, GUI_KIND_IMAGE = 5, GUI_KIND_BUTTON = 6,
+    GUI_KIND_LAMP = 7, GUI_KIND_CHECKBOX = 8, GUI_KIND_DISPLAY = 9, GUI_KIND_KNOB = 10,
+    GUI_KIND_KNOMBO = 11, GUI_KIND_SLIDER = 12, GUI_KIND_COMBO = 13, GUI_KIND_LISTBOX = 14,
+    GUI_KIND_RADIOGROUP = 15, GUI_KIND_RADIOITEM = 16, GUI_KIND_METER = 17,
+    GUI_KIND_APGRAPH = 18, GUI_KIND_DYNGRAPH = 19, GUI_KIND_NAVBUTTON = 20,
+    GUI_KIND_NAVKNOB = 21, GUI_KIND_NAVKNOMBO = 22,
+};
+
+// Key codes given to objects.
+enum teGuiKey {
+    GUI_KEY_ENTER = 0, GUI_KEY_ESCAPE = 1, GUI_KEY_PAGE_UP = 3, GUI_KEY_PAGE_DOWN = 4,
+    GUI_KEY_UP = 5, GUI_KEY_DOWN = 6, GUI_KEY_LEFT = 7, GUI_KEY_RIGHT = 8,
+};
+
+// Modifier bits given to objects.
+enum { GUI_MOD_SHIFT = 1, GUI_MOD_CONTROL = 2 };
+
+// The look of the keyboard-focus mark.
+struct tsGuiFocusLook {
+    bool enabled = false;
+    bool focused = false;
+    int x = 0, y = 0, w = 10, h = 10;
+    bool w_set = false, h_set = false;
+    tcGuiImage* image = nullptr;
+    QColor colour{192, 192, 192, 255};
+    int line_width = 2;
+    int radius = 4;
+};
+
+class tcGuiObject {
+public:
+    tcGuiObject(tcBench* owner, int kind, std::string name);
+    virtual ~tcGuiObject();
+    tcGuiObject(const tcGuiObject&) = delete;
+    tcGuiObject& operator=(const tcGuiObject&) = delete;
+
+    // A new object of the same class, name and serial number owned by
+    // `bench`, with the inherit copy applied.
+    virtual std::unique_ptr<tcGuiObject> clone(tcBench* bench) const;
+    virtual tcGuiImage* own_image() const { return nullptr; }
+    virtual int category() const { return 2; }
+    virtual QWidget* host_widget() const;
+    // Called once after the skin file was read: defaults, fonts, sizes
+    // from pictures. The object becomes loaded.
+    virtual void finish_load();
+    virtual void set_visible(bool visible);
+    virtual void hide();
+    virtual void set_text(const QString& text);
+    virtual void set_states(int count) { (void)count; }
+    virtual void set_image(tcGuiImage* image) { (void)image; }
+    virtual void set_x(int v) { m_x = v; update_bounds(); }
+    virtual void set_y(int v) { m_y = v; update_bounds(); }
+    virtual void set_h(int v) { m_height = v; update_bounds(); }
+    virtual void set_w(int v) { m_width = v; update_bounds(); }
+    virtual void set_text_x(int v) { m_text_x = v; }
+    virtual void set_text_y(int v) { m_text_y = v; }
+    virtual void set_text_w(int v) { m_text_w = v; }
+    virtual void set_text_h(int v) { m_text_h = v; }
+    // Inside x..x+width and y..y+height, both ends included, when visible.
+    virtual bool hit_test(int x, int y) const;
+    virtual bool needs_paint(const QRect& rect) const;
+    // Returns whether the object takes the pointer (capture).
+    virtual bool on_left_press(int x, int y);
+    virtual void on_left_release(int x, int y);
+    virtual bool on_right_press(int x, int y);
+    virtual void on_right_release(int x, int y);
+    virtual void on_drag(int x, int y, int modifiers);
+    virtual void on_hover(int x, int y, int modifiers);
+    virtual void on_wheel(int step, int modifiers);
+    virtual void on_double_click(int x, int y);
+    virtual void on_key(int x, int y, int key);
+    virtual bool accepts_left() const { return true; }
+    virtual bool accepts_right() const { return false; }
+    virtual bool accepts_wheel() const { return false; }
+    virtual bool accepts_double_click() const { return false; }
+    virtual bool wants_hover() const { return false; }
+    virtual bool single_click_enabled() const { return m_single_click; }
+    virtual bool accepts_keys() const { return false; }
+    virtual bool wants_escape() const { return false; }
+    virtual int range_min() const { return m_range_min; }
+    virtual int range_max() const { return m_range_max; }
+    virtual void set_mode_flag(int flag) { m_mode_flag = flag; }
+    // Every 100 ms from the bench.
+    virtual void on_tick() {}
+    virtual bool has_focus() const { return m_focus.focused; }
+    virtual void set_focus(bool focus);
+    virtual bool is_nav_target() const { return false; }
+    virtual void nav_turn(int delta) { (void)delta; }
+    virtual void nav_push(bool pressed) { (void)pressed; }
+    // Draws the object; the base draws the focus mark only.
+    virtual void paint(QPainter& painter);
+    // Computes the text rectangle for the given alignment.
+    virtual void layout_text(int alignment);
+    virtual void draw_text(QPainter& painter, int alignment, int dip, int dx, int dy);
+    virtual void draw_focus(QPainter& painter);
+    // Frame then labels, at the object's position plus (dx, dy).
+    virtual void draw_decorations(QPainter& painter, int dx, int dy);
+
+    // Reads one skin attribute (codes of tsSkinAttr.h); returns whether
+    // this class knows it. Subclasses handle theirs and pass the rest on.
+    virtual bool skin_attr(int attr, const char* value);
+    // Copies what `inherit` copies; subclasses add their own settings
+    // when the source has the same kind.
+    virtual void inherit_from(const tcGuiObject& source);
+
+    // The area the object covers: bounds, text and focus mark.
+    QRect paint_area() const;
+    // Asks the owner to repaint paint_area().
+    void request_repaint() const;
+
+    bool loaded() const { return m_loaded; }
+    bool visible() const { return m_visible; }
+    int kind() const { return m_kind; }
+    tcBench* owner() const { return m_owner; }
+    const std::string& name() const { return m_name; }
+    int serial() const { return m_serial; }
+    void set_serial(int serial) { m_serial = serial; }
+    int x() const { return m_x; }
+    int y() const { return m_y; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const QRect& bounds() const { return m_bounds; }
+    const QRect& text_rect() const { return m_text_rect; }
+    const QString& text() const { return m_text; }
+    int alignment() const { return m_alignment; }
+    const QColor& text_colour() const { return m_text_colour; }
+    const QFont& font() const { return m_font; }
+    const tsSkinFont& skin_font() const { return m_skin_font; }
+    bool hovered() const { return m_hover; }
+    int mode_flag() const { return m_mode_flag; }
+    bool disabled() const { return m_disabled; }
+    void set_disabled(bool disabled) { m_disabled = disabled; }
+    const tsGuiFocusLook& focus_look() const { return m_focus; }
+    tcGuiFrame* frame() const { return m_frame; }
+    const std::vector<tcGuiLabel*>& labels() const { return m_labels; }
+    void set_frame(tcGuiFrame* frame) { m_frame = frame; }
+    void add_label(tcGuiLabel* label);
+    void* user_context() const { return m_user_context; }
+    int control_id() const { return m_control_id; }
+    void set_binding(void* context, int control_id) { m_user_context = context; m_control_id = control_id; }
+    void set_range(int lo, int hi) { m_range_min = lo; m_range_max = hi; }
+
+    // Draw an outline of every text rectangle (the DEBUG_SKIN_TEXT option).
+    static void set_debug_text(bool on);
+    static bool debug_text();
+
+protected:
+    void update_bounds();
+    // Resolves the named skin font (or the kind's default) into m_font.
+    void resolve_font(bool fixed_pitch);
+    // The value of an offset expression, a colour text or an image name,
+    // through the owner's tables.
+    int offset(const char* value) const;
+    QColor colour(const char* value) const;
+    tcGuiImage* image(const char* name) const;
+    // The common <bitmap state= image=> pair of the pictured controls.
+    bool picture_attr(int attr, const char* value, tcGuiImage*& picture, int& states) const;
+
+    bool m_loaded = false;
+    bool m_visible = false;
+    int m_kind;
+    tcBench* m_owner;
+    int m_mode_flag = 0;
+    bool m_disabled = false;
+    tsGuiFocusLook m_focus;
+    std::string m_name;
+    int m_serial = 0;
+    int m_x = 0, m_y = 0, m_height = 100, m_width = 50;
+    QRect m_bounds{0, 0, 50, 100};
+    QRect m_text_rect{0, 0, 50, 100};
+    bool m_hover = false;
+    bool m_single_click = true;
+    QColor m_fg{0, 0, 0, 255};
+    QColor m_bg{192, 192, 192, 255};
+    std::string m_font_name;   // as written in the skin; resolved at finish_load
+    tsSkinFont m_skin_font;
+    QFont m_font;
+    QString m_text;
+    int m_text_x = 0, m_text_y = 0, m_text_w = 0, m_text_h = 0;
+    QColor m_text_colour{0, 0, 0, 255};
+    int m_alignment;
+    int m_text_flags;
+    bool m_dip = true;
+    tcGuiFrame* m_frame = nullptr;
+    std::vector<tcGuiLabel*> m_labels;
+    int m_range_min = 0;
+    int m_range_max = 0;
+    void* m_user_context = nullptr;
+    int m_control_id = -1;
+};
+
+// Callback of a control: (user context, control id, value).
+using tfGuiCallback = void (*)(void* context, int control_id, int value);
+
+// Creates the object class of a kind code; null for an unknown kind.
+std::unique_ptr<tcGuiObject> make_gui_object(int kind, tcBench* owner, const std::string& name);
