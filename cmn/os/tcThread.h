@@ -1,6 +1,7 @@
 // A named native thread with a priority. Derive, implement run(), call
-// start(). The owner must make run() return (exit flag of its own) before
-// destroying the object; the destructor waits for run() to return.
+// start(). The owner must make run() return (exit flag of its own) and call
+// wait() before the derived object goes away; the base destructor only
+// reaps a thread that has already ended, or waits for one still running.
 #pragma once
 
 #include "tcMutex.h"

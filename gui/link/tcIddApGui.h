@@ -88,6 +88,7 @@ struct tsGenericMsg {
     // The message id; MSG_NONE for a 5-byte frame, whose id is cut short.
     uint16_t msgid() const;
 };
+static_assert(sizeof(tsGenericMsg) == MAX_FRAME, "frame buffer holds the longest frame");
 
 // Writes sync and length into the first four bytes of a caller-built frame.
 // Returns 0, or -1 (frame untouched) when length is below 6 or above 1200:
