@@ -278,14 +278,18 @@ uint32_t tcParamSet::row_raw(uint16_t row) const
 
 // ---------------------------------------------------------------- accessors
 
+bool tcParamSet::notify_if(bool changed, uint16_t id, int source)
+{
+    if (changed)
+        notify(id, source);
+    return changed;
+}
+
 bool tcParamSet::set_raw(uint16_t id, uint32_t raw, int source)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     MAP_TYPE* d = descriptor(id);
-    if (!d || !d->set_raw(raw))
-        return false;
-    notify(id, source);
-    return true;
+    return notify_if(d && d->set_raw(raw), id, source);
 }
 
 uint32_t tcParamSet::get_raw(uint16_t id) const
@@ -295,16 +299,15 @@ uint32_t tcParamSet::get_raw(uint16_t id) const
     return d ? d->get_raw() : 0;
 }
 
+// Ranges are fixed after definition: no lock needed.
 uint32_t tcParamSet::min_raw(uint16_t id) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const MAP_TYPE* d = descriptor(id);
     return d ? d->min_raw() : 0;
 }
 
 uint32_t tcParamSet::max_raw(uint16_t id) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const MAP_TYPE* d = descriptor(id);
     return d ? d->max_raw() : 255;
 }
@@ -313,10 +316,7 @@ bool tcParamSet::set_float(uint16_t id, float value, int source)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     MAP_FLOAT* d = float_descriptor(id);
-    if (!d || !d->set_value(value))
-        return false;
-    notify(id, source);
-    return true;
+    return notify_if(d && d->set_value(value), id, source);
 }
 
 float tcParamSet::get_float(uint16_t id) const
@@ -352,9 +352,7 @@ bool tcParamSet::set_int(uint16_t id, uint32_t value, int source)
         changed = i->set_raw(value);
     else if (MAP_BOOL* b = bool_descriptor(id))
         changed = b->set_raw(value != 0);
-    if (changed)
-        notify(id, source);
-    return changed;
+    return notify_if(changed, id, source);
 }
 
 uint32_t tcParamSet::get_int(uint16_t id) const
@@ -390,10 +388,7 @@ bool tcParamSet::set_bool(uint16_t id, bool value, int source)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     MAP_BOOL* b = bool_descriptor(id);
-    if (!b || !b->set_raw(value))
-        return false;
-    notify(id, source);
-    return true;
+    return notify_if(b && b->set_raw(value), id, source);
 }
 
 bool tcParamSet::get_bool(uint16_t id) const

@@ -116,6 +116,8 @@ protected:
     // Writes every value of `other` that passes `filter` with source 4.
     int assign_values_from(const tcParamSet* other, int filter);
     void notify(uint16_t id, int source);
+    // Notifies when `changed`; returns `changed`.
+    bool notify_if(bool changed, uint16_t id, int source);
     const tsScopeLayout& layout() const { return *layout_; }
     // Raw value of definition row `row` (rows are in definition order).
     uint32_t row_raw(uint16_t row) const;

@@ -258,6 +258,29 @@ TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing)
     EXPECT_TRUE(drain_gui(3).empty());
 }
 
+// A change that lands while a drain runs (here: from inside the drain's
+// own callbacks) is marked again and goes out with the next drain.
+TEST_F(ModelTest, ChangeDuringDrainIsKeptForTheNextDrain)
+{
+    live0().set_int(VALUE_ID_DELAY, 1, SOURCE_PROCESSOR);
+    model.drain_gui_settings(0, [&](uint16_t id) {
+        if (id == VALUE_ID_DELAY)
+            live0().set_int(VALUE_ID_DELAY, 2, SOURCE_PROCESSOR);
+    });
+    EXPECT_TRUE(model.gui_dirty().entry(0)->is_dirty(VALUE_ID_DELAY));
+    EXPECT_EQ(drain_gui(0), std::vector<uint16_t>{VALUE_ID_DELAY});
+
+    live0().set_int(VALUE_ID_TWEEK_A, 1, SOURCE_GUI);
+    model.drain_map_settings(0, [&](uint16_t, const tsParamEntry*, size_t) {
+        live0().set_int(VALUE_ID_TWEEK_A, 3, SOURCE_GUI);
+    });
+    const auto next = drain_map(0);
+    ASSERT_EQ(next.size(), 1u);
+    ASSERT_EQ(next[0].entries.size(), 1u);
+    EXPECT_EQ(next[0].entries[0].id, VALUE_ID_TWEEK_A);
+    EXPECT_EQ(next[0].entries[0].bits, 3u);
+}
+
 // A preset that changes all 186 parameters: two messages, 148 then 38
 // entries, in ascending id order, each value read after its mark cleared.
 TEST_F(ModelTest, PresetLoadDrainsInTwoBatches)
