@@ -1,0 +1,99 @@
+// Shows a skin folder in the skinned window with demo values, the way a
+// screen would show its objects. Usage: skinview SKIN_FOLDER [--shot FILE]
+#include "skin/tcBenchMaster.h"
+#include "skin/tcGQGuiWidget.h"
+#include "skin/tcGuiButtons.h"
+#include "skin/tcGuiDecor.h"
+#include "skin/tcGuiImage.h"
+#include "skin/tcGuiKnobs.h"
+#include "skin/tcGuiMeter.h"
+#include "skin/tcGuiSelect.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Shows BKGRND and every object that is not a picture, a decoration
+// drawn by another object, or a radio item (its group shows it).
+void show_surface(tcBench& bench) {
+    std::set<const tcGuiObject*> decorations;
+    for (const auto& o : bench.objects()) {
+        if (o->frame()) decorations.insert(o->frame());
+        for (const tcGuiLabel* l : o->labels()) decorations.insert(l);
+    }
+    for (const auto& o : bench.objects()) {
+        const int kind = o->kind();
+        if (kind == GUI_KIND_RADIOITEM || decorations.count(o.get())) continue;
+        if (kind == GUI_KIND_IMAGE && o->name() != "BKGRND") continue;
+        o->set_visible(true);
+    }
+}
+
+template <class T>
+T* find(tcBench& bench, const char* name) { return dynamic_cast<T*>(bench.find_object(name)); }
+
+void demo_values(tcBench& bench) {
+    const struct { const char* name; int value; } knobs[] = {
+        {"CNTRL_INPUT_GAIN", 170}, {"CNTRL_INPUT_BAL", 150}, {"CNTRL_HPF", 60}, {"CNTRL_WIDTH", 180},
+        {"NAV_KNOB", 200}};
+    for (const auto& k : knobs)
+        if (auto* knob = find<tcGuiKnob>(bench, k.name)) knob->set_value(k.value);
+    if (auto* d = find<tcGuiDisplay>(bench, "HEADER::STATUS")) d->set_value_text(QStringLiteral("OnLine  ·  Studio A"));
+    if (auto* d = find<tcGuiDisplay>(bench, "DISP_INPUT_GAIN")) d->set_value_text(QStringLiteral("+4.5 dB"));
+    if (auto* d = find<tcGuiDisplay>(bench, "DISP_MODE")) d->set_value_text(QStringLiteral("Mode: Multiband"));
+    if (auto* l = find<tcGuiLamp>(bench, "HEADER::LINK")) l->set_lamp_state(1);
+    if (auto* b = find<tcGuiButton>(bench, "CNTRL_STEREO")) b->set_display_state(1);
+    if (auto* c = find<tcGuiCheckBox>(bench, "CNTRL_LIMITER")) c->set_checked(true);
+    if (auto* c = find<tcGuiCombo>(bench, "CNTRL_PRESET"))
+        c->set_items({QStringLiteral("001  FM Loud"), QStringLiteral("002  Talk")}, 0);
+    if (auto* k = find<tcGuiKnombo>(bench, "CNTRL_MODE"))
+        k->set_items({"Wide", "Multiband", "Gentle", "Speech", "Loud"}, 1);
+    if (auto* k = find<tcGuiKnombo>(bench, "NAV_KNOMBO")) k->set_items({"1", "2", "3", "4", "5", "6"}, 3);
+    if (auto* n = find<tcGuiNavButton>(bench, "NAV_MENU")) n->set_display_state(1);
+    if (auto* s = find<tcGuiSlider>(bench, "CNTRL_OUTPUT_LEVEL")) s->set_value(190);
+    if (auto* l = find<tcGuiListbox>(bench, "PRESET_LIST"))
+        l->set_items({"001  FM Loud", "002  Talk", "003  Classical", "004  Rock", "005  Jazz", "006  News",
+                      "007  Urban", "008  Country", "009  Gentle", "010  Sports"}, 0);
+    const unsigned char on[2] = {1, 1}, none[2] = {0, 0}, clip[2] = {0, 1};
+    const unsigned char in_levels[2] = {236, 229}, out_levels[2] = {250, 252}, gr[2] = {200, 186};
+    if (auto* m = find<tcGuiMeter>(bench, "MTR_INPUT")) m->set_levels(in_levels, on, none);
+    if (auto* m = find<tcGuiMeter>(bench, "MTR_OUTPUT")) m->set_levels(out_levels, on, clip);
+    if (auto* m = find<tcGuiMeter>(bench, "MTR_GR")) m->set_levels(gr, on, none);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: skinview SKIN_FOLDER [--shot FILE]\n");
+        return 2;
+    }
+    auto owned = std::make_unique<tcBenchMaster>(argv[1]);
+    tcBenchMaster* bench = owned.get();
+    if (bench->load_skin() != 0) return 1;
+    tcGQGuiWidget window(std::move(owned));
+    int w = 300, h = 150;
+    if (auto* bg = dynamic_cast<tcGuiImage*>(bench->find_object("BKGRND"))) {
+        w = bg->picture_width();
+        h = bg->picture_height();
+    }
+    window.resize(w, h);
+    show_surface(*bench);
+    window.show();
+    window.centre_on_screen();
+    demo_values(*bench);
+    if (argc >= 4 && std::strcmp(argv[2], "--shot") == 0) {
+        const QString file = QString::fromLocal8Bit(argv[3]);
+        QTimer::singleShot(300, [&window, file] {
+            window.grab().save(file);
+            QApplication::quit();
+        });
+    }
+    return app.exec();
+}
