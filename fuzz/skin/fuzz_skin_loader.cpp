@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes as skin.xml of a temporary skin folder to the
+// loader, then paints the result once.
+#include "skin/tcBenchMaster.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class tcQuietBench : public tcBenchMaster {
+public:
+    using tcBenchMaster::tcBenchMaster;
+    void message(const std::string&) override {}
+};
+
+QTemporaryDir* folder() {
+    static std::unique_ptr<QTemporaryDir> dir = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "fuzz_skin_loader";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+        return std::make_unique<QTemporaryDir>();
+    }();
+    return dir.get();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QTemporaryDir* dir = folder();
+    const std::string path = dir->filePath(QStringLiteral("skin.xml")).toStdString();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    tcQuietBench bench(dir->path().toStdString());
+    bench.load_skin();
+    for (const auto& object : bench.objects()) object->set_visible(true);
+    QImage target(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    bench.paint(painter, QRect(0, 0, 64, 64));
+    bench.left_press(10, 10);
+    bench.pointer_move(12, 8, 0);
+    bench.left_release(12, 8);
+    bench.wheel(10, 10, 1, 0);
+    bench.key(1);
+    return 0;
+}
