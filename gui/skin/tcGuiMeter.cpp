@@ -64,7 +64,6 @@ tcGuiMeter::tcGuiMeter(tcBench* owner, const std::string& name) : tcGuiObject(ow
     m_level.assign(n, 0);
     m_on.assign(n, 0);
     m_overload.assign(n, 0);
-    m_peak.assign(n, 255);
     update_bounds();
 }
 

@@ -68,8 +68,8 @@ private:
     tsMeterSkin m_cfg;
     struct tsBarpos { int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0; bool x_set = false, y_set = false, ox_set = false, oy_set = false; };
     tsBarpos m_barpos;
-    std::vector<unsigned char> m_level, m_on, m_overload, m_peak;
-    int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8, m_peak_w = 5;
+    std::vector<unsigned char> m_level, m_on, m_overload;
+    int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8;
     int m_table[256] = {};
     int m_ticks[11] = {};
 };
