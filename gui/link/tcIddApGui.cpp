@@ -1,11 +1,16 @@
 #include "link/tcIddApGui.h"
 
 #include "link/tcLeField.h"
+#include "model/tcMapType.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tcIddApGui {
+
+static_assert(int(ENTRY_KIND_FLOAT) == int(PARAM_FLOAT) && int(ENTRY_KIND_INT) == int(PARAM_INT) &&
+                  int(ENTRY_KIND_BOOL) == int(PARAM_BOOL) && int(ENTRY_KIND_NONE) == int(PARAM_NONE),
+              "entry kinds are the model's parameter kinds");
 
 const std::vector<tsMsgInfo>& catalogue() {
     static const std::vector<tsMsgInfo> table = {
@@ -74,10 +79,10 @@ void put_entry(uint8_t* at, const tsParamEntry& e) {
     le_put16(at, e.id);
     at[2] = at[3] = 0;
     if (e.kind == ENTRY_KIND_BOOL) {
-        at[4] = e.value ? 1 : 0;
+        at[4] = e.bits ? 1 : 0;
         at[5] = at[6] = at[7] = 0;
     } else {
-        le_put32(at + 4, e.value);
+        le_put32(at + 4, e.bits);
     }
 }
 
@@ -86,8 +91,8 @@ bool get_entry(const uint8_t* at, const tfKindOf& kind_of, tsParamEntry& out) {
     out.kind = kind_of ? kind_of(out.id) : uint8_t(ENTRY_KIND_NONE);
     switch (out.kind) {
     case ENTRY_KIND_FLOAT:
-    case ENTRY_KIND_INT: out.value = le_get32(at + 4); return true;
-    case ENTRY_KIND_BOOL: out.value = at[4] ? 1 : 0; return true;
+    case ENTRY_KIND_INT: out.bits = le_get32(at + 4); return true;
+    case ENTRY_KIND_BOOL: out.bits = at[4] ? 1 : 0; return true;
     default: return false;
     }
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "model/tsParamEntry.h"
+
 namespace tcIddApGui {
 
 constexpr uint16_t SYNC_WORD = 0xA5A5;
@@ -102,17 +104,8 @@ enum : uint8_t { ENTRY_KIND_FLOAT = 1, ENTRY_KIND_INT = 2, ENTRY_KIND_BOOL = 3, 
 
 constexpr size_t ENTRY_SIZE = 8;
 
-// One parameter entry: id, kind and the 32-bit payload (IEEE bits for a
-// float, the value for an int, 0/1 for a bool).
-struct tsParamEntry {
-    uint16_t id = 0;
-    uint8_t kind = ENTRY_KIND_NONE;
-    uint32_t value = 0;
-
-    bool operator==(const tsParamEntry& o) const {
-        return id == o.id && kind == o.kind && value == o.value;
-    }
-};
+// One parameter entry (the model's record): id, kind and the 32-bit payload.
+using ::tsParamEntry;
 
 // Kind of a parameter id in the receiving set; anything but 1, 2 or 3 means
 // "not in the set" and the entry is skipped.

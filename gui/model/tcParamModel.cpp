@@ -21,13 +21,6 @@ int globals_marks(int source)
     }
 }
 
-float tsParamEntry::as_float() const
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-
 size_t drain_map(const tcParamSet& set, tcSettingsDirty* dirty, size_t batch_max,
                  const tfEntrySender& send)
 {

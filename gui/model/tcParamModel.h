@@ -13,6 +13,7 @@
 #include "model/tcGlobals.h"
 #include "model/tcLiveSettings.h"
 #include "model/tcSettingsDirty.h"
+#include "model/tsParamEntry.h"
 
 // Most entries one settings-change message carries.
 constexpr size_t PRESET_BATCH_MAX = 148;
@@ -24,16 +25,6 @@ enum : int { MARK_MAP = 1, MARK_GUI = 2 };
 int settings_marks(int source);
 // Global scope: source 2 marks map and gui, 3 gui only, others none.
 int globals_marks(int source);
-
-// One drained value, ready for the wire: `bits` is the IEEE single of a
-// float's real value, the 32-bit value of an int, or 0/1 of a bool.
-struct tsParamEntry {
-    uint16_t id;
-    uint8_t kind;  // PARAM_FLOAT / PARAM_INT / PARAM_BOOL
-    uint32_t bits;
-
-    float as_float() const;
-};
 
 using tfEntrySender = std::function<void(const tsParamEntry* entries, size_t count)>;
 using tfIdCallback = std::function<void(uint16_t id)>;

@@ -162,9 +162,9 @@ TEST(Entries, KindDecidesTheValueBytesAndUnknownIdsAreSkipped) {
     EXPECT_EQ(out.live_index, 2);
     EXPECT_EQ(out.declared, 4);
     ASSERT_EQ(out.entries.size(), 3u); // 999 is not in the set
-    EXPECT_EQ(bits_float(out.entries[0].value), -1.5f);
-    EXPECT_EQ(out.entries[1].value, 0xFFFFFFFEu);
-    EXPECT_EQ(out.entries[2].value, 1u);
+    EXPECT_EQ(bits_float(out.entries[0].bits), -1.5f);
+    EXPECT_EQ(out.entries[1].bits, 0xFFFFFFFEu);
+    EXPECT_EQ(out.entries[2].bits, 1u);
 }
 
 TEST(Entries, BoolReadsOnlyTheFirstValueByte) {
@@ -173,7 +173,7 @@ TEST(Entries, BoolReadsOnlyTheFirstValueByte) {
     tsEntryFrame out;
     ASSERT_EQ(read_settings_msg(f.data(), f.size(), kind_of_test_set, out), 0);
     ASSERT_EQ(out.entries.size(), 1u);
-    EXPECT_EQ(out.entries[0].value, 1u);
+    EXPECT_EQ(out.entries[0].bits, 1u);
 }
 
 TEST(Splitting, SettingsGlobalsAndPresetFrameSizes) {
