@@ -154,47 +154,39 @@ tcGuiObject* tcBench::hit_object(int x, int y, bool (tcGuiObject::*accepts)() co
     return nullptr;
 }
 
-int tcBench::left_press(int x, int y) {
+int tcBench::press(int x, int y, bool (tcGuiObject::*accepts)() const, bool (tcGuiObject::*take)(int, int),
+                   tcGuiObject*& capture) {
     x = to_skin_x(x);
     y = to_skin_y(y);
     m_last_x = x;
     m_last_y = y;
-    m_left_capture = nullptr;
-    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_left);
+    capture = nullptr;
+    tcGuiObject* object = hit_object(x, y, accepts);
     if (!object) return PRESS_NO_OBJECT;
-    if (!object->on_left_press(x, y)) return PRESS_HANDLED;
-    m_left_capture = object;
+    if (!(object->*take)(x, y)) return PRESS_HANDLED;
+    capture = object;
     return PRESS_CAPTURED;
+}
+
+int tcBench::left_press(int x, int y) {
+    return press(x, y, &tcGuiObject::accepts_left, &tcGuiObject::on_left_press, m_left_capture);
 }
 
 int tcBench::right_press(int x, int y) {
-    x = to_skin_x(x);
-    y = to_skin_y(y);
-    m_last_x = x;
-    m_last_y = y;
-    m_right_capture = nullptr;
-    tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_right);
-    if (!object) return PRESS_NO_OBJECT;
-    if (!object->on_right_press(x, y)) return PRESS_HANDLED;
-    m_right_capture = object;
-    return PRESS_CAPTURED;
+    return press(x, y, &tcGuiObject::accepts_right, &tcGuiObject::on_right_press, m_right_capture);
 }
 
-bool tcBench::left_release(int x, int y) {
-    if (!m_left_capture) return false;
-    tcGuiObject* object = m_left_capture;
-    m_left_capture = nullptr;
-    object->on_left_release(to_skin_x(x), to_skin_y(y));
+bool tcBench::release(int x, int y, void (tcGuiObject::*fn)(int, int), tcGuiObject*& capture) {
+    if (!capture) return false;
+    tcGuiObject* object = capture;
+    capture = nullptr;
+    (object->*fn)(to_skin_x(x), to_skin_y(y));
     return true;
 }
 
-bool tcBench::right_release(int x, int y) {
-    if (!m_right_capture) return false;
-    tcGuiObject* object = m_right_capture;
-    m_right_capture = nullptr;
-    object->on_right_release(to_skin_x(x), to_skin_y(y));
-    return true;
-}
+bool tcBench::left_release(int x, int y) { return release(x, y, &tcGuiObject::on_left_release, m_left_capture); }
+
+bool tcBench::right_release(int x, int y) { return release(x, y, &tcGuiObject::on_right_release, m_right_capture); }
 
 bool tcBench::pointer_move(int x, int y, int modifiers) {
     x = to_skin_x(x);

@@ -146,6 +146,9 @@ protected:
 
 private:
     tcGuiObject* hit_object(int x, int y, bool (tcGuiObject::*accepts)() const) const;
+    int press(int x, int y, bool (tcGuiObject::*accepts)() const, bool (tcGuiObject::*take)(int, int),
+              tcGuiObject*& capture);
+    bool release(int x, int y, void (tcGuiObject::*fn)(int, int), tcGuiObject*& capture);
 
     QWidget* m_widget = nullptr;
     double m_scale_x = 1.0, m_scale_y = 1.0;
