@@ -1,0 +1,76 @@
+// The meter stream: 612-byte meter records arriving as UDP datagrams on a
+// local port (or inside TCP_METER_MSG frames on the control link), checked
+// and kept newest-only for the GUI thread to take.
+#pragma once
+
+#include "link/tcIddApTx.h"
+#include "os/tcMutex.h"
+#include "os/tcUdp.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+constexpr size_t METER_RECORD_BYTES = 612;
+constexpr uint8_t METER_RECORD_TYPE = 1;
+extern const char METER_SIGNATURE[16]; // "ZP90___METERMSG_", no terminator
+
+// True when record is a meter record of exactly 612 bytes carrying the
+// signature, type 1 and the given request counter.
+bool meter_record_ok(const uint8_t* record, size_t size, uint8_t counter);
+
+class tcMeterThrd;
+
+// Receives meter records on its own thread and keeps the newest. The UDP
+// socket is bound at construction to the first free port of base_port ..
+// base_port + 9 on bind_address (null: any local address); when none is
+// free the interface runs without a socket and only TCP meters arrive.
+class METERIFACE : public tcMutex {
+public:
+    static constexpr uint16_t DEFAULT_BASE_PORT = 60001;
+    static constexpr int PORT_TRIES = 10;
+    static constexpr int WAIT_MS = 3000;
+
+    explicit METERIFACE(uint16_t base_port = DEFAULT_BASE_PORT, const char* bind_address = nullptr);
+    ~METERIFACE() override;
+    METERIFACE(const METERIFACE&) = delete;
+    METERIFACE& operator=(const METERIFACE&) = delete;
+
+    // Checks a record (size, signature, type, current request counter) and
+    // stores it as the newest. 0 stored, -1 dropped. Any thread.
+    int accept_record(const uint8_t* record, size_t size);
+    // Copies the newest record out and clears the new-record flag: 0, or -1
+    // when nothing new arrived since the last take.
+    int take_record(uint8_t (&out)[METER_RECORD_BYTES]);
+    // Stops the thread and closes the socket. Idempotent.
+    void close();
+
+    // The bound UDP port, 0 when running without a socket.
+    uint16_t port() const { return m_port; }
+    uint8_t request_counter() const { return m_counter.load(); }
+    // Counts the next meter request (wrapping at 256) and builds its frame:
+    // TCP_METER_REQUEST_MSG with tcp, else METER_REQUEST_MSG naming port().
+    // From then on only records carrying the new counter are accepted.
+    tcIddApGui::tcFrameBytes next_request(bool tcp);
+
+    // Called after each stored record, on the storing thread. Set before
+    // records may arrive.
+    using tfNotify = void (*)(void* context);
+    void set_notify(tfNotify fn, void* context);
+
+private:
+    friend class tcMeterThrd;
+    void thread_loop();
+
+    tcUdp m_udp;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_closing{false};
+    std::atomic<uint8_t> m_counter{0};
+    uint8_t m_rxbuf[METER_RECORD_BYTES] = {};
+    uint8_t m_newest[METER_RECORD_BYTES] = {}; // guarded by the lock
+    bool m_new = false;                        // guarded by the lock
+    tfNotify m_notify = nullptr;
+    void* m_notify_ctx = nullptr;
+    std::unique_ptr<tcMeterThrd> m_thread;
+};
