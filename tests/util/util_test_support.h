@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ftw.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -23,7 +24,9 @@ public:
         if (mkdtemp(buf.data())) m_path = buf.data();
     }
     ~ScratchFolder() {
-        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
+        if (!m_path.empty())
+            nftw(m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+                 FTW_DEPTH | FTW_PHYS);
     }
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
