@@ -260,8 +260,8 @@ void tcBenchMaster::attr_font(const char* value, int index) {
     case 1: font.font.setPixelSize((v > 8 ? v : 8) - 3); break;
     case 2: font.font.setWeight(v ? QFont::Bold : QFont::Normal); break;
     case 3: font.font.setItalic(v != 0); break;
-    case 4: font.angle = v; break;
-    case 5: font.space = v; break;
+    case 4: font.angle = v % 360; break;
+    case 5: font.space = skin_value::geometry(v); break;
     default: break;
     }
 }

@@ -14,8 +14,8 @@ bool tcGuiFrame::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_FRAME_COLOR: m_cfg.colour = colour(value); return true;
     case SA_FRAME_FILL: m_cfg.fill = skin_value::to_int(value) != 0; return true;
-    case SA_FRAME_RADIUS: m_cfg.radius = skin_value::to_int(value); return true;
-    case SA_FRAME_BORDER: m_cfg.border = skin_value::to_int(value); return true;
+    case SA_FRAME_RADIUS: m_cfg.radius = skin_value::geometry(skin_value::to_int(value)); return true;
+    case SA_FRAME_BORDER: m_cfg.border = skin_value::geometry(skin_value::to_int(value)); return true;
     case SA_FRAME_VGRAD: m_cfg.vgrad = m_owner->gradient_value(value); return true;
     case SA_FRAME_HGRAD: m_cfg.hgrad = m_owner->gradient_value(value); return true;
     case SA_FRAME_IMAGE: m_cfg.image = image(value); return true;

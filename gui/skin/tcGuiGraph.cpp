@@ -18,7 +18,7 @@ bool tcGuiGraph::skin_attr(int attr, const char* value) {
     case SA_COL_GUTTER_BG: m_colours.gutter_bg = colour(value); break;
     case SA_COL_AXIS_MAJOR: m_colours.axis_major = colour(value); break;
     case SA_COL_AXIS_MINOR: m_colours.axis_minor = colour(value); break;
-    case SA_RADIUS: m_radius = skin_value::to_int(value); break;
+    case SA_RADIUS: m_radius = skin_value::geometry(skin_value::to_int(value)); break;
     default: return tcGuiObject::skin_attr(attr, value);
     }
     m_dirty = true;

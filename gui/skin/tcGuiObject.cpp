@@ -37,7 +37,9 @@ QWidget* tcGuiObject::host_widget() const { return m_owner ? m_owner->widget() :
 
 void tcGuiObject::update_bounds() { m_bounds = QRect(m_x, m_y, m_width, m_height); }
 
-int tcGuiObject::offset(const char* value) const { return m_owner ? m_owner->offset_value(value) : 0; }
+int tcGuiObject::offset(const char* value) const {
+    return skin_value::geometry(m_owner ? m_owner->offset_value(value) : 0);
+}
 
 QColor tcGuiObject::colour(const char* value) const {
     return m_owner ? m_owner->colour_value(value) : skin_value::colour_literal(value);

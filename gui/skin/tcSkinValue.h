@@ -14,6 +14,11 @@ namespace skin_value {
 // Leading decimal digits (optional sign) of the text; non-numeric gives 0.
 int to_int(const char* text);
 
+// Positions, sizes and other pixel values are kept within +-2^20 so that
+// sums of them never overflow; no sensible skin comes near it.
+constexpr int GEOMETRY_LIMIT = 1 << 20;
+inline int geometry(int v) { return v > GEOMETRY_LIMIT ? GEOMETRY_LIMIT : (v < -GEOMETRY_LIMIT ? -GEOMETRY_LIMIT : v); }
+
 // "0" is false, any other text true.
 bool to_flag(const char* text);
 

@@ -390,6 +390,26 @@ TEST(SkinLoad, DecorationLoopsDoNotRecurseForever) {
     SUCCEED();
 }
 
+TEST(SkinLoad, ExtremeGeometryIsClampedBeforeItCanOverflow) {
+    tsLoaded l = load("<offset id=\"HUGE\" value=\"2147483647\"/>"
+                      "<font id=\"F\" space=\"2147483647\" angle=\"2147483647\"/>"
+                      "<knob id=\"K\"><position x=\"HUGE + HUGE\" y=\"-99999999999\" w=\"HUGE\" h=\"HUGE\"/>"
+                      "<text value=\"a&#10;b&#10;c\" x=\"HUGE\" font=\"F\"/><bitmap kimage=\"NO\"/></knob>"
+                      "<frame id=\"FR\" border=\"2147483647\" radius=\"-2147483647\"><position x=\"HUGE\"/></frame>");
+    auto* knob = l.bench->find_object("K");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->x(), skin_value::GEOMETRY_LIMIT);
+    EXPECT_EQ(knob->y(), -skin_value::GEOMETRY_LIMIT);
+    EXPECT_EQ(*l.bench->find_offset("HUGE"), 2147483647); // the table keeps the value itself
+    QImage canvas(20, 20, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    for (const auto& o : l.bench->objects()) {
+        o->set_visible(true);
+        o->paint(painter);
+    }
+    EXPECT_TRUE(knob->hit_test(skin_value::GEOMETRY_LIMIT, 0));
+}
+
 TEST(SkinRing, MaskFollowsTheStyleTable) {
     auto lit = [](unsigned mask) {
         std::vector<int> p;
