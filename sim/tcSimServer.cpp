@@ -59,10 +59,7 @@ int tcSimServer::set_global_int(uint16_t id, uint32_t v) { return front_panel(*m
 
 int tcSimServer::front_panel_take(unsigned n, uint16_t mode) {
     if (m_impl->state.take(n, mode) != 0) return -1;
-    tcFrames out = tcIddApGui::build_settings_msgs(0, m_impl->state.live_entries());
-    out.push_back(build_settings_info_frame(0, m_impl->state.live_summary()));
-    out.push_back(tcIddApGui::build_sgmap_version(m_impl->state.sgmap_version()));
-    m_impl->broadcast(out);
+    m_impl->broadcast_live_preset();
     return 0;
 }
 

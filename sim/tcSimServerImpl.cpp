@@ -477,7 +477,10 @@ void tcSimServerImpl::on_take(tcSimLink&, const uint8_t* f, size_t len) {
         log("take of empty or unknown preset " + std::to_string(preset) + " ignored");
         return;
     }
-    // Every client sees the new live preset.
+    broadcast_live_preset();
+}
+
+void tcSimServerImpl::broadcast_live_preset() {
     tcFrames out = build_settings_msgs(0, state.live_entries());
     out.push_back(build_settings_info_frame(0, state.live_summary()));
     out.push_back(build_sgmap_version(state.sgmap_version()));

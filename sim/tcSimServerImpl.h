@@ -42,6 +42,9 @@ public:
         broadcast(tcFrames{frame}, except);
     }
     void drop_all_links();
+    // Sends the whole live preset (values, summary, map version) to every
+    // logged-in link, after a take.
+    void broadcast_live_preset();
 
     // Sleeps up to ms, returning early when stopping.
     void pause_ms(uint32_t ms) const;

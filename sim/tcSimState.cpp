@@ -195,27 +195,19 @@ uint32_t tcSimState::global_int(uint16_t id) const {
     return m_globals.get_int(id);
 }
 
-tcEntries tcSimState::apply_live(const tcEntries& in) {
+tcEntries tcSimState::apply_to(tcParamSet& set, const tcEntries& in) {
     std::lock_guard<std::mutex> g(m_lock);
     tcEntries changed;
     for (const auto& e : in) {
         tsEntry now;
-        if (apply_entry(m_live, e) && entry_of(m_live, e.id, now)) changed.push_back(now);
+        if (apply_entry(set, e) && entry_of(set, e.id, now)) changed.push_back(now);
     }
     if (!changed.empty()) m_dirty = true;
     return changed;
 }
 
-tcEntries tcSimState::apply_globals(const tcEntries& in) {
-    std::lock_guard<std::mutex> g(m_lock);
-    tcEntries changed;
-    for (const auto& e : in) {
-        tsEntry now;
-        if (apply_entry(m_globals, e) && entry_of(m_globals, e.id, now)) changed.push_back(now);
-    }
-    if (!changed.empty()) m_dirty = true;
-    return changed;
-}
+tcEntries tcSimState::apply_live(const tcEntries& in) { return apply_to(m_live, in); }
+tcEntries tcSimState::apply_globals(const tcEntries& in) { return apply_to(m_globals, in); }
 
 int tcSimState::take(unsigned n, uint16_t mode) {
     std::lock_guard<std::mutex> g(m_lock);

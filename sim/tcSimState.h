@@ -105,6 +105,7 @@ private:
     };
 
     void build_factory_locked();
+    tcEntries apply_to(tcParamSet& set, const tcEntries& in);
     tcEntries entries_locked(const tcParamSet& set) const;
     bool slot_locked(unsigned n) const;
 

@@ -119,6 +119,12 @@ TEST_F(SimTest, TakeRecallsAPresetForEveryClient) {
     ASSERT_TRUE(a->wait_count(VERSION_MSG, 1));
     EXPECT_EQ(a->count(SETTINGS_MSG), 0u);
     EXPECT_EQ(sim->live_summary().name_text(), "News Talk");
+
+    // The front panel's take reaches every client too.
+    EXPECT_EQ(sim->front_panel_take(70), -1);
+    ASSERT_EQ(sim->front_panel_take(13), 0);
+    ASSERT_TRUE(a->wait_count(SETTINGS_INFO_MSG, 1));
+    EXPECT_EQ(sim->live_summary().name_text(), "Classical Open");
 }
 
 TEST_F(SimTest, FetchSendsEveryValueOrAnEmptyBlock) {
