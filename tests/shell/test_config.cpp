@@ -90,6 +90,8 @@ struct KeyCase {
     std::function<bool(const tcApConfig&)> check;
     const char* stored; // the line the INI file must hold
 };
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigKeys : public ConfigTest, public ::testing::WithParamInterface<KeyCase> {};
 
