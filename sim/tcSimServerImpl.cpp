@@ -440,13 +440,23 @@ void tcSimServerImpl::on_login(tcSimLink& link, const uint8_t* f, size_t len) {
 }
 
 void tcSimServerImpl::send_login_dump(tcSimLink& link) {
+    // A processor holding presets reports them before its live preset; one
+    // without any reports the live preset first, which makes the
+    // application offer its factory presets.
+    std::vector<std::pair<uint8_t, tsPresetSummary>> sums;
+    bool any_preset = false;
+    for (unsigned n = 0; n < SLOT_COUNT; ++n) {
+        sums.emplace_back(static_cast<uint8_t>(n), state.summary(n));
+        any_preset = any_preset || sums.back().second.in_use;
+    }
+    tcFrames summaries = build_pset_sum_frames(sums);
     tcFrames out;
+    if (any_preset) out = std::move(summaries);
     out.push_back(build_settings_info_frame(0, state.live_summary()));
     for (auto& fr : build_settings_msgs(0, state.live_entries())) out.push_back(std::move(fr));
     for (auto& fr : build_globals_msgs(state.global_entries())) out.push_back(std::move(fr));
-    std::vector<std::pair<uint8_t, tsPresetSummary>> sums;
-    for (unsigned n = 0; n < SLOT_COUNT; ++n) sums.emplace_back(static_cast<uint8_t>(n), state.summary(n));
-    for (auto& fr : build_pset_sum_frames(sums)) out.push_back(std::move(fr));
+    if (!any_preset)
+        for (auto& fr : summaries) out.push_back(std::move(fr));
     out.push_back(build_sgmap_version(state.sgmap_version()));
     out.push_back(build_version_msg(sim_version()));
     out.push_back(build_macaddr(SIM_MAC));

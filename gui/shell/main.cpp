@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
     window->setup();
 
     window->show();
+    window->centre_on_screen();
     splash->finish(window);
     delete splash;
 

@@ -1,5 +1,6 @@
 #include "skin/tcBench.h"
 
+#include "skin/tcGuiDecor.h"
 #include "skin/tcGuiImage.h"
 #include "skin/tcSkinValue.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <set>
 #include <cstdarg>
 #include <cstdio>
 
@@ -264,6 +266,26 @@ void tcBench::repaint_area(const QRect& area) {
                            static_cast<int>(std::floor(area.y() * m_scale_y)),
                            static_cast<int>(std::ceil(area.width() * m_scale_x)) + 1,
                            static_cast<int>(std::ceil(area.height() * m_scale_y)) + 1));
+}
+
+void tcBench::show_surface() {
+    std::set<const tcGuiObject*> decorations;
+    for (const auto& o : m_objects) {
+        if (o->frame()) decorations.insert(o->frame());
+        for (const tcGuiLabel* l : o->labels()) decorations.insert(l);
+    }
+    for (const auto& o : m_objects) {
+        const int kind = o->kind();
+        if (kind == GUI_KIND_RADIOITEM || decorations.count(o.get())) continue;
+        if (kind == GUI_KIND_IMAGE && o->name() != "BKGRND") continue;
+        o->set_visible(true);
+    }
+}
+
+QSize tcBench::surface_size(const QSize& fallback) const {
+    auto* bg = dynamic_cast<const tcGuiImage*>(find_object("BKGRND"));
+    if (!bg || bg->picture_width() <= 0 || bg->picture_height() <= 0) return fallback;
+    return QSize(bg->picture_width(), bg->picture_height());
 }
 
 void tcBench::tick() {

@@ -12,6 +12,7 @@
 
 #include <QGradientStops>
 #include <QRect>
+#include <QSize>
 
 #include <map>
 #include <memory>
@@ -108,6 +109,13 @@ public:
     virtual void repaint_area(const QRect& area);
     // on_tick on every object in list order.
     void tick();
+    // Makes the surface visible: BKGRND and every object that is not a
+    // picture, a decoration drawn by another object, or a radio item (its
+    // group draws it). Objects load hidden; this stands in for the screens
+    // that show their own objects.
+    void show_surface();
+    // Size of the BKGRND picture, or the fallback when there is none.
+    QSize surface_size(const QSize& fallback) const;
     // Whether user changes of this control id are allowed; the base allows all.
     virtual bool change_allowed(int control_id) { (void)control_id; return true; }
 

@@ -23,6 +23,13 @@ tcGQGuiWidget::tcGQGuiWidget(std::unique_ptr<tcBench> bench, QWidget* parent)
 
 tcGQGuiWidget::~tcGQGuiWidget() = default;
 
+void tcGQGuiWidget::set_bench(std::unique_ptr<tcBench> bench) {
+    m_left_pressed = m_right_pressed = m_dragging = false;
+    m_bench = std::move(bench);
+    if (m_bench) m_bench->set_widget(this);
+    update();
+}
+
 int tcGQGuiWidget::modifiers_of(Qt::KeyboardModifiers modifiers) {
     return ((modifiers & Qt::ShiftModifier) ? GUI_MOD_SHIFT : 0) | ((modifiers & Qt::ControlModifier) ? GUI_MOD_CONTROL : 0);
 }

@@ -23,6 +23,8 @@ public:
     ~tcGQGuiWidget() override;
 
     tcBench* bench() const { return m_bench.get(); }
+    // Replaces the bench (null: none) and repaints; the old one is destroyed.
+    void set_bench(std::unique_ptr<tcBench> bench);
     void set_window_drag_enabled(bool enabled) { m_drag_enabled = enabled; }
     bool window_dragging() const { return m_dragging; }
     // Centres the window on the primary screen.

@@ -66,6 +66,16 @@ TEST_F(SimTest, LoginDumpCarriesTheWholeProcessor) {
     ASSERT_EQ(read_reboot_enable(rb.data(), rb.size(), reboot), 0);
     EXPECT_EQ(reboot, 1u);
     EXPECT_EQ(sim->logged_in_count(), 1);
+
+    // A processor that holds presets reports them before its live preset,
+    // so the application does not offer to install factory presets.
+    const auto all = c->all_frames();
+    auto first_of = [&](uint16_t id) {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (frame_id(all[i]) == id) return i;
+        return all.size();
+    };
+    EXPECT_LT(first_of(PSET_SUM_MSG), first_of(SETTINGS_INFO_MSG));
 }
 
 TEST_F(SimTest, PasswordDecidesTheLogin) {

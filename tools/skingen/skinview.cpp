@@ -14,25 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 namespace {
-
-// Shows BKGRND and every object that is not a picture, a decoration
-// drawn by another object, or a radio item (its group shows it).
-void show_surface(tcBench& bench) {
-    std::set<const tcGuiObject*> decorations;
-    for (const auto& o : bench.objects()) {
-        if (o->frame()) decorations.insert(o->frame());
-        for (const tcGuiLabel* l : o->labels()) decorations.insert(l);
-    }
-    for (const auto& o : bench.objects()) {
-        const int kind = o->kind();
-        if (kind == GUI_KIND_RADIOITEM || decorations.count(o.get())) continue;
-        if (kind == GUI_KIND_IMAGE && o->name() != "BKGRND") continue;
-        o->set_visible(true);
-    }
-}
 
 template <class T>
 T* find(tcBench& bench, const char* name) { return dynamic_cast<T*>(bench.find_object(name)); }
@@ -78,13 +61,8 @@ int main(int argc, char** argv) {
     tcBenchMaster* bench = owned.get();
     if (bench->load_skin() != 0) return 1;
     tcGQGuiWidget window(std::move(owned));
-    int w = 300, h = 150;
-    if (auto* bg = dynamic_cast<tcGuiImage*>(bench->find_object("BKGRND"))) {
-        w = bg->picture_width();
-        h = bg->picture_height();
-    }
-    window.resize(w, h);
-    show_surface(*bench);
+    window.resize(bench->surface_size(QSize(300, 150)));
+    bench->show_surface();
     window.show();
     window.centre_on_screen();
     demo_values(*bench);

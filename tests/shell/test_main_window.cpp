@@ -1,0 +1,190 @@
+// The main window against the in-process simulator: start-up connect,
+// login, mirroring, changes both ways, meters, refusal and close.
+#include "common/qt_app.h"
+#include "link/tcApIface.h"
+#include "link/tcMeterIface.h"
+#include "model/tcParamIds.h"
+#include "shell/tcApWidget.h"
+#include "sim/tcSimServer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the event loop until pred holds or timeout_ms passes.
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeout_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        usleep(2000);
+    }
+    return true;
+}
+
+void copy_tree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + src.mid(from.size());
+        if (it.fileInfo().isDir()) QDir().mkpath(dst);
+        else QFile::copy(src, dst);
+    }
+}
+
+// A temporary home (data folder) and a temporary working folder holding the
+// default skin in gp_skins, a simulator on ephemeral ports, and a window.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zp90_test_app();
+        ASSERT_TRUE(home.isValid() && work.isValid());
+        old_cwd = QDir::currentPath();
+        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
+        QDir::setCurrent(work.path());
+    }
+    void TearDown() override {
+        window.reset();
+        if (sim) sim->stop();
+        QDir::setCurrent(old_cwd);
+    }
+
+    void start_sim(const std::string& password = std::string()) {
+        zp90sim::tsSimOptions o;
+        o.locator_port = -1;
+        o.password = password;
+        o.log = [](const std::string&) {};
+        sim = std::make_unique<zp90sim::tcSimServer>(o);
+        ASSERT_EQ(sim->start(), 0);
+    }
+
+    void open_window(const QStringList& extra = {"-devname", "Sim", "-devip", "127.0.0.1"}) {
+        window = std::make_unique<RK5Widget>();
+        window->set_device_port(sim->tcp_port());
+        // A meter port range of our own, away from the default.
+        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        QStringList args{"zp90pro"};
+        args << extra;
+        ASSERT_EQ(window->setup_with(args), 0);
+        ASSERT_NE(window->bench(), nullptr) << "default skin not loaded";
+    }
+
+    // Every live value of the window equals the simulator's.
+    bool mirrored() {
+        SETTINGS* live = window->model()->live().settings(0);
+        for (uint16_t id = live->first_id(); id != 0xFFFF; id = live->next_id(id)) {
+            tcIddApGui::tsParamEntry e;
+            if (!sim->live_entry(id, e)) return false;
+            const uint32_t want = e.kind == 1 ? live->value_to_position(id, e.as_float()) : e.bits;
+            if (live->get_raw(id) != want) return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir home, work;
+    QString old_cwd;
+    std::unique_ptr<zp90sim::tcSimServer> sim;
+    std::unique_ptr<RK5Widget> window;
+};
+
+TEST_F(MainWindow, ConnectsLogsInAndMirrorsTheProcessor) {
+    start_sim();
+    open_window();
+    EXPECT_EQ(window->device_name(), "Sim");
+    EXPECT_TRUE(window->online_mode());
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    EXPECT_EQ(window->connection_status(), "Online");
+    ASSERT_TRUE(wait_for([&] { return mirrored(); }));
+    // The modified-preset check shows the live preset's name, unchanged.
+    const QString name = QString::fromStdString(sim->live_summary().name_text());
+    ASSERT_TRUE(wait_for([&] { return window->running_preset() == name; }));
+    EXPECT_EQ(window->running_preset_kind(), 0);
+    // Meters were requested and reach the surface.
+    ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > 2; }));
+    EXPECT_EQ(sim->last_meter_request().udp_port, window->meters()->port());
+}
+
+TEST_F(MainWindow, ChangesTravelBothWays) {
+    start_sim();
+    open_window();
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE && mirrored(); }));
+    SETTINGS* live = window->model()->live().settings(0);
+
+    // A local edit is sent and applied by the processor.
+    const uint16_t id = VALUE_ID_COMP_DRV; // in the main checksum
+    const uint32_t target = live->get_raw(id) == live->min_raw(id) ? live->min_raw(id) + 3 : live->min_raw(id);
+    live->set_raw(id, target, 2);
+    const float sent = live->get_float(id);
+    ASSERT_TRUE(wait_for([&] { return sim->live_float(id) == sent; }));
+    // ...and now differs from the stored preset: the running preset is
+    // shown as modified.
+    ASSERT_TRUE(wait_for([&] { return window->running_preset_kind() == 1; }));
+
+    // A front-panel change arrives and lands in the model.
+    const uint16_t other = VALUE_ID_INPUT_DIG_GAIN;
+    const float before = live->get_float(other);
+    const float wanted = live->position_to_value(other, live->get_raw(other) == live->max_raw(other)
+                                                           ? live->min_raw(other)
+                                                           : live->max_raw(other));
+    ASSERT_NE(before, wanted);
+    ASSERT_EQ(sim->set_live_float(other, wanted), 0);
+    ASSERT_TRUE(wait_for([&] { return live->get_float(other) == wanted; }));
+    // A processor change is not sent back.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->model()->map_dirty().entry(0)->dirty_count(), 0u);
+}
+
+TEST_F(MainWindow, RefusedLoginEndsOnLineMode) {
+    start_sim("secret");
+    open_window();
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_REJECTED; }));
+    EXPECT_EQ(window->connection_status(), "Rejected");
+    EXPECT_EQ(window->connection_status_kind(), 1);
+    EXPECT_FALSE(window->online_mode());
+    EXPECT_EQ(window->device_interface(), nullptr);
+    EXPECT_FALSE(window->config()->online());
+}
+
+TEST_F(MainWindow, LostLinkGoesOfflineAndReconnects) {
+    start_sim();
+    open_window();
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    sim->drop_all_links();
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    EXPECT_EQ(sim->logged_in_count(), 1);
+}
+
+TEST_F(MainWindow, WithoutADeviceNothingConnects) {
+    start_sim();
+    open_window({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->current_device(), nullptr);
+    EXPECT_EQ(window->device_interface(), nullptr);
+    EXPECT_EQ(window->connection_status(), "OffLine ");
+    EXPECT_EQ(window->device_name(), "????????");
+}
+
+TEST_F(MainWindow, OnLineModeOffDestroysTheInterface) {
+    start_sim();
+    open_window();
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    window->set_online(false);
+    EXPECT_EQ(window->device_interface(), nullptr);
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_OFFLINE; }));
+    EXPECT_EQ(window->connection_status_kind(), 0);
+    EXPECT_TRUE(wait_for([&] { return sim->client_count() == 0; }));
+}
+
+} // namespace
