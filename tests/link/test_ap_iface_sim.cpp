@@ -152,8 +152,9 @@ TEST_F(SimLink, LoginAcceptedMirrorsEverything) {
     expect_mirrored();
     EXPECT_TRUE(host.wait_count("reboot_on", 1));
     EXPECT_EQ(host.count("summary_changed") > 0, true);
-    // The simulator sends the live summary before the preset summaries.
-    EXPECT_EQ(host.count("factory"), 1);
+    // A processor holding presets reports them before its live preset: no
+    // factory-preset prompt.
+    EXPECT_EQ(host.count("factory"), 0);
     EXPECT_EQ(events.map_settings.load(), 0) << "nothing received is echoed back";
     EXPECT_EQ(events.map_globals.load(), 0);
 }
@@ -309,7 +310,7 @@ TEST_F(SimLink, LinkDroppedMidFrameReconnectsAndMirrorsAgain) {
     ASSERT_TRUE(host.wait_event(TCP_EVENT_CONNECTED, 2));
     login_accepted(2);
     expect_mirrored();
-    EXPECT_EQ(host.count("factory"), 1) << "once per interface, not per link";
+    EXPECT_EQ(host.count("factory"), 0) << "the presets came first on both links";
 }
 
 // A scripted peer: the first connection sends part of a SETTINGS_MSG and
