@@ -39,11 +39,16 @@ int tcLiveSettings::store_summary(uint16_t slot, const tsPresetSummary& summary)
     if (slot >= entries_.size())
         return -1;
     tcLock lock(tcSettings::scope_mutex());
+    // The live copy never holds a lock, so compare with the lock cleared:
+    // otherwise a locked preset's summary, sent again unchanged, would count
+    // as a change every time.
+    tsPresetSummary incoming;
+    incoming.copy_from(summary);
+    incoming.locked = PRESET_UNLOCKED;
     tsPresetSummary& stored = entries_[slot].summary;
-    if (stored == summary)
+    if (stored == incoming)
         return -1;
-    stored.copy_from(summary);
-    stored.locked = PRESET_UNLOCKED;
+    stored.copy_from(incoming);
     return 0;
 }
 

@@ -100,6 +100,8 @@ TEST(LiveSettings, SlotsAndSummaries)
     EXPECT_EQ(s.name_text(), "Talk");
     EXPECT_EQ(s.locked, PRESET_UNLOCKED);
     EXPECT_EQ(s.extra2[0], 7);
+    // The same locked summary again is no change (the live copy holds no lock).
+    EXPECT_EQ(live.store_summary(2, in), -1);
     in.locked = PRESET_UNLOCKED;
     EXPECT_EQ(live.store_summary(2, in), -1);  // equal to the stored one
 }
