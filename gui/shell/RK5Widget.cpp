@@ -30,6 +30,8 @@ constexpr size_t METER_GR_SECOND = 75;
 
 RK5Widget::RK5Widget(QWidget* parent) : tcApWidget(parent) {}
 
+RK5Widget::~RK5Widget() { shut_down(); }
+
 int RK5Widget::setup_with(const QStringList& args) {
     const int result = tcApWidget::setup_with(args);
     if (result != 0) return result;

@@ -188,9 +188,13 @@ protected:
     tcVersionStore m_version;
     tcMacStore m_mac;
 
+    // Stops the timers and the device and meter interfaces and frees the
+    // run's objects. Idempotent. The most derived window calls it first in
+    // its destructor, so no receive thread reaches a half-destroyed window.
+    void shut_down();
+
 private:
     void build_menu();
-    void shut_down();
 
     tsCurrentDevice m_device;
     bool m_has_device = false;
@@ -226,6 +230,7 @@ class RK5Widget : public tcApWidget {
     Q_OBJECT
 public:
     explicit RK5Widget(QWidget* parent = nullptr);
+    ~RK5Widget() override;
     // The window's set-up, then the skin named in the INI file ("default"
     // when that one fails; no skin when both fail).
     int setup_with(const QStringList& args) override;

@@ -108,8 +108,9 @@ TEST_F(MainWindow, ConnectsLogsInAndMirrorsTheProcessor) {
     ASSERT_TRUE(wait_for([&] { return mirrored(); }));
     // The modified-preset check shows the live preset's name, unchanged.
     const QString name = QString::fromStdString(sim->live_summary().name_text());
-    ASSERT_TRUE(wait_for([&] { return window->running_preset() == name; }));
-    EXPECT_EQ(window->running_preset_kind(), 0);
+    // (A check made while the values were still arriving may show it as
+    // modified for a moment; the next one, a second later, must not.)
+    EXPECT_TRUE(wait_for([&] { return window->running_preset() == name && window->running_preset_kind() == 0; }));
     // Meters were requested and reach the surface.
     ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > 2; }));
     EXPECT_EQ(sim->last_meter_request().udp_port, window->meters()->port());
