@@ -37,8 +37,8 @@ tcApWidget::tcApWidget(QWidget* parent)
       m_meter_base_port(METERIFACE::DEFAULT_BASE_PORT) {
     setWindowTitle(QStringLiteral("ZP90 Pro"));
     resize(900, 560);
-    connect(this, &tcApWidget::sig_recv_macaddr, this, [] {});
-    connect(this, &tcApWidget::sig_install_factory_presets, this, [this] {
+    // The factory-preset installer comes with the preset library.
+    connect(this, &tcApWidget::sig_install_factory_presets, this, [] {
         os_print("processor reports a live preset before any stored preset\n");
     });
     connect(this, &tcApWidget::sig_reboot_enable, this, &tcApWidget::slot_reboot_enable);
