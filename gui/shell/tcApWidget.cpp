@@ -57,8 +57,6 @@ int tcApWidget::setup_with(const QStringList& args) {
     setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
 
     m_config = std::make_unique<tcApConfig>(m_command_line);
-    os_print("APP  DIR: %s\n", qUtf8Printable(m_config->app_folder()));
-    os_print("DATA DIR: %s\n", qUtf8Printable(m_config->data_folder()));
     tcGuiObject::set_debug_text(m_config->debug_skin_text());
 
     m_version.clear();
