@@ -17,7 +17,7 @@ namespace {
 
 template <class T>
 T* skin_object(tcBench* bench, const char* name) {
-    return bench ? dynamic_cast<T*>(bench->find_object(name)) : nullptr;
+    return bench ? bench->find_as<T>(name) : nullptr;
 }
 
 // Meter record offsets of the levels the main surface shows.

@@ -43,6 +43,9 @@ public:
     // ---- registry ----
     // The object of that full name (first match), or null.
     tcGuiObject* find_object(const std::string& name) const;
+    // The object of that name when it is of class T, else null.
+    template <class T>
+    T* find_as(const std::string& name) const { return dynamic_cast<T*>(find_object(name)); }
     // The image of that name; a new empty image object is created and
     // listed when none exists. Null for an empty name or when the name
     // belongs to an object of another kind.
