@@ -47,6 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
              "-devname", "-devip", "-devtype", "t"},
         // The program path itself is tested too.
         Case{"ProgramPathIsAnElement", {"-devname", "Dev"}, "zp90", "Dev", "", ""}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& tp) { return std::string(tp.param.name); });
 
 } // namespace

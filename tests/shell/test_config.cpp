@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const tcApConfig& c) { return c.skin_name() == "blue"; }, "<SKIN\n    name=\"blue\""},
         KeyCase{"SkinFile", [](tcApConfig& c) { c.set_skin_file(false); },
                 [](const tcApConfig& c) { return !c.skin_file(); }, "file=\"0\""}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(ConfigTest, LongNamesReadBackCut) {
     tcApConfig cfg(args(), app.path());

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniStoreGetInt,
                                            IntCase{"NotANumberIsZero", "abc", 13, 0}, IntCase{"EmptyIsZero", "", 1, 0},
                                            IntCase{"Negative", "-5", 13, -5},
                                            IntCase{"HugeIsClamped", "99999999999999", 0, 2147483647}),
-                         [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<IntCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(IniStoreXml, GetStringTruncatesToTheBufferAndAlwaysTerminates) {
     tcIniStore ini(path, INI_MODE_XML);

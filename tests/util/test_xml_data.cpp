@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // ...and across a buffer boundary: same result.
                       DepthCase{"TenthLevelAcrossBuffersFails", 9, 1500, -1, 9},
                       DepthCase{"FarTooDeepFails", 40, 0, -1, 9}),
-    [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DepthCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(XmlDataRead, ExternalEntityIsReadFromTheFilesFolder) {
     reader.set_path(ZP90_TEST_DATA "/xml/entity_main.xml");
