@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 // The receive thread of a tcQTcpClient.
 class tcQTcpThrd : public tcThread {
@@ -88,9 +87,12 @@ void tcQTcp::close_socket(bool report_event) {
 }
 
 void tcQTcp::disconnect() {
-    std::lock_guard<tcMutex> gs(m_send_lock);
-    std::lock_guard<tcMutex> g(m_lock);
-    close_socket(true);
+    {
+        std::lock_guard<tcMutex> gs(m_send_lock);
+        std::lock_guard<tcMutex> g(m_lock);
+        close_socket(true);
+    }
+    wake();
 }
 
 int tcQTcp::send(const void* bytes, int count) {
@@ -111,8 +113,11 @@ int tcQTcp::send(const void* bytes, int count) {
             continue;
         }
         if (n < 0 && !would_block(errno)) {
-            std::lock_guard<tcMutex> g(m_lock);
-            close_socket(true);
+            {
+                std::lock_guard<tcMutex> g(m_lock);
+                close_socket(true);
+            }
+            wake();
             return -1;
         }
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -125,8 +130,11 @@ int tcQTcp::send(const void* bytes, int count) {
     }
     if (sent < count) {
         os_print("tcQTcp: send stalled after %d of %d bytes\n", sent, count);
-        std::lock_guard<tcMutex> g(m_lock);
-        close_socket(true);
+        {
+            std::lock_guard<tcMutex> g(m_lock);
+            close_socket(true);
+        }
+        wake();
         return -1;
     }
     return sent;
@@ -138,11 +146,40 @@ tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcp
                            tfTcpEventFunc event)
     : tcQTcp(port, context, recv, event), m_host(host ? host : "") {
     m_host_ok = inet_pton(AF_INET, m_host.c_str(), &m_addr) == 1;
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        os_print("tcQTcpClient: wake-up pipe failed\n");
+        m_wake[0] = m_wake[1] = -1;
+    }
     m_thread.reset(new tcQTcpThrd(this));
     if (m_thread->start() != 0) os_print("tcQTcpClient: thread start failed\n");
 }
 
-tcQTcpClient::~tcQTcpClient() { stop(); }
+tcQTcpClient::~tcQTcpClient() {
+    stop();
+    for (int& fd : m_wake) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+void tcQTcpClient::wake() {
+    if (m_wake[1] < 0) return;
+    const char b = 1;
+    // A full pipe already holds a wake-up; nothing is lost.
+    [[maybe_unused]] const ssize_t n = write(m_wake[1], &b, 1);
+}
+
+short tcQTcpClient::wait_for(int fd, short events, int ms) {
+    pollfd pfd[2] = {{fd, events, 0}, {m_wake[0], POLLIN, 0}};
+    const int n = poll(pfd, 2, ms < 0 ? 0 : ms);
+    if (n <= 0) return 0;
+    if (pfd[1].revents) {
+        char drain[64];
+        while (read(m_wake[0], drain, sizeof drain) > 0) {
+        }
+    }
+    return fd >= 0 ? pfd[0].revents : 0;
+}
 
 void tcQTcpClient::stop() {
     if (m_stopped.exchange(true)) return;
@@ -152,15 +189,18 @@ void tcQTcpClient::stop() {
         std::lock_guard<tcMutex> g(m_lock);
         close_socket(false);
     }
+    wake();
     m_thread->wait();
     report(TCP_EVENT_DESTROYED);
 }
 
 bool tcQTcpClient::connect() {
-    std::lock_guard<tcMutex> gs(m_send_lock);
-    std::lock_guard<tcMutex> g(m_lock);
-    close_socket(true);
-    report(TCP_EVENT_CONNECTING);
+    {
+        std::lock_guard<tcMutex> gs(m_send_lock);
+        std::lock_guard<tcMutex> g(m_lock);
+        close_socket(true);
+        report(TCP_EVENT_CONNECTING);
+    }
 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -170,8 +210,10 @@ bool tcQTcpClient::connect() {
     }
     configure_socket(fd);
 
+    // The wait for the peer runs without the locks, so senders, disconnect()
+    // and stop() never wait for an unreachable address.
     bool ok = false;
-    if (m_host_ok) {
+    if (m_host_ok && !m_exit) {
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(m_port);
@@ -180,23 +222,32 @@ bool tcQTcpClient::connect() {
         if (rc == 0) {
             ok = true;
         } else if (errno == EINPROGRESS || errno == EINTR) {
-            pollfd pfd{fd, POLLOUT, 0};
-            if (poll(&pfd, 1, CONNECT_WAIT_MS) == 1) {
+            const uint32_t start = os_tick_ms();
+            while (!m_exit) {
+                const int left = CONNECT_WAIT_MS - static_cast<int>(os_tick_ms() - start);
+                if (left <= 0) break;
+                const short rev = wait_for(fd, POLLOUT, left);
+                if (rev == 0) continue;
                 // Writable also means "failed": a refused attempt must not
                 // count as connected.
                 int err = 0;
                 socklen_t len = sizeof err;
                 ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+                break;
             }
         }
     }
-    if (!ok) {
-        shut_and_close(fd);
-        report(TCP_EVENT_DISCONNECTED);
-        return false;
+    if (ok) {
+        std::lock_guard<tcMutex> gs(m_send_lock);
+        std::lock_guard<tcMutex> g(m_lock);
+        if (!m_exit) {
+            m_sock = fd;
+            return true;
+        }
     }
-    m_sock = fd;
-    return true;
+    shut_and_close(fd);
+    if (!m_exit) report(TCP_EVENT_DISCONNECTED);
+    return false;
 }
 
 void tcQTcpClient::set_thread_priority(teThreadPriority p) {
@@ -211,8 +262,7 @@ void tcQTcpClient::thread_loop() {
             set_thread_priority(teThreadPriority::HIGHEST);
             const int fd = m_sock.load();
             if (fd < 0) continue;
-            pollfd pfd{fd, POLLIN, 0};
-            if (poll(&pfd, 1, RECV_WAIT_MS) <= 0) continue;
+            if ((wait_for(fd, POLLIN, RECV_WAIT_MS) & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
             ssize_t n = -1;
             int err = 0;
             {
@@ -232,15 +282,18 @@ void tcQTcpClient::thread_loop() {
             }
         } else {
             set_thread_priority(teThreadPriority::LOW);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (m_exit) {
-                set_thread_priority(teThreadPriority::HIGHEST);
-                break;
+            // Sleep until the retry gap has passed or stop() wakes us; an
+            // idle link costs no wake-ups in between.
+            if (attempted) {
+                const int left = RETRY_GAP_MS - static_cast<int>(os_tick_ms() - last_attempt);
+                if (left > 0) {
+                    wait_for(-1, 0, left);
+                    continue;
+                }
             }
-            const uint32_t now = os_tick_ms();
-            if (attempted && now - last_attempt < static_cast<uint32_t>(RETRY_GAP_MS)) continue;
+            if (m_exit) break;
             attempted = true;
-            last_attempt = now;
+            last_attempt = os_tick_ms();
             if (connect()) {
                 std::lock_guard<tcMutex> gs(m_send_lock);
                 std::lock_guard<tcMutex> g(m_lock);
@@ -251,4 +304,5 @@ void tcQTcpClient::thread_loop() {
             }
         }
     }
+    set_thread_priority(teThreadPriority::HIGHEST);
 }

@@ -53,7 +53,8 @@ public:
     int send(const void* bytes, int count);
 
     // Closes the socket if open and reports TCP_EVENT_DISCONNECTED.
-    // The receive thread then reconnects.
+    // The receive thread then reconnects. Never waits on the network: a
+    // connect attempt in progress holds no lock.
     void disconnect();
 
     bool connected() const { return m_connected.load(); }
@@ -68,6 +69,9 @@ protected:
     // Clears connected, shuts down and closes the socket, reports event 0 if
     // it was open and report is set. Caller holds m_send_lock and m_lock.
     void close_socket(bool report_event);
+    // Wakes the receive thread out of its wait (socket, retry gap or
+    // connect). Safe from any thread. The base has no thread to wake.
+    virtual void wake() {}
 
     uint16_t m_port;
     std::atomic<int> m_sock{-1};
@@ -107,7 +111,8 @@ public:
     void stop();
 
     // One connect attempt; true when the socket is connected. Called by the
-    // receive thread.
+    // receive thread. The wait for the peer (up to CONNECT_WAIT_MS) holds no
+    // lock and ends early when stop() is called.
     bool connect();
 
     const std::string& host() const { return m_host; }
@@ -117,10 +122,16 @@ private:
     friend class tcQTcpThrd;
     void thread_loop();
     void set_thread_priority(teThreadPriority p);
+    void wake() override;
+    // Waits up to ms for fd to be ready for events (fd may be -1) or for a
+    // wake-up; returns the fd's revents, 0 on time-out or wake-up.
+    short wait_for(int fd, short events, int ms);
 
     std::string m_host;
     in_addr m_addr{};
     bool m_host_ok = false;
     std::atomic<bool> m_stopped{false};
+    // Self-pipe: a byte written to m_wake[1] ends the thread's current wait.
+    int m_wake[2] = {-1, -1};
     std::unique_ptr<tcQTcpThrd> m_thread;
 };

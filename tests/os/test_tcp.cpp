@@ -319,8 +319,9 @@ struct tsStuckListener {
 } // namespace
 
 // One full 5-second attempt, then destruction while the second attempt
-// waits: it returns when that wait ends, with event 3 last.
-TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedEveryFiveSecondsAndDestroyWaits) {
+// waits: it returns at once, with event 3 last and no failure reported for
+// the abandoned attempt.
+TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedEveryFiveSecondsAndDestroyIsPrompt) {
     tsStuckListener stuck;
     ASSERT_GE(stuck.filler, 0);
     ASSERT_TRUE(stuck.stuck()) << "could not fill the accept queue";
@@ -328,19 +329,15 @@ TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedEveryFiveSecondsAndDestroyWa
     ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTING, 2, 9000ms));
     const auto begin = Clock::now();
     client.reset();
-    const double took = std::chrono::duration<double>(Clock::now() - begin).count();
-    EXPECT_GT(took, 3.0); // blocked by the connect wait in progress
-    EXPECT_LT(took, 8.0);
+    EXPECT_LT(Clock::now() - begin, 100ms);
 
-    EXPECT_EQ(log.events(), (std::vector<int>{2, 0, 2, 0, 3}));
+    EXPECT_EQ(log.events(), (std::vector<int>{2, 0, 2, 3}));
     const auto starts = log.times_of(TCP_EVENT_CONNECTING);
     const auto fails = log.times_of(TCP_EVENT_DISCONNECTED);
-    ASSERT_EQ(fails.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        const double wait = std::chrono::duration<double>(fails[i] - starts[i]).count();
-        EXPECT_GT(wait, 4.5) << "attempt " << i;
-        EXPECT_LT(wait, 7.5) << "attempt " << i;
-    }
+    ASSERT_EQ(fails.size(), 1u);
+    const double wait = std::chrono::duration<double>(fails[0] - starts[0]).count();
+    EXPECT_GT(wait, 4.5);
+    EXPECT_LT(wait, 7.5);
 }
 
 TEST_F(TcpTransport, DestroyWhileConnectedEndsPromptly) {
@@ -353,4 +350,29 @@ TEST_F(TcpTransport, DestroyWhileConnectedEndsPromptly) {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - begin).count(), 2.0);
     EXPECT_EQ(log.events(), (std::vector<int>{TCP_EVENT_CONNECTING, TCP_EVENT_CONNECTED, TCP_EVENT_DESTROYED}));
     close(peer);
+}
+
+TEST_F(TcpTransport, StopAndDisconnectReturnPromptlyWhileAConnectHangs) {
+    tsStuckListener peer;
+    ASSERT_TRUE(peer.stuck()) << "could not fill the accept queue";
+    for (const bool use_stop : {false, true}) {
+        SCOPED_TRACE(use_stop ? "stop" : "disconnect");
+        tcLinkLog events;
+        auto client = std::make_unique<tcQTcpClient>("127.0.0.1", peer.port.port, &events,
+                                                     &tcLinkLog::on_recv, &tcLinkLog::on_event);
+        ASSERT_TRUE(events.wait_count(TCP_EVENT_CONNECTING, 1, 3000ms));
+        // The attempt is really hanging: neither connected nor failed yet.
+        EXPECT_FALSE(events.wait([](const std::vector<int>& ev, const std::vector<uint8_t>&) {
+            return ev.size() > 1;
+        }, 300ms));
+        const auto t0 = Clock::now();
+        if (use_stop) client->stop();
+        else client->disconnect();
+        const auto spent = Clock::now() - t0;
+        EXPECT_LT(spent, 100ms);
+        EXPECT_FALSE(client->connected());
+        const auto t1 = Clock::now();
+        client.reset();
+        EXPECT_LT(Clock::now() - t1, 100ms) << "destruction waits for the connect";
+    }
 }
