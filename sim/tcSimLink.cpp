@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +46,10 @@ void tcSimLink::join() {
 void tcSimLink::run() {
     uint8_t buf[8192];
     while (!m_closing.load() && !m_server.stopping()) {
+        if (m_server.misbehaviour().frozen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         pollfd pfd{m_fd, POLLIN, 0};
         const int r = ::poll(&pfd, 1, 100);
         if (r < 0 && errno != EINTR) break;
@@ -100,6 +106,7 @@ bool tcSimLink::write_all(const uint8_t* p, size_t n, uint32_t slow_us) {
 int tcSimLink::send_frame(const std::vector<uint8_t>& frame) {
     if (frame.empty()) return -1;
     const tsSimMisbehaviour mis = m_server.misbehaviour();
+    if (mis.frozen) return 0;  // a hung processor says nothing
     std::lock_guard<std::mutex> g(m_send_lock);
     if (m_fd < 0 || m_closing.load()) return -1;
 

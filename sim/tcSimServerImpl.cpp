@@ -234,6 +234,10 @@ void tcSimServerImpl::listen_loop() {
         const int r = ::poll(&pfd, 1, 100);
         reap_links(false);
         if (r <= 0) continue;
+        if (misbehaviour().frozen) {
+            pause_ms(20);  // leave the pending connection in the queue
+            continue;
+        }
         sockaddr_in peer{};
         socklen_t plen = sizeof peer;
         const int fd = ::accept4(m_listen_fd, reinterpret_cast<sockaddr*>(&peer), &plen, SOCK_CLOEXEC);
@@ -313,6 +317,7 @@ void tcSimServerImpl::save_state_if_dirty() {
 }
 
 void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
+    if (misbehaviour().frozen) return;
     std::vector<std::shared_ptr<tcSimLink>> wanting;
     {
         std::lock_guard<std::mutex> g(links_lock);

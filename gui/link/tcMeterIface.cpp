@@ -57,7 +57,7 @@ METERIFACE::METERIFACE(uint16_t base_port, const char* bind_address) {
 METERIFACE::~METERIFACE() { close(); }
 
 void METERIFACE::set_notify(tfNotify fn, void* context) {
-    std::lock_guard<tcMutex> g(*this);
+    std::lock_guard<tcMutex> g(m_lock);
     m_notify = fn;
     m_notify_ctx = context;
 }
@@ -77,15 +77,16 @@ void METERIFACE::thread_loop() {
 
 int METERIFACE::accept_record(const uint8_t* record, size_t size) {
     if (!meter_record_ok(record, size, m_counter.load())) return -1;
-    std::lock_guard<tcMutex> g(*this);
+    std::lock_guard<tcMutex> g(m_lock);
     std::memcpy(m_newest, record, METER_RECORD_BYTES);
     m_new = true;
+    m_accepted.fetch_add(1);
     if (m_notify) m_notify(m_notify_ctx);
     return 0;
 }
 
 int METERIFACE::take_record(uint8_t (&out)[METER_RECORD_BYTES]) {
-    std::lock_guard<tcMutex> g(*this);
+    std::lock_guard<tcMutex> g(m_lock);
     if (!m_new) return -1;
     std::memcpy(out, m_newest, METER_RECORD_BYTES);
     m_new = false;

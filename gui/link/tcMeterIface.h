@@ -26,14 +26,14 @@ class tcMeterThrd;
 // socket is bound at construction to the first free port of base_port ..
 // base_port + 9 on bind_address (null: any local address); when none is
 // free the interface runs without a socket and only TCP meters arrive.
-class METERIFACE : public tcMutex {
+class METERIFACE {
 public:
     static constexpr uint16_t DEFAULT_BASE_PORT = 60001;
     static constexpr int PORT_TRIES = 10;
     static constexpr int WAIT_MS = 3000;
 
     explicit METERIFACE(uint16_t base_port = DEFAULT_BASE_PORT, const char* bind_address = nullptr);
-    ~METERIFACE() override;
+    ~METERIFACE();
     METERIFACE(const METERIFACE&) = delete;
     METERIFACE& operator=(const METERIFACE&) = delete;
 
@@ -49,6 +49,8 @@ public:
     // The bound UDP port, 0 when running without a socket.
     uint16_t port() const { return m_port; }
     uint8_t request_counter() const { return m_counter.load(); }
+    // Records stored since construction (wraps); the link's heartbeat.
+    uint32_t records_accepted() const { return m_accepted.load(); }
     // Counts the next meter request (wrapping at 256) and builds its frame:
     // TCP_METER_REQUEST_MSG with tcp, else METER_REQUEST_MSG naming port().
     // From then on only records carrying the new counter are accepted.
@@ -67,6 +69,8 @@ private:
     uint16_t m_port = 0;
     std::atomic<bool> m_closing{false};
     std::atomic<uint8_t> m_counter{0};
+    std::atomic<uint32_t> m_accepted{0};
+    tcMutex m_lock;
     uint8_t m_rxbuf[METER_RECORD_BYTES] = {};
     uint8_t m_newest[METER_RECORD_BYTES] = {}; // guarded by the lock
     bool m_new = false;                        // guarded by the lock

@@ -29,12 +29,14 @@ struct tsStateLook {
 const tsStateLook k_state_look[] = {
     {"OffLine ", 0}, {"Trying..", 2}, {"Pending", 0}, {"Online", 0}, {"Offline", 1}, {"Rejected", 1},
 };
+// An on-line link whose meter stream is missing or has stopped.
+const tsStateLook k_meters_missing_look = {"NoMeters", 2};
+const tsStateLook k_stalled_look = {"Stalled", 1};
 
 } // namespace
 
 tcApWidget::tcApWidget(QWidget* parent)
-    : tcGQGuiWidget(nullptr, parent), m_device_port(AP_TCP_PORT),
-      m_meter_base_port(METERIFACE::DEFAULT_BASE_PORT) {
+    : tcGQGuiWidget(nullptr, parent), m_meter_base_port(METERIFACE::DEFAULT_BASE_PORT) {
     setWindowTitle(QStringLiteral("ZP90 Pro"));
     resize(900, 560);
     // The factory-preset installer comes with the preset library.
@@ -42,6 +44,27 @@ tcApWidget::tcApWidget(QWidget* parent)
         os_print("processor reports a live preset before any stored preset\n");
     });
     connect(this, &tcApWidget::sig_reboot_enable, this, &tcApWidget::slot_reboot_enable);
+
+    // The controller reports on the GUI thread; the window shows and
+    // passes its reports on under its own signals.
+    connect(&m_conn, &tcApConnection::sig_state_changed, this, &tcApWidget::show_connection);
+    connect(&m_conn, &tcApConnection::sig_health_changed, this, &tcApWidget::show_connection);
+    connect(&m_conn, &tcApConnection::sig_connect_accepted, this, &tcApWidget::sig_connect_accepted);
+    connect(&m_conn, &tcApConnection::sig_connect_rejected, this, [this] {
+        if (m_online_action) m_online_action->setChecked(false);
+        if (m_config) m_config->set_online(false);
+        emit sig_connect_rejected();
+    });
+    connect(&m_conn, &tcApConnection::sig_disconnect, this, &tcApWidget::sig_disconnect);
+    connect(&m_conn, &tcApConnection::sig_summary_changed, this, &tcApWidget::sig_summary_changed);
+    connect(&m_conn, &tcApConnection::sig_recv_version, this, &tcApWidget::sig_recv_version);
+    connect(&m_conn, &tcApConnection::sig_recv_macaddr, this, &tcApWidget::sig_recv_macaddr);
+    connect(&m_conn, &tcApConnection::sig_reboot_enable, this, &tcApWidget::sig_reboot_enable);
+    connect(&m_conn, &tcApConnection::sig_install_factory_presets, this,
+            &tcApWidget::sig_install_factory_presets);
+    connect(&m_conn, &tcApConnection::sig_crc_check, this, &tcApWidget::slot_crc_check);
+    connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this,
+            &tcApWidget::slot_sgmap_version_update);
 }
 
 tcApWidget::~tcApWidget() {
@@ -71,16 +94,9 @@ int tcApWidget::setup_with(const QStringList& args) {
     connect(this, &tcApWidget::sig_gui_settings_dirty, this, &tcApWidget::slot_gui_settings_dirty, q);
     connect(this, &tcApWidget::sig_map_globals_dirty, this, &tcApWidget::slot_map_globals_dirty, q);
     connect(this, &tcApWidget::sig_gui_globals_dirty, this, &tcApWidget::slot_gui_globals_dirty, q);
-    connect(this, &tcApWidget::sig_connecting, this, &tcApWidget::slot_connecting, q);
-    connect(this, &tcApWidget::sig_connect, this, &tcApWidget::slot_connect, q);
-    connect(this, &tcApWidget::sig_connect_accepted, this, &tcApWidget::slot_connect_accepted, q);
-    connect(this, &tcApWidget::sig_connect_rejected, this, &tcApWidget::slot_connect_rejected, q);
-    connect(this, &tcApWidget::sig_disconnect, this, &tcApWidget::slot_disconnect, q);
     connect(this, &tcApWidget::sig_crc_check, this, &tcApWidget::slot_crc_check, q);
     connect(this, &tcApWidget::sig_startup_connect, this, &tcApWidget::slot_startup_connect, q);
     connect(this, &tcApWidget::sig_request_meters, this, &tcApWidget::slot_request_meters, q);
-    connect(this, &tcApWidget::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update,
-            q);
 
     set_connection_status(QStringLiteral("OffLine "), 0);
     set_device_text(QStringLiteral("--------"));
@@ -91,6 +107,14 @@ int tcApWidget::setup_with(const QStringList& args) {
 
     m_model = std::make_unique<tcParamModel>(this);
     m_meters = std::make_unique<METERIFACE>(m_meter_base_port);
+    tsApIfaceContext ctx;
+    ctx.model = m_model.get();
+    ctx.summaries = &m_summaries;
+    ctx.version = &m_version;
+    ctx.mac = &m_mac;
+    ctx.meters = m_meters.get();
+    m_conn.set_context(ctx);
+    m_conn.set_force_connect(m_config->force_connect() != 0);
 
     // The current device. Until the device list exists only -devname names
     // one; without it the remembered name is shown and nothing connects.
@@ -99,24 +123,23 @@ int tcApWidget::setup_with(const QStringList& args) {
         m_device.address = m_command_line.dev_ip;
         m_has_device = true;
         set_device_text(m_device.name);
-        m_online = true;
+        m_conn.set_device(m_device.address, m_device.rcrc);
+        m_conn.set_online(true, false);
     } else {
         set_device_text(m_config->device_name());
-        m_online = m_config->online();
+        m_conn.clear_device();
+        m_conn.set_online(m_config->online(), false);
     }
-    m_tcp_meters = m_config->tcp_meters();
+    m_conn.set_tcp_meters(m_config->tcp_meters());
 
     m_meter_timer.setInterval(METER_MS);
     connect(&m_meter_timer, &QTimer::timeout, this, &tcApWidget::slot_meter_timer, Qt::DirectConnection);
     m_animate_timer.setInterval(ANIMATE_MS);
     connect(&m_animate_timer, &QTimer::timeout, this, &tcApWidget::slot_animate_timer);
-    m_ping_timer.setInterval(PING_MS);
-    connect(&m_ping_timer, &QTimer::timeout, this, &tcApWidget::slot_ping_timer);
     m_check_timer.setInterval(CHECK_MS);
     connect(&m_check_timer, &QTimer::timeout, this, &tcApWidget::slot_crc_check);
     m_meter_timer.start();
     m_animate_timer.start();
-    m_ping_timer.start();
     m_check_timer.start();
 
     m_summaries.clear_all();
@@ -139,7 +162,7 @@ void tcApWidget::build_menu() {
     m_online_action = hardware->addAction(QStringLiteral("On-Line Mode..."), this,
                                           &tcApWidget::slot_menu_on_line);
     m_online_action->setCheckable(true);
-    m_online_action->setChecked(m_online);
+    m_online_action->setChecked(m_conn.online());
     hardware->addSeparator();
     m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."));
     m_reboot_action->setEnabled(false);
@@ -169,102 +192,33 @@ void tcApWidget::set_preset_text(const QString& text, int kind) {
 
 void tcApWidget::show_meters(const uint8_t*) {}
 
-void tcApWidget::set_state(int state) {
-    m_state = state;
-    const tsStateLook& look = k_state_look[state];
-    int kind = look.kind;
-    if (state == CONN_OFFLINE) kind = m_online ? 1 : 0;
-    set_connection_status(QString::fromLatin1(look.text), kind);
+void tcApWidget::show_connection() {
+    const int state = m_conn.state();
+    tsStateLook look = k_state_look[state];
+    if (state == CONN_OFFLINE) look.kind = m_conn.online() ? 1 : 0;
+    if (state == CONN_ONLINE && m_conn.health() == LINK_STALLED) look = k_stalled_look;
+    if (state == CONN_ONLINE && m_conn.health() == LINK_METERS_MISSING) look = k_meters_missing_look;
+    set_connection_status(QString::fromLatin1(look.text), look.kind);
+    if (state != CONN_ONLINE && m_reboot_action) m_reboot_action->setEnabled(false);
 }
 
 // ---- on-line mode and the device interface ---------------------------------
 
 void tcApWidget::set_online(bool on) {
-    m_online = on;
     if (m_online_action) m_online_action->setChecked(on);
     if (m_config) m_config->set_online(on);
-    m_iface.reset();
-    if (on && m_has_device && bench() && m_model) {
-        m_state = CONN_CONNECTING;
-        if (m_reboot_action) m_reboot_action->setEnabled(false);
-        tsApIfaceContext ctx;
-        ctx.model = m_model.get();
-        ctx.summaries = &m_summaries;
-        ctx.version = &m_version;
-        ctx.mac = &m_mac;
-        ctx.meters = m_meters.get();
-        const QByteArray address = m_device.address.toLatin1();
-        m_iface = std::make_unique<tcApIface>(address.constData(), ctx, this, m_device_port);
-    }
+    if (m_reboot_action) m_reboot_action->setEnabled(false);
+    m_conn.set_online(on, bench() != nullptr && m_model != nullptr);
+    show_connection();
 }
 
 void tcApWidget::set_tcp_meters(bool on) {
-    m_tcp_meters = on;
     if (m_config) m_config->set_tcp_meters(on);
-    emit sig_request_meters();
+    m_conn.set_tcp_meters(on);
 }
 
-void tcApWidget::slot_menu_on_line() { set_online(!m_online); }
-void tcApWidget::slot_startup_connect() { set_online(m_online); }
-
-void tcApWidget::link_event(int event) {
-    switch (event) {
-    case TCP_EVENT_CONNECTED: emit sig_connect(); break;
-    case TCP_EVENT_CONNECTING: emit sig_connecting(); break;
-    case TCP_EVENT_DISCONNECTED:
-    case TCP_EVENT_DESTROYED: emit sig_disconnect(); break;
-    default: break;
-    }
-    m_version.clear();
-    m_mac.clear();
-    emit sig_recv_version();
-    emit sig_recv_macaddr();
-}
-
-void tcApWidget::slot_connecting() { set_state(CONN_CONNECTING); }
-
-void tcApWidget::slot_connect() {
-    if (!bench() || !m_iface) return;
-    if (m_config && m_config->force_connect() != 0) {
-        emit sig_connect_accepted();
-        return;
-    }
-    set_state(CONN_PENDING);
-    m_iface->send_login(m_has_device ? m_device.rcrc : NO_DEVICE_LOGIN);
-}
-
-void tcApWidget::slot_connect_accepted() {
-    set_state(CONN_ONLINE);
-    emit sig_request_meters();
-}
-
-void tcApWidget::slot_connect_rejected() {
-    // The login password dialog comes with access control; until then a
-    // refusal ends the attempt.
-    set_online(false);
-    set_state(CONN_REJECTED);
-}
-
-void tcApWidget::slot_disconnect() {
-    if (m_state != CONN_REJECTED) set_state(CONN_OFFLINE);
-    m_summaries.clear_all();
-    emit sig_summary_changed();
-}
-
-void tcApWidget::login_result(bool accepted) {
-    if (accepted) emit sig_connect_accepted();
-    else emit sig_connect_rejected();
-}
-
-void tcApWidget::summary_changed() { emit sig_summary_changed(); }
-void tcApWidget::recv_version() { emit sig_recv_version(); }
-void tcApWidget::recv_macaddr() { emit sig_recv_macaddr(); }
-void tcApWidget::reboot_enable(bool enabled) { emit sig_reboot_enable(enabled); }
-void tcApWidget::install_factory_presets() { emit sig_install_factory_presets(); }
-void tcApWidget::crc_check() { emit sig_crc_check(); }
-void tcApWidget::sgmap_version_update(int live_index, int version) {
-    emit sig_sgmap_version_update(live_index, version);
-}
+void tcApWidget::slot_menu_on_line() { set_online(!m_conn.online()); }
+void tcApWidget::slot_startup_connect() { set_online(m_conn.online()); }
 
 void tcApWidget::slot_reboot_enable(bool enabled) {
     if (m_reboot_action) m_reboot_action->setEnabled(enabled);
@@ -278,11 +232,12 @@ void tcApWidget::map_globals_dirty() { emit sig_map_globals_dirty(); }
 void tcApWidget::gui_globals_dirty() { emit sig_gui_globals_dirty(); }
 
 void tcApWidget::slot_map_settings_dirty(int live_index) {
-    if (m_iface) m_iface->send_settings_dirty(static_cast<uint16_t>(live_index));
+    if (tcApIface* iface = m_conn.iface()) iface->send_settings_dirty(static_cast<uint16_t>(live_index));
 }
 
 void tcApWidget::slot_map_globals_dirty() {
-    if (m_iface && m_model) m_iface->send_globals(&m_model->map_globals_dirty());
+    if (tcApIface* iface = m_conn.iface(); iface && m_model)
+        iface->send_globals(&m_model->map_globals_dirty());
 }
 
 void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
@@ -293,19 +248,17 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
     if (summary.map_version == version) return;
     summary.map_version = static_cast<uint16_t>(version);
     live.store_summary(static_cast<uint16_t>(live_index), summary);
-    if (m_iface)
-        m_iface->send_sgmap_version_msg(0, static_cast<uint16_t>(live_index),
-                                        static_cast<uint16_t>(version));
+    if (tcApIface* iface = m_conn.iface())
+        iface->send_sgmap_version_msg(0, static_cast<uint16_t>(live_index),
+                                      static_cast<uint16_t>(version));
 }
 
 // ---- timers -----------------------------------------------------------------
 
-void tcApWidget::slot_request_meters() {
-    if (m_iface && m_meters) m_iface->send_meter_request(*m_meters, m_tcp_meters);
-}
+void tcApWidget::slot_request_meters() { m_conn.request_meters(); }
 
 void tcApWidget::slot_meter_timer() {
-    if (m_state != CONN_ONLINE || !m_meters) return;
+    if (m_conn.state() != CONN_ONLINE || !m_meters) return;
     uint8_t record[METER_RECORD_BYTES];
     if (m_meters->take_record(record) != 0) return;
     ++m_meter_records_shown;
@@ -316,12 +269,8 @@ void tcApWidget::slot_animate_timer() {
     if (bench()) bench()->tick();
 }
 
-void tcApWidget::slot_ping_timer() {
-    if (m_iface) m_iface->send_ping();
-}
-
 void tcApWidget::slot_crc_check() {
-    if (m_state != CONN_ONLINE || !m_model) return;
+    if (m_conn.state() != CONN_ONLINE || !m_model) return;
     tcLiveSettings& live = m_model->live();
     tsPresetSummary summary;
     if (live.get_summary(live.current_slot(), summary) != 0) return;
@@ -362,12 +311,11 @@ void tcApWidget::shut_down() {
     m_shut_down = true;
     m_meter_timer.stop();
     m_animate_timer.stop();
-    m_ping_timer.stop();
     m_check_timer.stop();
     delete m_about;
     delete m_menu;
     m_menu = nullptr;
-    m_iface.reset();
+    m_conn.shut_down();
     if (m_meters) m_meters->close();
     m_meters.reset();
     m_model.reset();

@@ -1,20 +1,20 @@
 // The application's only top-level window: a skinned window whose face is
 // drawn by the bench of the loaded skin. It owns the run's objects (the
-// configuration, the parameter model, the summary table and the meter
-// interface), the connection lifecycle with the current processor, the
-// periodic timers and the routing of dirty notifications between the model
-// and the device interface. RK5Widget adds the skin.
+// configuration, the parameter model, the summary table, the meter
+// interface and the connection controller), the periodic timers and the
+// routing of dirty notifications between the model and the device
+// interface. The connection lifecycle lives in tcApConnection; the window
+// shows what it reports. RK5Widget adds the skin.
 //
-// Threads: the device interface calls the tcApIfaceHost and tcModelEvents
-// operations on its receive thread; each only emits a signal connected with
-// a queued connection, so every slot, every send and every repaint runs on
-// the GUI thread.
+// Threads: the model calls the tcModelEvents operations on the writer's
+// thread; each only emits a signal connected with a queued connection, so
+// every slot, every send and every repaint runs on the GUI thread.
 #pragma once
 
-#include "link/tcApIfaceHost.h"
 #include "link/tcApStores.h"
 #include "model/tcParamModel.h"
 #include "shell/tcApConfig.h"
+#include "shell/tcApConnection.h"
 #include "shell/tcCommandLine.h"
 #include "skin/tcGQGuiWidget.h"
 
@@ -28,16 +28,6 @@ class QAction;
 class tcApIface;
 class tcSplash;
 
-// Connection states; the status text and kind of each are in the window.
-enum teConnState {
-    CONN_IDLE = 0,
-    CONN_CONNECTING = 1,
-    CONN_PENDING = 2,
-    CONN_ONLINE = 3,
-    CONN_OFFLINE = 4,
-    CONN_REJECTED = 5, // login refused and not retried
-};
-
 // The processor the window talks to. Until the device list exists the
 // current device comes from -devname / -devip.
 struct tsCurrentDevice {
@@ -46,16 +36,13 @@ struct tsCurrentDevice {
     uint32_t rcrc = 0; // stored login password value
 };
 
-class tcApWidget : public tcGQGuiWidget, public tcApIfaceHost, public tcModelEvents {
+class tcApWidget : public tcGQGuiWidget, public tcModelEvents {
     Q_OBJECT
 public:
     // Timer periods in milliseconds.
     static constexpr int METER_MS = 101;
     static constexpr int ANIMATE_MS = 100;
-    static constexpr int PING_MS = 15000;
     static constexpr int CHECK_MS = 1000;
-    // Login value sent when no device is current.
-    static constexpr uint32_t NO_DEVICE_LOGIN = 0xFFFFFFFFu;
 
     explicit tcApWidget(QWidget* parent = nullptr);
     ~tcApWidget() override;
@@ -68,22 +55,23 @@ public:
 
     // Processor port; tests point it at a simulator's ephemeral port before
     // set-up. The meter interface's first UDP port likewise.
-    void set_device_port(uint16_t port) { m_device_port = port; }
+    void set_device_port(uint16_t port) { m_conn.set_port(port); }
     void set_meter_base_port(uint16_t port) { m_meter_base_port = port; }
 
     const tsCommandLine& command_line() const { return m_command_line; }
     tcApConfig* config() const { return m_config.get(); }
     tcParamModel* model() const { return m_model.get(); }
-    tcApIface* device_interface() const { return m_iface.get(); }
+    tcApIface* device_interface() const { return m_conn.iface(); }
+    tcApConnection& connection() { return m_conn; }
     METERIFACE* meters() const { return m_meters.get(); }
     tcSummaryTable& summaries() { return m_summaries; }
     tcVersionStore& version_store() { return m_version; }
     tcMacStore& mac_store() { return m_mac; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
 
-    int connection_state() const { return m_state; }
-    bool online_mode() const { return m_online; }
-    bool tcp_meters() const { return m_tcp_meters; }
+    int connection_state() const { return m_conn.state(); }
+    bool online_mode() const { return m_conn.online(); }
+    bool tcp_meters() const { return m_conn.tcp_meters(); }
     // Number of meter records handed to the surface so far.
     int meter_records_shown() const { return m_meter_records_shown; }
 
@@ -110,8 +98,6 @@ signals:
     void sig_map_globals_dirty();
     void sig_gui_globals_dirty();
     void sig_crc_check();
-    void sig_connecting();
-    void sig_connect();
     void sig_connect_accepted();
     void sig_connect_rejected();
     void sig_disconnect();
@@ -132,17 +118,11 @@ public slots:
     void slot_map_globals_dirty();
     virtual void slot_gui_settings_dirty(int live_index) = 0;
     virtual void slot_gui_globals_dirty() = 0;
-    void slot_connecting();
-    void slot_connect();
-    void slot_connect_accepted();
-    void slot_connect_rejected();
-    void slot_disconnect();
     void slot_menu_on_line();
     void slot_startup_connect();
     void slot_request_meters();
     void slot_meter_timer();
     void slot_animate_timer();
-    void slot_ping_timer();
     void slot_crc_check();
     void slot_sgmap_version_update(int live_index, int version);
     void slot_reboot_enable(bool enabled);
@@ -158,20 +138,10 @@ protected:
     // Sends the status lines to the loaded skin.
     virtual void show_status_on_skin() {}
 
-    void set_state(int state);
+    // Shows the controller's state and link health in the status line.
+    void show_connection();
     void context_menu(const QPoint& global_pos) override;
     void closeEvent(QCloseEvent* event) override;
-
-    // ---- tcApIfaceHost (receive thread): emit only
-    void link_event(int event) override;
-    void login_result(bool accepted) override;
-    void summary_changed() override;
-    void recv_version() override;
-    void recv_macaddr() override;
-    void reboot_enable(bool enabled) override;
-    void install_factory_presets() override;
-    void crc_check() override;
-    void sgmap_version_update(int live_index, int version) override;
 
     // ---- tcModelEvents (writer's thread): emit only
     void map_settings_dirty(uint16_t slot) override;
@@ -183,7 +153,7 @@ protected:
     std::unique_ptr<tcApConfig> m_config;
     std::unique_ptr<tcParamModel> m_model;
     std::unique_ptr<METERIFACE> m_meters;
-    std::unique_ptr<tcApIface> m_iface;
+    tcApConnection m_conn;
     tcSummaryTable m_summaries;
     tcVersionStore m_version;
     tcMacStore m_mac;
@@ -198,13 +168,9 @@ private:
 
     tsCurrentDevice m_device;
     bool m_has_device = false;
-    uint16_t m_device_port;
     uint16_t m_meter_base_port;
-    bool m_online = false;
-    bool m_tcp_meters = false;
     bool m_sockets_started = false;
     bool m_shut_down = false;
-    int m_state = CONN_IDLE;
     int m_meter_records_shown = 0;
 
     QString m_status_text = QStringLiteral("OffLine ");
@@ -215,7 +181,6 @@ private:
 
     QTimer m_meter_timer;
     QTimer m_animate_timer;
-    QTimer m_ping_timer;
     QTimer m_check_timer;
 
     QMenu* m_menu = nullptr;

@@ -1,0 +1,144 @@
+// The connection lifecycle with the current processor: on-line mode, the
+// device interface's life, the login, the link states, the ping and the
+// meter-stream heartbeat. The main window observes it and only shows what
+// it reports. Needs QtCore only.
+//
+// Threads: the device interface calls the tcApIfaceHost operations on its
+// receive thread; each only queues work onto the controller's own (GUI)
+// thread, so every state change, send and signal happens there.
+#pragma once
+
+#include "link/tcApIface.h"
+#include "link/tcApIfaceHost.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// Connection states; the status text and kind of each are in the window.
+enum teConnState {
+    CONN_IDLE = 0,
+    CONN_CONNECTING = 1,
+    CONN_PENDING = 2,
+    CONN_ONLINE = 3,
+    CONN_OFFLINE = 4,
+    CONN_REJECTED = 5, // login refused and not retried
+};
+
+// How the health of an accepted link is judged from its meter stream.
+enum teLinkHealth {
+    LINK_HEALTHY = 0,
+    LINK_METERS_MISSING = 1, // no meter record ever arrived (a firewall); never dropped for it
+    LINK_STALLED = 2,        // records stopped arriving: the processor may have hung
+};
+
+class tcApConnection : public QObject, public tcApIfaceHost {
+    Q_OBJECT
+public:
+    static constexpr int PING_MS = 15000;
+    // Login value sent when no device is current.
+    static constexpr uint32_t NO_DEVICE_LOGIN = 0xFFFFFFFFu;
+
+    // Meter-stream heartbeat, in milliseconds of silence after records had
+    // been arriving: ask for meters again, show the link stalled, drop it
+    // (the receive thread then reconnects as after any loss).
+    struct tsHeartbeat {
+        int rerequest_ms = 10000;
+        int stall_ms = 30000;
+        int drop_ms = 60000;
+        int check_ms = 250;
+    };
+
+    explicit tcApConnection(QObject* parent = nullptr);
+    ~tcApConnection() override;
+
+    // The run's objects the device interface writes (the host is this).
+    void set_context(const tsApIfaceContext& context) { m_ctx = context; }
+    void set_port(uint16_t port) { m_port = port; }
+    void set_heartbeat(const tsHeartbeat& hb);
+    // The processor to talk to; without one nothing connects.
+    void set_device(const QString& address, uint32_t login_value);
+    void clear_device();
+    bool has_device() const { return m_has_device; }
+    // A login is taken as accepted without asking the processor.
+    void set_force_connect(bool on) { m_force_connect = on; }
+    void set_tcp_meters(bool on);
+    bool tcp_meters() const { return m_tcp_meters; }
+
+    // Stores the mode, destroys the device interface and, when on with a
+    // current device and allowed, creates a new one that starts connecting
+    // at once. Returns promptly in every link state.
+    void set_online(bool on, bool allowed = true);
+    bool online() const { return m_online; }
+    int state() const { return m_state; }
+    int health() const { return m_health; }
+    tcApIface* iface() const { return m_iface.get(); }
+
+    // Asks for the meter stream (TCP or UDP as set).
+    void request_meters();
+    // Destroys the device interface; no signal follows. Idempotent.
+    void shut_down();
+
+signals:
+    void sig_state_changed(int state);
+    void sig_health_changed(int health);
+    void sig_connect_accepted();
+    void sig_connect_rejected();
+    void sig_disconnect();
+    void sig_summary_changed();
+    void sig_recv_version();
+    void sig_recv_macaddr();
+    void sig_reboot_enable(bool enabled);
+    void sig_install_factory_presets();
+    void sig_crc_check();
+    void sig_sgmap_version_update(int live_index, int version);
+
+protected:
+    // ---- tcApIfaceHost (receive thread): queue only
+    void link_event(int event) override;
+    void login_result(bool accepted) override;
+    void summary_changed() override;
+    void recv_version() override;
+    void recv_macaddr() override;
+    void reboot_enable(bool enabled) override;
+    void install_factory_presets() override;
+    void crc_check() override;
+    void sgmap_version_update(int live_index, int version) override;
+
+private:
+    void set_state(int state);
+    void set_health(int health);
+    void on_link_event(int event);
+    void on_login(bool accepted);
+    void check_heartbeat();
+    void start_heartbeat();
+    // Runs fn on the controller's thread, dropped if the controller is gone.
+    template <typename F> void post(F&& fn);
+
+    tsApIfaceContext m_ctx;
+    std::unique_ptr<tcApIface> m_iface;
+    QString m_address;
+    uint32_t m_login_value = NO_DEVICE_LOGIN;
+    bool m_has_device = false;
+    uint16_t m_port = AP_TCP_PORT;
+    bool m_online = false;
+    bool m_force_connect = false;
+    bool m_tcp_meters = false;
+    int m_state = CONN_IDLE;
+    int m_health = LINK_HEALTHY;
+    // Counts device interfaces; queued work of an older one is dropped.
+    std::atomic<unsigned> m_generation{0};
+
+    tsHeartbeat m_hb;
+    QTimer m_ping_timer;
+    QTimer m_heartbeat_timer;
+    QElapsedTimer m_silence;
+    uint32_t m_last_records = 0;
+    bool m_meters_seen = false;
+    bool m_rerequested = false;
+};
