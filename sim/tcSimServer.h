@@ -33,6 +33,7 @@ struct tsSimMisbehaviour {
     bool withhold_acks = false;     // never send acknowledgements
     uint32_t slow_send_us = 0;      // >0: send one byte at a time, this pause between bytes
     bool fail_download = false;     // end a firmware download with status kind 3
+    bool mute_meters = false;       // never send a meter record (a firewall blocking them)
     bool frozen = false;            // hung firmware: sockets stay open (the kernel still
                                     // acknowledges), nothing is read, sent or accepted
 };

@@ -317,7 +317,7 @@ void tcSimServerImpl::save_state_if_dirty() {
 }
 
 void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
-    if (misbehaviour().frozen) return;
+    if (const tsSimMisbehaviour m = misbehaviour(); m.frozen || m.mute_meters) return;
     std::vector<std::shared_ptr<tcSimLink>> wanting;
     {
         std::lock_guard<std::mutex> g(links_lock);

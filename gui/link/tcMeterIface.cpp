@@ -35,7 +35,9 @@ private:
 
 METERIFACE::METERIFACE(uint16_t base_port, const char* bind_address) {
     // No address reuse: a port another program holds must count as taken.
-    for (int i = 0; i < PORT_TRIES; ++i) {
+    // Base port 0 takes one port from the kernel (tests, several instances).
+    if (base_port == 0 && m_udp.bind(bind_address, 0, false) == 0) m_port = m_udp.local_port();
+    for (int i = 0; i < PORT_TRIES && !m_udp.is_open(); ++i) {
         const uint32_t port = uint32_t(base_port) + uint32_t(i);
         if (port == 0 || port > 0xFFFF) break;
         if (m_udp.bind(bind_address, static_cast<uint16_t>(port), false) == 0) {

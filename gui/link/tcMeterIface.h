@@ -24,8 +24,9 @@ class tcMeterThrd;
 
 // Receives meter records on its own thread and keeps the newest. The UDP
 // socket is bound at construction to the first free port of base_port ..
-// base_port + 9 on bind_address (null: any local address); when none is
-// free the interface runs without a socket and only TCP meters arrive.
+// base_port + 9 on bind_address (null: any local address), or to a port the
+// kernel picks when base_port is 0; when none is free the interface runs
+// without a socket and only TCP meters arrive.
 class METERIFACE {
 public:
     static constexpr uint16_t DEFAULT_BASE_PORT = 60001;

@@ -49,6 +49,9 @@ protected:
         zp90_test_app();
         ASSERT_TRUE(home.isValid() && work.isValid());
         old_cwd = QDir::currentPath();
+        old_home = qgetenv("HOME");
+        old_docs = qgetenv("XDG_DOCUMENTS_DIR");
+        had_docs = qEnvironmentVariableIsSet("XDG_DOCUMENTS_DIR");
         setenv("HOME", home.path().toLocal8Bit().constData(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
         copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
@@ -58,6 +61,8 @@ protected:
         window.reset();
         if (sim) sim->stop();
         QDir::setCurrent(old_cwd);
+        qputenv("HOME", old_home);
+        if (had_docs) qputenv("XDG_DOCUMENTS_DIR", old_docs);
     }
 
     void start_sim(const std::string& password = std::string()) {
@@ -72,8 +77,8 @@ protected:
     void open_window(const QStringList& extra = {"-devname", "Sim", "-devip", "127.0.0.1"}) {
         window = std::make_unique<RK5Widget>();
         window->set_device_port(sim->tcp_port());
-        // A meter port range of our own, away from the default.
-        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        // A meter port from the kernel, away from the default range.
+        window->set_meter_base_port(0);
         QStringList args{"zp90pro"};
         args << extra;
         ASSERT_EQ(window->setup_with(args), 0);
@@ -94,6 +99,8 @@ protected:
 
     QTemporaryDir home, work;
     QString old_cwd;
+    QByteArray old_home, old_docs;
+    bool had_docs = false;
     std::unique_ptr<zp90sim::tcSimServer> sim;
     std::unique_ptr<RK5Widget> window;
 };
@@ -186,6 +193,51 @@ TEST_F(MainWindow, OnLineModeOffDestroysTheInterface) {
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_OFFLINE; }));
     EXPECT_EQ(window->connection_status_kind(), 0);
     EXPECT_TRUE(wait_for([&] { return sim->client_count() == 0; }));
+}
+
+// The meter stream is the processor's heartbeat. Times shortened: re-request
+// after 300 ms of silence, "Stalled" after 800 ms, dropped after 1500 ms.
+TEST_F(MainWindow, SilentProcessorIsShownStalledThenDroppedAndRejoined) {
+    start_sim();
+    open_window();
+    window->connection().set_heartbeat({300, 800, 1500, 50});
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > 2; }));
+
+    zp90sim::tsSimMisbehaviour m;
+    m.frozen = true;
+    sim->set_misbehaviour(m);
+    ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Stalled"; }, 5000));
+    EXPECT_EQ(window->connection_state(), CONN_ONLINE);
+    EXPECT_EQ(window->connection_status_kind(), 1);
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }, 5000));
+
+    // Thawed, the processor takes the new link, and meters flow again.
+    sim->set_misbehaviour(zp90sim::tsSimMisbehaviour());
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    const int shown = window->meter_records_shown();
+    ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > shown + 2; }));
+    EXPECT_EQ(window->connection_status(), "Online");
+}
+
+// Meters that never arrive (a firewall) are reported, and the link is kept.
+TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
+    start_sim();
+    zp90sim::tsSimMisbehaviour m;
+    m.mute_meters = true;
+    sim->set_misbehaviour(m);
+    open_window();
+    window->connection().set_heartbeat({300, 800, 1500, 50});
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_status() == "NoMeters"; }, 5000));
+    tcApIface* iface = window->device_interface();
+    // Well past the drop time the same link is still up.
+    QElapsedTimer t;
+    t.start();
+    wait_for([&] { return t.elapsed() > 2500; }, 4000);
+    EXPECT_EQ(window->connection_state(), CONN_ONLINE);
+    EXPECT_EQ(window->device_interface(), iface);
+    EXPECT_EQ(sim->logged_in_count(), 1);
 }
 
 } // namespace
