@@ -4,7 +4,10 @@
 #include "tcAtomicFile.h"
 #include "tcPath.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <expat.h>
 #include <sys/stat.h>
@@ -206,14 +209,32 @@ void tcXmlData::end_element() {
     --m_depth;
 }
 
+bool tcXmlData::entity_stays_home(const char* system_id) const {
+    const std::string id(system_id);
+    if (id.empty() || id[0] == '/' || id.find('\\') != std::string::npos) return false;
+    // No step climbs out.
+    size_t start = 0;
+    while (start <= id.size()) {
+        const size_t end = std::min(id.find('/', start), id.size());
+        if (id.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    // Nor does a link inside the folder.
+    char folder[PATH_MAX];
+    char target[PATH_MAX];
+    if (!realpath(m_base_folder.c_str(), folder)) return false;
+    if (!realpath(path_join(m_base_folder, id).c_str(), target)) return true; // missing: fails on open
+    const std::string home = std::string(folder) + '/';
+    return std::string(target).compare(0, home.size(), home) == 0;
+}
+
 int tcXmlData::read_entity(XML_ParserStruct* parser, const char* context, const char* system_id) {
     XML_Parser sub = XML_ExternalEntityParserCreate(parser, context, nullptr);
     if (!sub) {
         os_print_tagged(PRINT_LEVEL_ERROR, this, "Couldn't allocate memory for XML parser\n");
         return XML_STATUS_ERROR;
     }
-    const std::string path =
-        system_id[0] == '/' ? std::string(system_id) : path_join(m_base_folder, system_id);
+    const std::string path = path_join(m_base_folder, system_id);
     ++m_entity_nesting;
     xml_read_file(sub, path.c_str());
     --m_entity_nesting;
@@ -235,6 +256,14 @@ int tcXmlData::cb_external_entity(XML_ParserStruct* parser, const char* context,
     // recurse without end.
     if (self->m_entity_nesting >= MAX_ENTITY_NESTING) {
         os_print_tagged(PRINT_LEVEL_ERROR, self, "XML external entities nested too deep at %s\n", system_id);
+        return XML_STATUS_ERROR;
+    }
+    // A foreign file (a skin from elsewhere) may only pull in files of its
+    // own folder, never local files from anywhere else.
+    if (!self->entity_stays_home(system_id)) {
+        os_print_tagged(PRINT_LEVEL_ERROR, self,
+                        "XML external entity %s refused: only files beside %s may be included\n",
+                        system_id, self->m_base_folder.c_str());
         return XML_STATUS_ERROR;
     }
     return self->read_entity(parser, context, system_id);

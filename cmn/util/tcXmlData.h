@@ -195,6 +195,9 @@ private:
     const tsXmlStateEntry* find_state(int state) const;
     void start_element(const char* name, const char** attrs);
     void end_element();
+    // True when an external entity names a file inside the folder of the
+    // file being read: relative, no ".." step, no link leading out.
+    bool entity_stays_home(const char* system_id) const;
     int read_entity(XML_ParserStruct* parser, const char* context, const char* system_id);
 
     bool m_dirty = false;

@@ -1,6 +1,7 @@
 #include "shell/tcApConnection.h"
 
 #include "link/tcMeterIface.h"
+#include "os/tcPrint.h"
 #include "os/tcQTcp.h"
 
 #include <QMetaObject>
@@ -79,13 +80,21 @@ void tcApConnection::request_meters() {
     if (m_iface && m_ctx.meters) m_iface->send_meter_request(*m_ctx.meters, m_tcp_meters);
 }
 
+namespace {
+const char* const k_state_names[] = {"idle", "connecting", "pending", "online", "offline", "rejected"};
+const char* const k_health_names[] = {"healthy", "meters missing", "stalled"};
+} // namespace
+
 void tcApConnection::set_state(int state) {
+    if (state != m_state)
+        os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
     m_state = state;
     emit sig_state_changed(state);
 }
 
 void tcApConnection::set_health(int health) {
     if (m_health == health) return;
+    os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_health_names[health]);
     m_health = health;
     emit sig_health_changed(health);
 }

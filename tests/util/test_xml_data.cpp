@@ -4,6 +4,9 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace {
@@ -197,6 +200,35 @@ TEST_F(XmlDataRead, SelfIncludingEntityIsRefused) {
     EXPECT_EQ(reader.read_file(), 0); // the reference succeeds whatever its read gave
     EXPECT_EQ(reader.log, (Log{"item in doc", "attr0=again", "attr2=again"}));
     EXPECT_TRUE(capture.contains(PRINT_LEVEL_ERROR, ":recursive entity reference of the xml file: "));
+}
+
+// A skin from elsewhere may include files of its own folder only.
+TEST_F(XmlDataRead, EntitiesThatLeaveTheFilesFolderAreRefused) {
+    ScratchFolder elsewhere;
+    const std::string secret = elsewhere.file("secret.xml");
+    write_text(secret, "<item x=\"secret\"/>");
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    write_text(dir.file("sub/inner.xml"), "<item x=\"inner\"/>");
+    ASSERT_EQ(symlink(secret.c_str(), dir.file("link.xml").c_str()), 0);
+
+    struct Case {
+        std::string system_id;
+        bool refused;
+    };
+    const std::string climb = "../" + secret.substr(secret.rfind('/', secret.rfind('/') - 1) + 1);
+    for (const Case& c : {Case{secret, true}, Case{climb, true}, Case{"sub/../" + climb, true},
+                          Case{"link.xml", true}, Case{"sub/inner.xml", false}}) {
+        SCOPED_TRACE(c.system_id);
+        reader.log.clear();
+        PrintCapture::lines().clear();
+        read("<!DOCTYPE doc [<!ENTITY e SYSTEM \"" + c.system_id + "\">]><doc>&e;<item x=\"after\"/></doc>");
+        const bool leaked = std::count(reader.log.begin(), reader.log.end(), "attr0=secret") > 0;
+        EXPECT_FALSE(leaked);
+        EXPECT_EQ(capture.contains(PRINT_LEVEL_ERROR, "refused: only files beside"), c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(std::count(reader.log.begin(), reader.log.end(), "attr0=inner"), 1);
+        }
+    }
 }
 
 TEST_F(XmlDataRead, ChainOfEntityFilesStopsAtTheNestingLimit) {
