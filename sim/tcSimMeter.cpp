@@ -49,9 +49,9 @@ float tcMeterGen::noise() {
 }
 
 void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
-                      uint8_t (&rec)[tcIddApGui::METER_RECORD_SIZE]) {
+                      uint8_t (&rec)[METER_RECORD_BYTES]) {
     std::memset(rec, 0, sizeof rec);
-    std::memcpy(rec + MOFS_SIGNATURE, METER_SIGNATURE, 16);
+    std::memcpy(rec + MOFS_SIGNATURE, METER_SIGNATURE, METER_SIGNATURE_SIZE);
     rec[MOFS_TYPE] = METER_RECORD_TYPE;
     rec[MOFS_COUNTER] = counter;
 
@@ -127,8 +127,8 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
     // Spectrum shaped like music: a bass hump, a falling slope to the top,
     // moving with the programme level and a little per-bin shimmer.
     const float level = (in_db[0] + in_db[1]) / 2 + 18.0f;
-    for (unsigned i = 0; i < SPECTRUM_SIZE; ++i) {
-        const float x = static_cast<float>(i) / SPECTRUM_SIZE;  // log-frequency axis
+    for (unsigned i = 0; i < METER_SPECTRUM_SIZE; ++i) {
+        const float x = static_cast<float>(i) / METER_SPECTRUM_SIZE;  // log-frequency axis
         const float hump = 6.0f * std::exp(-(x - 0.15f) * (x - 0.15f) / 0.01f);
         const float slope = -28.0f * x * x - 6.0f * x;
         const float db = -12.0f + hump + slope + level * 0.8f + 2.0f * noise() +

@@ -329,7 +329,7 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
     }
     if (wanting.empty()) return;
     const tsMeterInputs in = meter_inputs(state);
-    uint8_t rec[METER_RECORD_SIZE];
+    uint8_t rec[METER_RECORD_BYTES];
     for (auto& l : wanting) {
         tcSimLink::tsMeterState ms;
         {

@@ -20,7 +20,7 @@ namespace zp90sim {
 
 using tcEntries = std::vector<tcIddApGui::tsParamEntry>;
 
-constexpr unsigned SLOT_COUNT = 80;
+constexpr unsigned SLOT_COUNT = PRESET_COUNT;
 
 class tcSimState {
 public:

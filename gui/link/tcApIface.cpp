@@ -94,6 +94,12 @@ void tcApIface::dispatch(int, const uint8_t* f, size_t len) {
         return;
     }
     const uint16_t id = le_get16(f + OFS_MSGID);
+    // The catalogue's receive minimum is the one length check: a frame too
+    // short for its message is dropped here, before any handler reads it.
+    if (const tsMsgInfo* info = msg_info(id); info && (info->dir & DIR_RX) && len < info->rx_min) {
+        os_print_tagged(PRINT_LEVEL_INFO, this, "RX SHORT %s: %u bytes\n", info->name, unsigned(len));
+        return;
+    }
     switch (id) {
     case MSG_NONE:
     case PING_MSG: break;

@@ -47,7 +47,7 @@ using tcMacStore = tcLockedRecord<tsMacAddress>;
 // out of range return -1 and change nothing.
 class tcSummaryTable {
 public:
-    static constexpr size_t COUNT = 80;
+    static constexpr size_t COUNT = PRESET_COUNT;
 
     int get(size_t n, tsPresetSummary& out) const;
     // All 80 summaries at once (taken under one lock).

@@ -1,5 +1,6 @@
 #include "link/tcIddApGui.h"
 
+#include "link/tcIddApLayout.h"
 #include "link/tcLeField.h"
 #include "model/tcMapType.h"
 
@@ -13,32 +14,35 @@ static_assert(int(ENTRY_KIND_FLOAT) == int(PARAM_FLOAT) && int(ENTRY_KIND_INT) =
               "entry kinds are the model's parameter kinds");
 
 const std::vector<tsMsgInfo>& catalogue() {
+    namespace L = layout;
+    constexpr uint16_t H = HEADER_SIZE;
     static const std::vector<tsMsgInfo> table = {
-        {MSG_NONE, "(none)", DIR_RX, 0, 5},
-        {VERSION_REQUEST_MSG, "VERSION_REQUEST_MSG", DIR_TX, 6, 6},
-        {VERSION_MSG, "VERSION_MSG", DIR_RX, 0, 6},
-        {PSET_REQUEST_MSG, "PSET_REQUEST_MSG", DIR_TX, 8, 8},
-        {PSET_RENAME_MSG, "PSET_RENAME_MSG", DIR_BOTH, 48, 48},
-        {PSET_DELETE_MSG, "PSET_DELETE_MSG", DIR_BOTH, 10, 10},
-        {METER_REQUEST_MSG, "METER_REQUEST_MSG", DIR_TX, 12, 12},
-        {GLOBALS_MSG, "GLOBALS_MSG", DIR_BOTH, 0, 8},
-        {PSET_LOCK_MSG, "PSET_LOCK_MSG", DIR_BOTH, 8, 8},
-        {DOWNLOAD_DATA_MSG, "DOWNLOAD_DATA_MSG", DIR_TX, 1036, 1036},
-        {DOWNLOAD_STATUS_MSG, "DOWNLOAD_STATUS_MSG", DIR_RX, 0, 14},
-        {LOGIN_MSG, "LOGIN_MSG", DIR_BOTH, 12, 8},
-        {PING_MSG, "PING_MSG", DIR_BOTH, 6, 6},
-        {TCP_METER_REQUEST_MSG, "TCP_METER_REQUEST_MSG", DIR_TX, 8, 8},
-        {TCP_METER_MSG, "TCP_METER_MSG", DIR_RX, 0, 620},
-        {TCP_METER_ACK_MSG, "TCP_METER_ACK_MSG", DIR_TX, 6, 6},
-        {SGMAP_VERSION_MSG, "SGMAP_VERSION_MSG", DIR_BOTH, 8, 8},
-        {PSET_SUM_MSG, "PSET_SUM_MSG", DIR_BOTH, 172, 8},
-        {SETTINGS_MSG, "SETTINGS_MSG", DIR_BOTH, 0, 8},
-        {PSET_TAKE_MSG, "PSET_TAKE_MSG", DIR_TX, 12, 12},
-        {PSET_MSG, "PSET_MSG", DIR_BOTH, 0, 12},
-        {SETTINGS_INFO_MSG, "SETTINGS_INFO_MSG", DIR_BOTH, 172, 172},
-        {REBOOT_ENABLE_MSG, "REBOOT_ENABLE_MSG", DIR_RX, 0, 12},
-        {REBOOT_MSG, "REBOOT_MSG", DIR_TX, 6, 6},
-        {MACADDR_MSG, "MACADDR_MSG", DIR_RX, 0, 12},
+        {MSG_NONE, "(none)", DIR_RX, 0, MIN_RX_LENGTH},
+        {VERSION_REQUEST_MSG, "VERSION_REQUEST_MSG", DIR_TX, H, H},
+        {VERSION_MSG, "VERSION_MSG", DIR_RX, 0, L::version::RX_MIN},
+        {PSET_REQUEST_MSG, "PSET_REQUEST_MSG", DIR_TX, L::pset_request::TX, L::pset_request::RX_MIN},
+        {PSET_RENAME_MSG, "PSET_RENAME_MSG", DIR_BOTH, L::pset_rename::TX, L::pset_rename::RX_MIN},
+        {PSET_DELETE_MSG, "PSET_DELETE_MSG", DIR_BOTH, L::pset_delete::TX, L::pset_delete::RX_MIN},
+        {METER_REQUEST_MSG, "METER_REQUEST_MSG", DIR_TX, L::meter_request::TX, L::meter_request::RX_MIN},
+        {GLOBALS_MSG, "GLOBALS_MSG", DIR_BOTH, 0, L::entries::GLOBALS_RX_MIN},
+        {PSET_LOCK_MSG, "PSET_LOCK_MSG", DIR_BOTH, L::pset_lock::TX, L::pset_lock::RX_MIN},
+        {DOWNLOAD_DATA_MSG, "DOWNLOAD_DATA_MSG", DIR_TX, L::download_data::TX, L::download_data::RX_MIN},
+        {DOWNLOAD_STATUS_MSG, "DOWNLOAD_STATUS_MSG", DIR_RX, 0, L::download_status::RX_MIN},
+        {LOGIN_MSG, "LOGIN_MSG", DIR_BOTH, L::login::TX, L::login::RX_MIN},
+        {PING_MSG, "PING_MSG", DIR_BOTH, H, H},
+        {TCP_METER_REQUEST_MSG, "TCP_METER_REQUEST_MSG", DIR_TX, L::tcp_meter_request::TX,
+         L::tcp_meter_request::RX_MIN},
+        {TCP_METER_MSG, "TCP_METER_MSG", DIR_RX, 0, L::tcp_meter::RX_MIN},
+        {TCP_METER_ACK_MSG, "TCP_METER_ACK_MSG", DIR_TX, H, H},
+        {SGMAP_VERSION_MSG, "SGMAP_VERSION_MSG", DIR_BOTH, L::sgmap_version::TX, L::sgmap_version::RX_MIN},
+        {PSET_SUM_MSG, "PSET_SUM_MSG", DIR_BOTH, L::pset_sum::TX, L::pset_sum::RX_MIN},
+        {SETTINGS_MSG, "SETTINGS_MSG", DIR_BOTH, 0, L::entries::SETTINGS_RX_MIN},
+        {PSET_TAKE_MSG, "PSET_TAKE_MSG", DIR_TX, L::pset_take::TX, L::pset_take::RX_MIN},
+        {PSET_MSG, "PSET_MSG", DIR_BOTH, 0, L::entries::PSET_RX_MIN},
+        {SETTINGS_INFO_MSG, "SETTINGS_INFO_MSG", DIR_BOTH, L::settings_info::TX, L::settings_info::RX_MIN},
+        {REBOOT_ENABLE_MSG, "REBOOT_ENABLE_MSG", DIR_RX, 0, L::reboot_enable::RX_MIN},
+        {REBOOT_MSG, "REBOOT_MSG", DIR_TX, H, H},
+        {MACADDR_MSG, "MACADDR_MSG", DIR_RX, 0, L::macaddr::RX_MIN},
     };
     return table;
 }

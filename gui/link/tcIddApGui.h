@@ -28,10 +28,10 @@ constexpr size_t OFS_PAYLOAD = 6;
 constexpr size_t SUMMARY_RECORD_SIZE = 164;
 constexpr size_t NAME_SIZE = 40;
 constexpr size_t DOWNLOAD_BLOCK_SIZE = 1024;
-constexpr size_t PRESET_COUNT = 80;
-constexpr size_t SETTINGS_PER_FRAME = 148;
-constexpr size_t GLOBALS_PER_FRAME = 149;
-constexpr size_t PSET_PER_BLOCK = 148;
+using ::PRESET_COUNT;
+constexpr size_t SETTINGS_PER_FRAME = PRESET_BATCH_MAX;
+constexpr size_t GLOBALS_PER_FRAME = GLOBAL_BATCH_MAX;
+constexpr size_t PSET_PER_BLOCK = PRESET_BATCH_MAX;
 
 enum teMsgId : uint16_t {
     MSG_NONE = 0,

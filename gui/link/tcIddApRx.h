@@ -5,6 +5,7 @@
 #pragma once
 
 #include "link/tcIddApGui.h"
+#include "link/tcIddApLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,6 @@
 
 namespace tcIddApGui {
 
-constexpr size_t VERSION_RECORD_SIZE = 116;
-constexpr size_t VERSION_TEXT_SIZE = 32;
-constexpr size_t METER_RECORD_SIZE = 612;
 
 // The version record: the raw bytes (frame offsets 0..115, zero past the
 // frame) and its fields; texts are cut at 32 characters and terminated.
@@ -23,7 +21,7 @@ struct tsVersionRecord {
     uint16_t major = 0;
     uint16_t minor = 0;
     uint16_t build = 0;
-    char text[3][VERSION_TEXT_SIZE + 1] = {};
+    char text[VERSION_TEXT_COUNT][VERSION_TEXT_SIZE + 1] = {};
     uint32_t boot_id = 0;
     uint8_t boot_major = 0;
     uint8_t boot_minor = 0;

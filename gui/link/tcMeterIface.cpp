@@ -6,18 +6,13 @@
 #include <cstring>
 #include <mutex>
 
-const char METER_SIGNATURE[16] = {'Z', 'P', '9', '0', '_', '_', '_', 'M',
-                                  'E', 'T', 'E', 'R', 'M', 'S', 'G', '_'};
-
-namespace {
-constexpr size_t OFS_TYPE = 16;
-constexpr size_t OFS_COUNTER = 17;
-} // namespace
+const char METER_SIGNATURE[METER_SIGNATURE_SIZE] = {'Z', 'P', '9', '0', '_', '_', '_', 'M',
+                                                    'E', 'T', 'E', 'R', 'M', 'S', 'G', '_'};
 
 bool meter_record_ok(const uint8_t* record, size_t size, uint8_t counter) {
     return record && size == METER_RECORD_BYTES &&
            std::memcmp(record, METER_SIGNATURE, sizeof METER_SIGNATURE) == 0 &&
-           record[OFS_TYPE] == METER_RECORD_TYPE && record[OFS_COUNTER] == counter;
+           record[MOFS_TYPE] == METER_RECORD_TYPE && record[MOFS_COUNTER] == counter;
 }
 
 // The UDP receive thread of a METERIFACE.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/tcIddApTx.h"
+#include "link/tcMeterRecord.h"
 #include "os/tcMutex.h"
 #include "os/tcUdp.h"
 
@@ -12,9 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-constexpr size_t METER_RECORD_BYTES = 612;
-constexpr uint8_t METER_RECORD_TYPE = 1;
-extern const char METER_SIGNATURE[16]; // "ZP90___METERMSG_", no terminator
 
 // True when record is a meter record of exactly 612 bytes carrying the
 // signature, type 1 and the given request counter.

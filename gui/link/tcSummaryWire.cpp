@@ -1,5 +1,6 @@
 #include "link/tcSummaryWire.h"
 
+#include "link/tcIddApLayout.h"
 #include "link/tcLeField.h"
 
 #include <cstring>
@@ -8,24 +9,8 @@ namespace tcIddApGui {
 
 namespace {
 
-constexpr size_t W_NAME = 1;
-constexpr size_t W_IN_USE = 41;
-constexpr size_t W_LOCKED = 42;
-constexpr size_t W_MAIN_CRC = 44;
-constexpr size_t W_FOLLOW_CRC = 48;
-constexpr size_t W_SECRET_CRC = 52;
-constexpr size_t W_RESERVED_WORD = 56;
-constexpr size_t W_MAIN_COUNT = 60;
-constexpr size_t W_FOLLOW_COUNT = 62;
-constexpr size_t W_SECRET_COUNT = 64;
-constexpr size_t W_RESERVED_HALF = 66;
-constexpr size_t W_FILE_A = 68;
-constexpr size_t W_FILE_B = 72;
-constexpr size_t W_EXTRA1 = 76;
-constexpr size_t W_EXTRA2 = 116;
-constexpr size_t W_MAP_VERSION = 160;
+using namespace layout::summary;
 static_assert(W_EXTRA2 + tsPresetSummary::BLOCK_LEN + 4 == W_MAP_VERSION, "record layout");
-static_assert(W_MAP_VERSION + 4 == SUMMARY_RECORD_SIZE, "record layout");
 
 void copy_complemented(uint8_t* to, const uint8_t* from, size_t n) {
     for (size_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(~from[i]);
@@ -36,7 +21,7 @@ void copy_complemented(uint8_t* to, const uint8_t* from, size_t n) {
 void summary_to_wire(const tsPresetSummary& s, uint8_t preset,
                      uint8_t (&r)[SUMMARY_RECORD_SIZE]) {
     std::memset(r, 0, sizeof r);
-    r[0] = preset;
+    r[W_PRESET] = preset;
     std::memcpy(r + W_NAME, s.name, tsPresetSummary::NAME_LEN);
     r[W_IN_USE] = s.in_use;
     r[W_LOCKED] = s.locked;

@@ -15,9 +15,6 @@
 #include "model/tcSettingsDirty.h"
 #include "model/tsParamEntry.h"
 
-// Most entries one settings-change message carries.
-constexpr size_t PRESET_BATCH_MAX = 148;
-constexpr size_t GLOBAL_BATCH_MAX = 149;
 
 // Marks a change sets.
 enum : int { MARK_MAP = 1, MARK_GUI = 2 };

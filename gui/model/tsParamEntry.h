@@ -2,8 +2,17 @@
 // the link's frame builders and readers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// Most entries one message carries: a batch of preset-scope values
+// (SETTINGS_MSG, and a PSET_MSG block) and a batch of globals (GLOBALS_MSG).
+constexpr size_t PRESET_BATCH_MAX = 148;
+constexpr size_t GLOBAL_BATCH_MAX = 149;
+
+// The processor's stored presets, numbered 0..79 inside the program.
+constexpr size_t PRESET_COUNT = 80;
 
 // `bits` is the IEEE single of a float's real value, the 32-bit value of an
 // int, or 0/1 of a bool. `kind` is PARAM_FLOAT / PARAM_INT / PARAM_BOOL

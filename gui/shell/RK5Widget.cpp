@@ -1,5 +1,6 @@
 #include "tcApWidget.h"
 
+#include "link/tcMeterRecord.h"
 #include "link/tcMeterIface.h"
 #include "os/tcPrint.h"
 #include "skin/tcBenchMaster.h"
@@ -19,12 +20,6 @@ template <class T>
 T* skin_object(tcBench* bench, const char* name) {
     return bench ? bench->find_as<T>(name) : nullptr;
 }
-
-// Meter record offsets of the levels the main surface shows.
-constexpr size_t METER_INPUT = 44;       // left, right
-constexpr size_t METER_OUTPUT = 54;      // left, right
-constexpr size_t METER_GR_FIRST = 73;
-constexpr size_t METER_GR_SECOND = 75;
 
 } // namespace
 
@@ -76,9 +71,9 @@ void RK5Widget::slot_gui_globals_dirty() {
 void RK5Widget::show_meters(const uint8_t* record) {
     static const unsigned char on[2] = {1, 1};
     static const unsigned char none[2] = {0, 0};
-    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_INPUT")) m->set_levels(record + METER_INPUT, on, none);
-    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_OUTPUT")) m->set_levels(record + METER_OUTPUT, on, none);
-    const unsigned char gr[2] = {record[METER_GR_FIRST], record[METER_GR_SECOND]};
+    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_INPUT")) m->set_levels(record + MOFS_IN_LEVEL, on, none);
+    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_OUTPUT")) m->set_levels(record + MOFS_OUT_LEVEL, on, none);
+    const unsigned char gr[2] = {record[MOFS_GR1], record[MOFS_GR2]};
     if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_GR")) m->set_levels(gr, on, none);
 }
 

@@ -92,6 +92,21 @@ protected:
 
 // ---- dispatch table and malformed frames -----------------------------------
 
+// Every received message one byte short of its catalogue minimum is dropped
+// before its handler reads it.
+TEST_F(ApIface, FramesShortOfTheirCatalogueMinimumAreDropped) {
+    for (const tsMsgInfo& m : catalogue()) {
+        if (!(m.dir & DIR_RX) || m.rx_min <= HEADER_SIZE) continue;
+        tcPrintCapture cap;
+        feed(new_frame(m.id, m.rx_min - 1u));
+        const std::string line = std::string("RX SHORT ") + m.name + ": " + std::to_string(m.rx_min - 1) + " bytes";
+        EXPECT_EQ(cap.count(line), 1) << m.name;
+    }
+    EXPECT_EQ(host.count("accepted") + host.count("rejected") + host.count("summary_changed") +
+                  host.count("version"),
+              0);
+}
+
 TEST_F(ApIface, IgnoredAndUnknownIds) {
     struct Case {
         uint16_t id;

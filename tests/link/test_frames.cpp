@@ -285,7 +285,7 @@ TEST(RxReaders, FramesTooShortForTheirFieldsAreRefused) {
         {[&](size_t n) { return read_globals_msg(big.data(), n, all, ef); }, 8},
         {[&](size_t n) { return read_pset_msg(big.data(), n, all, ef); }, 12},
         {[&](size_t n) { return read_settings_info(big.data(), n, u8, ptr); }, 172},
-        {[&](size_t n) { return read_pset_rename(big.data(), n, u8, name); }, 47},
+        {[&](size_t n) { return read_pset_rename(big.data(), n, u8, name); }, 48},
         {[&](size_t n) { return read_pset_delete(big.data(), n, u16, u16b); }, 10},
         {[&](size_t n) { return read_pset_lock(big.data(), n, u8, u8b); }, 8},
         {[&](size_t n) { return read_sgmap_version(big.data(), n, u16); }, 8},
@@ -376,7 +376,7 @@ TEST(RxReaders, SmallMessagesRoundTrip) {
     EXPECT_EQ(preset, 9);
     EXPECT_EQ(std::string(name), "0123456789012345678901234567890123456789");
 
-    uint8_t meter[METER_RECORD_SIZE];
+    uint8_t meter[METER_RECORD_BYTES];
     for (size_t i = 0; i < sizeof meter; ++i) meter[i] = static_cast<uint8_t>(i);
     f = build_tcp_meter_msg(meter);
     ASSERT_EQ(f.size(), 620u);

@@ -23,8 +23,8 @@ constexpr const char* LOOPBACK = "127.0.0.1";
 
 Bytes record(uint8_t counter, uint8_t marker = 0) {
     Bytes r(METER_RECORD_BYTES, 0);
-    std::memcpy(r.data(), METER_SIGNATURE, 16);
-    r[16] = METER_RECORD_TYPE;
+    std::memcpy(r.data(), METER_SIGNATURE, METER_SIGNATURE_SIZE);
+    r[MOFS_TYPE] = METER_RECORD_TYPE;
     r[17] = counter;
     r[300] = marker;
     return r;

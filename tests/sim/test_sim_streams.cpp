@@ -53,7 +53,7 @@ TEST_F(SimTest, UdpMetersGoToTheRequestingHostAndPort) {
     tcBytes rec;
     sockaddr_in from{};
     for (int i = 0; i < 3; ++i) rec = udp.receive(5000, &from);  // a few records
-    ASSERT_EQ(rec.size(), METER_RECORD_SIZE);
+    ASSERT_EQ(rec.size(), METER_RECORD_BYTES);
     EXPECT_EQ(std::memcmp(rec.data(), "ZP90___METERMSG_", 16), 0);
     EXPECT_EQ(rec[16], 1);
     EXPECT_EQ(rec[17], 7);
@@ -76,7 +76,7 @@ TEST_F(SimTest, UdpMetersGoToTheRequestingHostAndPort) {
     int moved = 0;
     for (int i = 0; i < 10; ++i) {
         const tcBytes r = udp.receive(5000);
-        ASSERT_EQ(r.size(), METER_RECORD_SIZE);
+        ASSERT_EQ(r.size(), METER_RECORD_BYTES);
         if (!last.empty() && r[17] == 8 && std::memcmp(r.data() + 111, last.data() + 111, 500) != 0) ++moved;
         last = r;
     }
@@ -93,8 +93,8 @@ TEST_F(SimTest, MeterRecordsFollowTheSettings) {
         int sum = 0;
         for (int i = 0; i < 8; ++i) {
             const tcBytes r = udp.receive(5000);
-            EXPECT_EQ(r.size(), METER_RECORD_SIZE);
-            if (r.size() == METER_RECORD_SIZE) sum += r[58] + r[59] + r[60] + r[61] + r[62];
+            EXPECT_EQ(r.size(), METER_RECORD_BYTES);
+            if (r.size() == METER_RECORD_BYTES) sum += r[MOFS_BANDS1] + r[MOFS_BANDS1 + 1] + r[MOFS_BANDS1 + 2] + r[MOFS_BANDS1 + 3] + r[MOFS_BANDS1 + 4];
         }
         return sum;
     };
@@ -117,7 +117,7 @@ TEST_F(SimTest, MeterRecordsFollowTheSettings) {
     udp.receive(1000);
     EXPECT_GT(gr_average(), gentle + 100);
     r = udp.receive(5000);
-    ASSERT_EQ(r.size(), METER_RECORD_SIZE);
+    ASSERT_EQ(r.size(), METER_RECORD_BYTES);
     EXPECT_GT(r[106], 0);
 }
 
