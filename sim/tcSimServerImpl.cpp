@@ -368,11 +368,11 @@ void tcSimServerImpl::finish_flash(tcSimLink& link) {
         bytes = link.download.bytes;
     }
     if (misbehaviour().fail_download) {
-        send_ack(link, {build_download_status(blocks, blocks, 3, "Flash verify failed at sector 12")});
+        send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_ERROR, "Flash verify failed at sector 12")});
         return;
     }
     download_total += bytes;
-    send_ack(link, {build_download_status(blocks, blocks, 1, "Download complete")});
+    send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_DONE, "Download complete")});
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -433,10 +433,10 @@ void tcSimServerImpl::on_login(tcSimLink& link, const uint8_t* f, size_t len) {
     const bool refuse = misbehaviour().refuse_login || (rcrc != 0 && value != rcrc);
     if (refuse) {
         log("login from " + link.peer_text() + " rejected");
-        send_ack(link, {build_login_reply(3)});
+        send_ack(link, {build_login_reply(LOGIN_REJECTED)});
         return;
     }
-    send_ack(link, {build_login_reply(2)});
+    send_ack(link, {build_login_reply(LOGIN_ACCEPTED)});
     if (link.closed()) return;
     if (!link.logged_in.exchange(true)) {
         log("login from " + link.peer_text() + " accepted");
@@ -659,16 +659,16 @@ void tcSimServerImpl::on_download(tcSimLink& link, const uint8_t* f, size_t len)
         }
     }
     if (!error.empty()) {
-        send_ack(link, {build_download_status(block, blocks, 3, error.c_str())});
+        send_ack(link, {build_download_status(block, blocks, DOWNLOAD_ERROR, error.c_str())});
         return;
     }
-    tcFrames out{build_download_status(block, blocks, 0, "")};
+    tcFrames out{build_download_status(block, blocks, DOWNLOAD_ACK, "")};
     if (last) {
-        out.push_back(build_download_status(block, blocks, 2, "Writing ZP90 image to flash ROM..."));
+        out.push_back(build_download_status(block, blocks, DOWNLOAD_TEXT, "Writing ZP90 image to flash ROM..."));
     } else if (block % progress_every == 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Received %u of %u blocks", block, blocks);
-        out.push_back(build_download_status(block, blocks, 4, text));
+        out.push_back(build_download_status(block, blocks, DOWNLOAD_PROGRESS, text));
     }
     send_ack(link, out);
 }

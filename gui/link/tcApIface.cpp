@@ -167,8 +167,8 @@ void tcApIface::on_download_status(const uint8_t* f, size_t len) {
 void tcApIface::on_login(const uint8_t* f, size_t len) {
     uint16_t result = 0;
     if (!m_host || read_login_result(f, len, result) != 0) return;
-    if (result == 2) m_host->login_result(true);
-    else if (result == 3) m_host->login_result(false);
+    if (result == LOGIN_ACCEPTED) m_host->login_result(true);
+    else if (result == LOGIN_REJECTED) m_host->login_result(false);
 }
 
 void tcApIface::on_tcp_meter(const uint8_t* f, size_t len) {

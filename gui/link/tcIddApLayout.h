@@ -9,6 +9,7 @@
 #include "link/tcMeterRecord.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tcIddApGui {
 
@@ -16,6 +17,19 @@ constexpr size_t VERSION_RECORD_SIZE = 116;
 constexpr size_t VERSION_TEXT_SIZE = 32;
 constexpr size_t VERSION_TEXT_COUNT = 3;
 constexpr size_t MAC_SIZE = 6;
+
+// LOGIN_MSG reply results.
+enum teLoginResult : uint16_t { LOGIN_ACCEPTED = 2, LOGIN_REJECTED = 3 };
+
+// DOWNLOAD_STATUS_MSG status kinds. ACK and DONE count only for the block
+// just sent.
+enum teDownloadStatus : uint16_t {
+    DOWNLOAD_ACK = 0,      // block acknowledged: progress, next block
+    DOWNLOAD_DONE = 1,     // the whole download is complete
+    DOWNLOAD_TEXT = 2,     // a progress text to show
+    DOWNLOAD_ERROR = 3,    // an error text; the download fails
+    DOWNLOAD_PROGRESS = 4, // a progress text that also moves the indicator to the block
+};
 
 namespace layout {
 
