@@ -31,49 +31,32 @@ tfKindOf kind_in(const tcParamSet& set) {
 
 } // namespace
 
-// ---- gate -----------------------------------------------------------------
-
-void tcApIfaceGate::open_gate() {
-    std::lock_guard<std::mutex> g(m_gate_lock);
-    m_gate_open = true;
-    m_gate_cv.notify_all();
-}
-
-void tcApIfaceGate::wait_gate() {
-    std::unique_lock<std::mutex> g(m_gate_lock);
-    m_gate_cv.wait(g, [this] { return m_gate_open; });
-}
-
 // ---- life -----------------------------------------------------------------
 
 tcApIface::tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host,
                      uint16_t port)
-    : tcCmndRecvState(0),
-      tcQTcpClient(address, port, static_cast<tcApIfaceGate*>(this), &tcApIface::on_bytes,
-                   &tcApIface::on_event),
-      m_ctx(context), m_host(host) {
-    open_gate();
-}
+    : m_ctx(context), m_host(host), m_parser(*this),
+      m_tcp(std::make_unique<tcQTcpClient>(address, port, this, &tcApIface::on_bytes,
+                                           &tcApIface::on_event)) {}
 
 tcApIface::~tcApIface() {
-    // No callback may reach the members below once they start to go.
+    // No callback may reach the members once they start to go.
     stop();
 }
 
-tcApIface* tcApIface::from_context(void* context) {
-    auto* gate = static_cast<tcApIfaceGate*>(context);
-    gate->wait_gate();
-    return static_cast<tcApIface*>(gate);
-}
+bool tcApIface::connected() const { return m_tcp->connected(); }
+void tcApIface::disconnect() { m_tcp->disconnect(); }
+void tcApIface::stop() { m_tcp->stop(); }
+void tcApIface::recv(const uint8_t* bytes, size_t count) { m_parser.recv(bytes, count); }
 
 void tcApIface::on_bytes(void* context, const uint8_t* bytes, int count) {
-    tcApIface* self = from_context(context);
-    if (self->m_reset_pending.exchange(false)) self->reset();
-    if (count > 0) self->recv(bytes, static_cast<size_t>(count));
+    auto* self = static_cast<tcApIface*>(context);
+    if (self->m_reset_pending.exchange(false)) self->m_parser.reset();
+    if (count > 0) self->m_parser.recv(bytes, static_cast<size_t>(count));
 }
 
 void tcApIface::on_event(void* context, int event) {
-    tcApIface* self = from_context(context);
+    auto* self = static_cast<tcApIface*>(context);
     // The parser itself belongs to the receive thread, and this event may
     // come from a sender's thread: the reset happens before the next bytes.
     self->m_reset_pending = true;
@@ -82,8 +65,8 @@ void tcApIface::on_event(void* context, int event) {
 
 // ---- dispatch -------------------------------------------------------------
 
-void tcApIface::process(int link, const tsGenericMsg& frame) {
-    dispatch(link, frame.bytes, frame.length());
+void tcApIface::tcParser::process(int link, const tsGenericMsg& frame) {
+    m_owner.dispatch(link, frame.bytes, frame.length());
 }
 
 void tcApIface::dispatch(int, const uint8_t* f, size_t len) {
@@ -224,7 +207,9 @@ void tcApIface::on_settings(const uint8_t* f, size_t len) {
 void tcApIface::on_pset(const uint8_t* f, size_t len) {
     os_print_tagged(PRINT_LEVEL_INFO, this, "RX MSGID: %04X  pset\n", unsigned(PSET_MSG));
     tcApPresetFetch* grabber = m_ctx.grabber;
-    if (!grabber || len < 12 || grabber->waiting_preset() != int(f[8])) return;
+    if (!grabber || len < layout::entries::PSET_RX_MIN ||
+        grabber->waiting_preset() != int(f[layout::entries::PSET_PRESET]))
+        return;
     SETTINGS* scratch = grabber->scratch();
     if (!scratch) return;
     tsEntryFrame ef;
@@ -269,14 +254,18 @@ void tcApIface::on_macaddr(const uint8_t* f, size_t len) {
 
 // ---- senders --------------------------------------------------------------
 
+int tcApIface::send_bytes(const uint8_t* bytes, size_t length) {
+    return m_tcp->send(bytes, static_cast<int>(length)) == static_cast<int>(length) ? 0 : -1;
+}
+
 int tcApIface::send_msg(uint8_t* frame, size_t length) {
     if (seal_frame(frame, length) != 0) return -1;
-    return send(frame, static_cast<int>(length)) == int(length) ? 0 : -1;
+    return send_bytes(frame, length);
 }
 
 int tcApIface::send_frame(const tcFrameBytes& frame) {
     if (frame.empty()) return -1;
-    return send(frame.data(), static_cast<int>(frame.size())) == int(frame.size()) ? 0 : -1;
+    return send_bytes(frame.data(), frame.size());
 }
 
 int tcApIface::send_frames(const std::vector<tcFrameBytes>& frames) {

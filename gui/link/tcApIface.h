@@ -11,10 +11,9 @@
 #include "os/tcQTcp.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
 class METERIFACE;
 class tcParamModel;
@@ -38,33 +37,27 @@ struct tsApIfaceContext {
     tcApPresetStore* pusher = nullptr;
 };
 
-// Holds back the receive thread's callbacks until the interface is fully
-// built: the TCP client starts its thread inside its own constructor.
-class tcApIfaceGate {
-public:
-    void open_gate();
-    void wait_gate();
-
-protected:
-    // Set by every link event; the receive path drops its partial frame
-    // before it parses the next bytes.
-    std::atomic<bool> m_reset_pending{true};
-
-private:
-    std::mutex m_gate_lock;
-    std::condition_variable m_gate_cv;
-    bool m_gate_open = false;
-};
-
-class tcApIface : private tcApIfaceGate,
-                  public tcIddApGui::tcCmndRecvState,
-                  public tcQTcpClient {
+// The interface holds its TCP client and its frame parser; callers reach
+// the link only through the operations below.
+class tcApIface final {
 public:
     // Starts connecting to address:port at once (see tcQTcpClient). host
     // may be null: then login results and notifications go nowhere.
     tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host,
               uint16_t port = AP_TCP_PORT);
-    ~tcApIface() override;
+    ~tcApIface();
+    tcApIface(const tcApIface&) = delete;
+    tcApIface& operator=(const tcApIface&) = delete;
+
+    // ---- the link
+    bool connected() const;
+    // Closes the link (reported as a loss); the receive thread reconnects.
+    void disconnect();
+    // Ends the link and its thread; no host call follows. Idempotent.
+    void stop();
+    // Feeds bytes to the frame parser as the receive thread does. Tests
+    // and fuzzers call it while no link is up.
+    void recv(const uint8_t* bytes, size_t count);
 
     // Applies one whole frame of len bytes; reads nothing past len. The
     // receive thread calls it for every frame the parser cuts out; tests and
@@ -108,14 +101,23 @@ public:
     // UDP meters to meters.port()).
     int send_meter_request(METERIFACE& meters, bool tcp);
 
-protected:
-    void process(int link, const tcIddApGui::tsGenericMsg& frame) override;
-    void process_sgmap_version_msg(const uint8_t* f, size_t len);
-
 private:
+    // The frame parser, handing each whole frame to dispatch().
+    class tcParser : public tcIddApGui::tcCmndRecvState {
+    public:
+        explicit tcParser(tcApIface& owner) : tcCmndRecvState(0), m_owner(owner) {}
+
+    protected:
+        void process(int link, const tcIddApGui::tsGenericMsg& frame) override;
+
+    private:
+        tcApIface& m_owner;
+    };
+
     static void on_bytes(void* context, const uint8_t* bytes, int count);
     static void on_event(void* context, int event);
-    static tcApIface* from_context(void* context);
+
+    void process_sgmap_version_msg(const uint8_t* f, size_t len);
 
     void on_version(const uint8_t* f, size_t len);
     void on_rename(const uint8_t* f, size_t len);
@@ -134,7 +136,16 @@ private:
 
     int send_frames(const std::vector<tcIddApGui::tcFrameBytes>& frames);
 
+    int send_bytes(const uint8_t* bytes, size_t length);
+
     tsApIfaceContext m_ctx;
     tcApIfaceHost* m_host;
     std::atomic<bool> m_first_summary{true};
+    // Set by every link event; the receive path drops its partial frame
+    // before it parses the next bytes.
+    std::atomic<bool> m_reset_pending{true};
+    tcParser m_parser;
+    // Last member: its thread starts in its constructor and may call back
+    // at once, so everything above must already exist.
+    std::unique_ptr<tcQTcpClient> m_tcp;
 };
