@@ -6,6 +6,7 @@
 #include "model/tcParamIds.h"
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
+#include "shell/tcPresetActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
 #include "skin/tcGuiObject.h"
@@ -91,6 +92,9 @@ int tcApWidget::setup_with(const QStringList& args) {
 
     m_model = std::make_unique<tcParamModel>(this);
     m_meters = std::make_unique<METERIFACE>(m_meter_base_port);
+    delete m_presets;
+    m_presets = new tcPresetActions(this);
+    m_presets->add_menu(m_menu);
 
     // The current device. Until the device list exists only -devname names
     // one; without it the remembered name is shown and nothing connects.
@@ -193,6 +197,10 @@ void tcApWidget::set_online(bool on) {
         ctx.version = &m_version;
         ctx.mac = &m_mac;
         ctx.meters = m_meters.get();
+        if (m_presets) {
+            ctx.grabber = m_presets->grabber();
+            ctx.pusher = m_presets->pusher();
+        }
         const QByteArray address = m_device.address.toLatin1();
         m_iface = std::make_unique<tcApIface>(address.constData(), ctx, this, m_device_port);
     }
@@ -368,6 +376,8 @@ void tcApWidget::shut_down() {
     delete m_menu;
     m_menu = nullptr;
     m_iface.reset();
+    delete m_presets;
+    m_presets = nullptr;
     if (m_meters) m_meters->close();
     m_meters.reset();
     m_model.reset();
