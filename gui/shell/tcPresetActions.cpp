@@ -120,7 +120,13 @@ void tcPresetActions::slot_pset_take() {
 void tcPresetActions::slot_pset_save() {
     if (!require_online("Preset Save")) return;
     tcSummaryTable& table = m_window->summaries();
-    tcPresetSaveDlg dlg(m_window, 0, [&table](int n) {
+    // Offer the first slot that may be overwritten.
+    int first = 0;
+    for (const tsPresetSummary& s : table.snapshot()) {
+        if (!s.in_use || s.locked == PRESET_UNLOCKED) break;
+        ++first;
+    }
+    tcPresetSaveDlg dlg(m_window, first < 80 ? first : 0, [&table](int n) {
         tsPresetSummary s{};
         if (table.get(static_cast<size_t>(n), s) != 0 || !s.in_use) return QString();
         return QString::fromStdString(s.name_text());

@@ -316,6 +316,19 @@ TEST_F(PresetSim, PasteOntoALockedSlotStoresNothing) {
     EXPECT_EQ(sim->preset_summary(39).name_text(), name39);
 }
 
+TEST_F(PresetSim, CopiedProcessorPresetsPasteAsTheyWere) {
+    // 50 is empty and is left out.
+    ASSERT_TRUE(ops->copy_presets({31, 50, 33}).ok());
+    ASSERT_EQ(clipboard.size(), 2u);
+    EXPECT_EQ(clipboard.at(1).summary.locked, PRESET_UNLOCKED) << "a copy is not locked";
+    ASSERT_TRUE(ops->paste_to_processor(60).ok());
+    EXPECT_EQ(sim->preset_summary(60).name_text(), sim->preset_summary(31).name_text());
+    EXPECT_EQ(sim->preset_summary(61).name_text(), sim->preset_summary(33).name_text());
+    SETTINGS p31;
+    ASSERT_EQ(grabber.grab_preset(iface.get(), 31, &p31, ui), 0);
+    EXPECT_TRUE(preset_equals(60, p31));
+}
+
 TEST_F(PresetSim, CopyFilesReportsEachFileThatIsNotAPreset) {
     std::vector<std::string> paths = three_files();
     spit(dir.file("junk.zp90"), std::string("junk\n"));
