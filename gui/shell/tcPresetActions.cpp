@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
@@ -70,11 +71,20 @@ tcPresetActions::tcPresetActions(tcApWidget* window) : QObject(window), m_window
 
     const std::string folder = window->config() ? window->config()->folders().presets : std::string();
     m_quick = std::make_unique<tcQuickSave>(folder, window->model()->live());
+    window->installEventFilter(this);
     std::string why;
     if (m_quick->load_all(&why) != 0) os_print("quick-save file refused: %s\n", why.c_str());
 }
 
 tcPresetActions::~tcPresetActions() = default;
+
+bool tcPresetActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_ui.waiting()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void tcPresetActions::add_menu(QMenu* menu) {
     if (!menu) return;

@@ -32,6 +32,8 @@ public:
     void progress_end() override;
 
     tcGrabPushProgress* progress_dialog() const { return m_progress; }
+    // True while a transfer waits.
+    bool waiting() const { return m_busy > 0; }
 
 private:
     QWidget* m_parent;
@@ -67,6 +69,11 @@ public slots:
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();
+
+protected:
+    // Holds back a close of the window while a transfer waits: the wait
+    // still uses the device interface that closing destroys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The active quick-save side or the values changed.

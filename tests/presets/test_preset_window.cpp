@@ -224,3 +224,22 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
                (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) == live.get_raw(id);
     }));
 }
+
+TEST_F(PresetWindow, ClosingIsHeldBackWhileATransferWaits) {
+    zp90sim::tsSimMisbehaviour m;
+    m.withhold_acks = true;
+    sim->set_misbehaviour(m);
+    tcPresetActions& pa = *window->preset_actions();
+    pa.pusher()->set_wait_limit(600);
+    window->show();
+    int close_result = -1;
+    QTimer::singleShot(100, [&] { close_result = window->close() ? 1 : 0; });
+    SETTINGS values;
+    tsPresetSummary s = tsPresetSummary::fresh();
+    s.set_name("Held");
+    EXPECT_EQ(pa.pusher()->push_preset(window->device_interface(), 60, values, s, pa.ui()), 0);
+    EXPECT_FALSE(pa.pusher()->completed());
+    EXPECT_EQ(close_result, 0) << "the close came during the wait and was refused";
+    EXPECT_NE(window->device_interface(), nullptr);
+    EXPECT_TRUE(window->close()) << "after the wait the window closes";
+}
