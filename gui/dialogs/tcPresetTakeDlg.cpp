@@ -23,7 +23,8 @@ tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSumma
     box->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Take"), QDialogButtonBox::AcceptRole);
-    QPushButton* from_file = buttons->addButton(QStringLiteral("From File..."), QDialogButtonBox::ActionRole);
+    QPushButton* from_file =
+        buttons->addButton(QStringLiteral("From File..."), QDialogButtonBox::ActionRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     box->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &tcPresetTakeDlg::accept);

@@ -46,9 +46,11 @@ int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& k
                   tsPresetFileImage& out, std::string* why) {
     const size_t fields = sg ? PRESET_BODY_FIELDS_SG : PRESET_BODY_FIELDS_SG - 2;
     if (size < fields)
-        return fail(why, PRESET_FILE_DAMAGED, "The preset file is truncated: its header fields are incomplete.");
+        return fail(why, PRESET_FILE_DAMAGED,
+                    "The preset file is truncated: its header fields are incomplete.");
     if ((size - fields) % PRESET_RECORD_BYTES != 0)
-        return fail(why, PRESET_FILE_DAMAGED, "The preset file is truncated: its last value is incomplete.");
+        return fail(why, PRESET_FILE_DAMAGED,
+                    "The preset file is truncated: its last value is incomplete.");
 
     std::vector<uint8_t> plain(body, body + size);
     tcRc4 rc4(PRESET_FILE_KEY, sizeof PRESET_FILE_KEY);
@@ -88,7 +90,8 @@ bool parse_long(const std::string& text, long long& v) {
     errno = 0;
     v = std::strtoll(s, &end, 10);
     if (end == s || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     return *end == '\0';
 }
 
@@ -97,7 +100,8 @@ bool parse_float(const std::string& text, float& v) {
     char* end = nullptr;
     const double d = std::strtod(s, &end);
     if (end == s) return false;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end != '\0') return false;
     v = static_cast<float>(d);
     return true;
@@ -135,8 +139,10 @@ int decode_text(const uint8_t* data, size_t size, size_t first_line_end, const t
         } else {
             long long v = 0;
             ok = parse_long(value, v);
-            if (e.kind == PARAM_BOOL) e.bits = v != 0 ? 1u : 0u;
-            else e.bits = v < 0 ? 0u : (v > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(v));
+            if (e.kind == PARAM_BOOL)
+                e.bits = v != 0 ? 1u : 0u;
+            else
+                e.bits = v < 0 ? 0u : (v > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(v));
         }
         if (!ok)
             return fail(why, PRESET_FILE_DAMAGED,
@@ -159,7 +165,8 @@ int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kind
     // The header line: at most 1023 characters before its line feed.
     const size_t scan = size < HEADER_LINE_MAX + 1 ? size : HEADER_LINE_MAX + 1;
     const uint8_t* nl = scan ? static_cast<const uint8_t*>(std::memchr(data, '\n', scan)) : nullptr;
-    const size_t line_len = nl ? static_cast<size_t>(nl - data) : (scan > HEADER_LINE_MAX ? HEADER_LINE_MAX : scan);
+    const size_t line_len =
+        nl ? static_cast<size_t>(nl - data) : (scan > HEADER_LINE_MAX ? HEADER_LINE_MAX : scan);
     std::string line(reinterpret_cast<const char*>(data), line_len);
     const size_t body_at = nl ? line_len + 1 : line_len;
     strip_line_end(line);
@@ -178,8 +185,7 @@ int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kind
 
     int rc;
     if (sg || binary) {
-        if (!nl)
-            return fail(why, PRESET_FILE_DAMAGED, "The preset file's header line is damaged.");
+        if (!nl) return fail(why, PRESET_FILE_DAMAGED, "The preset file's header line is damaged.");
         out.form = sg ? PRESET_FORM_SG : PRESET_FORM_BINARY;
         rc = decode_binary(data + body_at, size - body_at, sg, kinds, out, why);
     } else {
@@ -198,15 +204,20 @@ size_t apply_preset_values(const tsPresetFileImage& image, tcSettings& set) {
     size_t n = 0;
     for (const tsParamEntry& e : image.values) {
         switch (set.kind(e.id)) {
-        case PARAM_FLOAT: set.set_float(e.id, bits_float(e.bits), SOURCE_PRESET); break;
+        case PARAM_FLOAT:
+            set.set_float(e.id, bits_float(e.bits), SOURCE_PRESET);
+            break;
         case PARAM_INT: {
             // The file holds a signed value; the descriptors compare unsigned.
             const int32_t v = static_cast<int32_t>(e.bits);
             set.set_int(e.id, e.kind == PARAM_INT && v < 0 ? 0u : e.bits, SOURCE_PRESET);
             break;
         }
-        case PARAM_BOOL: set.set_bool(e.id, e.bits != 0, SOURCE_PRESET); break;
-        default: continue;
+        case PARAM_BOOL:
+            set.set_bool(e.id, e.bits != 0, SOURCE_PRESET);
+            break;
+        default:
+            continue;
         }
         ++n;
     }
@@ -271,7 +282,8 @@ int read_summary(const std::string& path, tsPresetSummary& summary, std::string*
     return rc;
 }
 
-int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set, std::string* why) {
+int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set,
+                std::string* why) {
     tsPresetFileImage image;
     const int rc = decode_file(path, set, image, why);
     if (rc != PRESET_FILE_OK) return rc;
@@ -313,10 +325,17 @@ std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcS
     for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id)) {
         uint32_t bits = 0;
         switch (set.kind(id)) {
-        case PARAM_FLOAT: bits = float_bits(set.get_float(id)); break;
-        case PARAM_INT: bits = set.get_int(id); break;
-        case PARAM_BOOL: bits = set.get_bool(id) ? 1u : 0u; break;
-        default: continue;
+        case PARAM_FLOAT:
+            bits = float_bits(set.get_float(id));
+            break;
+        case PARAM_INT:
+            bits = set.get_int(id);
+            break;
+        case PARAM_BOOL:
+            bits = set.get_bool(id) ? 1u : 0u;
+            break;
+        default:
+            continue;
         }
         uint8_t rec[PRESET_RECORD_BYTES];
         le_put16(rec, id);
@@ -331,19 +350,20 @@ std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcS
     return out;
 }
 
-int write_preset_file(const std::string& path, const tsPresetSummary& summary, const tcSettings& set,
-                      std::string* why) {
-    const std::vector<uint8_t> bytes =
-        preset_file_bytes(summary, set, static_cast<uint32_t>(std::time(nullptr)), summary.map_version);
+int write_preset_file(const std::string& path, const tsPresetSummary& summary,
+                      const tcSettings& set, std::string* why) {
+    const std::vector<uint8_t> bytes = preset_file_bytes(
+        summary, set, static_cast<uint32_t>(std::time(nullptr)), summary.map_version);
     if (atomic_write_file(path, bytes.data(), bytes.size()) != 0)
         return fail(why, PRESET_FILE_WRITE_FAILED,
                     std::string("The preset file could not be written: ") + std::strerror(errno));
     return PRESET_FILE_OK;
 }
 
-int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary, const tcSettings& set) {
-    const std::vector<uint8_t> bytes =
-        preset_file_bytes(summary, set, static_cast<uint32_t>(std::time(nullptr)), MAP_VERSION_FACTORY);
+int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary,
+                        const tcSettings& set) {
+    const std::vector<uint8_t> bytes = preset_file_bytes(
+        summary, set, static_cast<uint32_t>(std::time(nullptr)), MAP_VERSION_FACTORY);
     out.insert(out.end(), bytes.begin(), bytes.end());
     return PRESET_FILE_OK;
 }

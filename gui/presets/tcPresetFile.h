@@ -29,12 +29,17 @@ enum : int {
     PRESET_FILE_WRITE_FAILED = -3, // the file could not be written (the old one stays)
 };
 
-enum tePresetForm : int { PRESET_FORM_NONE = 0, PRESET_FORM_SG, PRESET_FORM_BINARY, PRESET_FORM_TEXT };
+enum tePresetForm : int {
+    PRESET_FORM_NONE = 0,
+    PRESET_FORM_SG,
+    PRESET_FORM_BINARY,
+    PRESET_FORM_TEXT
+};
 
-extern const char* const PRESET_FILE_EXT;      // ".zp90"
-extern const char* const PRESET_TAG_SG;        // "KESTRAVINE ZP90 SG PRESET"
-extern const char* const PRESET_TAG_BINARY;    // "KESTRAVINE ZP90 PRESET"
-extern const char* const PRESET_TAG_TEXT;      // "ZP90 PRESET FILE"
+extern const char* const PRESET_FILE_EXT;   // ".zp90"
+extern const char* const PRESET_TAG_SG;     // "KESTRAVINE ZP90 SG PRESET"
+extern const char* const PRESET_TAG_BINARY; // "KESTRAVINE ZP90 PRESET"
+extern const char* const PRESET_TAG_TEXT;   // "ZP90 PRESET FILE"
 
 // Largest file the readers accept; a preset file is a few kilobytes.
 constexpr size_t PRESET_FILE_MAX_BYTES = 1u << 20;
@@ -87,15 +92,16 @@ std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcS
                                        uint32_t created, uint16_t map_version);
 // Writes the SG form with the summary's map version, replacing `path`
 // atomically. PRESET_FILE_OK or PRESET_FILE_WRITE_FAILED.
-int write_preset_file(const std::string& path, const tsPresetSummary& summary, const tcSettings& set,
-                      std::string* why = nullptr);
+int write_preset_file(const std::string& path, const tsPresetSummary& summary,
+                      const tcSettings& set, std::string* why = nullptr);
 // Appends the same bytes to `out` with the map version forced to 0xFFFF
 // (for preset packages).
 int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary,
                         const tcSettings& set);
 // Loads `path`, gives it the name `name` (at most 40 characters) and writes
 // it again in the SG form. The file is unchanged on any failure.
-int rename_preset_file(const std::string& path, const std::string& name, std::string* why = nullptr);
+int rename_preset_file(const std::string& path, const std::string& name,
+                       std::string* why = nullptr);
 
 // Reads a whole file of at most PRESET_FILE_MAX_BYTES. PRESET_FILE_OK,
 // UNREADABLE or DAMAGED (too large).

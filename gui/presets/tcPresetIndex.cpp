@@ -10,7 +10,9 @@ const char* const PRESET_INDEX_FILE = "ZP90_pset_idx.txt";
 
 namespace {
 
-std::string index_path(const std::string& folder) { return folder + "/" + PRESET_INDEX_FILE; }
+std::string index_path(const std::string& folder) {
+    return folder + "/" + PRESET_INDEX_FILE;
+}
 
 bool usable(const std::string& name) {
     return !name.empty() && name.find_first_of("\r\n") == std::string::npos &&
@@ -30,8 +32,10 @@ std::vector<std::string> read_index(const std::string& folder) {
         line.clear();
     };
     while ((c = std::fgetc(f)) != EOF) {
-        if (c == '\n') flush();
-        else if (c != '\r' && c != '\0') line += static_cast<char>(c);
+        if (c == '\n')
+            flush();
+        else if (c != '\r' && c != '\0')
+            line += static_cast<char>(c);
     }
     flush();
     std::fclose(f);
@@ -64,7 +68,8 @@ int index_remove(const std::string& folder, const std::string& name) {
     return write_index(folder, v);
 }
 
-int index_rename(const std::string& folder, const std::string& old_name, const std::string& new_name) {
+int index_rename(const std::string& folder, const std::string& old_name,
+                 const std::string& new_name) {
     if (!usable(new_name)) return -1;
     std::vector<std::string> v = read_index(folder);
     const auto it = std::find(v.begin(), v.end(), old_name);

@@ -23,8 +23,8 @@ bool check_preset_name(const std::string& name, std::string& message) {
     }
     for (char c : name) {
         if (!valid_char(c)) {
-            message = std::string("There are invalid characters in the name\n") + "Valid characters: " +
-                      "A-Z a-z space " + k_symbols;
+            message = std::string("There are invalid characters in the name\n") +
+                      "Valid characters: " + "A-Z a-z space " + k_symbols;
             return false;
         }
     }

@@ -25,8 +25,10 @@ int tcQuickSave::load_all(std::string* why) {
         SETTINGS loaded;
         tsPresetSummary summary;
         const int r = load_preset_file(path(side), summary, loaded, why);
-        if (r == PRESET_FILE_OK) side_set(side).copy_from(loaded);
-        else if (r != PRESET_FILE_UNREADABLE) rc = -1;
+        if (r == PRESET_FILE_OK)
+            side_set(side).copy_from(loaded);
+        else if (r != PRESET_FILE_UNREADABLE)
+            rc = -1;
     }
     return rc;
 }

@@ -19,19 +19,24 @@ namespace {
 
 constexpr int WAIT_MS = 20000;
 
-bool wait_until(const std::function<bool()>& pred) { return tcSimServer::wait_until(pred, WAIT_MS); }
+bool wait_until(const std::function<bool()>& pred) {
+    return tcSimServer::wait_until(pred, WAIT_MS);
+}
 
 uint32_t bits_of(const tcParamSet& set, uint16_t id) {
     switch (set.kind(id)) {
-    case PARAM_FLOAT: return fbits(set.get_float(id));
-    case PARAM_INT: return set.get_int(id);
-    default: return set.get_bool(id) ? 1u : 0u;
+    case PARAM_FLOAT:
+        return fbits(set.get_float(id));
+    case PARAM_INT:
+        return set.get_int(id);
+    default:
+        return set.get_bool(id) ? 1u : 0u;
     }
 }
 
 // Records the progress and answers questions as told.
 class tcTestUi : public tcPresetUiPlain {
-public:
+  public:
     bool answer = true;
     int asked = 0;
     int begun = 0, ended = 0;
@@ -42,12 +47,14 @@ public:
         return answer;
     }
     void progress_begin() override { ++begun; }
-    void progress(const std::string& label, int percent) override { steps.emplace_back(label, percent); }
+    void progress(const std::string& label, int percent) override {
+        steps.emplace_back(label, percent);
+    }
     void progress_end() override { ++ended; }
 };
 
 class PresetSim : public ::testing::Test {
-protected:
+  protected:
     tcParamModel model;
     tcSummaryTable sums;
     tcRecordingHost host;
@@ -123,7 +130,8 @@ protected:
         if (model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) != on) {
             ASSERT_EQ(sim->set_global_int(GLOBAL_ID_SYS_FOLLOW, on ? 1 : 0), 0);
         }
-        ASSERT_TRUE(wait_until([&] { return model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) == on; }));
+        ASSERT_TRUE(
+            wait_until([&] { return model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) == on; }));
     }
     std::string write_file(const std::string& name, const std::function<void(SETTINGS&)>& edit) {
         SETTINGS set;
@@ -189,7 +197,8 @@ TEST_F(PresetSim, PushCompletesWhenTheProcessorReportsTheSummary) {
     EXPECT_TRUE(preset_equals(50, values));
     tsPresetSummary table{};
     sums.get(50, table);
-    EXPECT_EQ(table.name_text(), "Pushed") << "the reported summary is in the table when the push returns";
+    EXPECT_EQ(table.name_text(), "Pushed")
+        << "the reported summary is in the table when the push returns";
 
     // A processor that never answers: the wait ends at its limit.
     zp90sim::tsSimMisbehaviour m;
@@ -245,7 +254,9 @@ TEST_F(PresetSim, TakeFromFileFollowsIoOnlyWhenTheGlobalSaysSo) {
         SCOPED_TRACE(follow ? "follow" : "keep");
         set_follow(follow);
         live.set_int(fio, live_fio, SOURCE_GUI);
-        live.set_int(main_id, file_main == live.max_int(main_id) ? live.min_int(main_id) : live.max_int(main_id),
+        live.set_int(main_id,
+                     file_main == live.max_int(main_id) ? live.min_int(main_id)
+                                                        : live.max_int(main_id),
                      SOURCE_GUI);
         iface->send_settings_dirty(0);
         ASSERT_TRUE(wait_until([&] { return sim->live_int(fio) == live_fio; }));
@@ -336,7 +347,8 @@ TEST_F(PresetSim, CopyFilesReportsEachFileThatIsNotAPreset) {
     const tsPresetResult r = ops->copy_files(paths);
     EXPECT_EQ(r.code, -1);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, "Error copying preset:\n" + dir.file("junk.zp90") + "\nThe file is not a preset file.");
+    EXPECT_EQ(r.messages[0].text, "Error copying preset:\n" + dir.file("junk.zp90") +
+                                      "\nThe file is not a preset file.");
     EXPECT_EQ(clipboard.size(), 3u);
 }
 
@@ -352,8 +364,10 @@ TEST_F(PresetSim, DeleteRefusesASelectionHoldingALockedPreset) {
     EXPECT_EQ(ops->delete_presets({31, 32}).code, 1);
     ui.answer = true;
     EXPECT_TRUE(ops->delete_presets({31, 32}).ok());
-    EXPECT_TRUE(wait_until([&] { return !sim->preset_summary(31).in_use && !sim->preset_summary(32).in_use; }));
-    EXPECT_EQ(sim->frames_received(PSET_DELETE_MSG), 2u) << "nothing was sent for the refused or declined selections";
+    EXPECT_TRUE(wait_until(
+        [&] { return !sim->preset_summary(31).in_use && !sim->preset_summary(32).in_use; }));
+    EXPECT_EQ(sim->frames_received(PSET_DELETE_MSG), 2u)
+        << "nothing was sent for the refused or declined selections";
     EXPECT_TRUE(sim->preset_summary(30).in_use);
 }
 
@@ -374,7 +388,8 @@ TEST_F(PresetSim, LockSkipsFactoryLockedPresetsWithTheirWarning) {
 
     EXPECT_EQ(ops->factory_lock_presets({35}, false).code, 1);
     EXPECT_TRUE(ops->factory_lock_presets({35}, true).ok());
-    EXPECT_TRUE(wait_until([&] { return sim->preset_summary(35).locked == PRESET_FACTORY_LOCKED; }));
+    EXPECT_TRUE(
+        wait_until([&] { return sim->preset_summary(35).locked == PRESET_FACTORY_LOCKED; }));
 }
 
 TEST_F(PresetSim, SaveLivePresetRefusesALockedSlotAndStoresAnUnlockedOne) {
@@ -390,6 +405,9 @@ TEST_F(PresetSim, SaveLivePresetRefusesALockedSlotAndStoresAnUnlockedOne) {
     EXPECT_TRUE(wait_until([&] { return sim->preset_summary(60).name_text() == "Mine"; }));
     EXPECT_TRUE(wait_until([&] { return preset_equals(60, live); }));
     EXPECT_TRUE(wait_until([&] { return sim->live_summary().name_text() == "Mine"; }));
+    tsPresetSummary ls{};
+    model.live().get_summary(0, ls);
+    EXPECT_EQ(ls.name_text(), "Mine") << "the running preset is the saved one";
 
     EXPECT_TRUE(ops->rename_preset(60, "Yours").ok());
     EXPECT_TRUE(wait_until([&] { return sim->preset_summary(60).name_text() == "Yours"; }));
@@ -404,7 +422,11 @@ TEST_F(PresetSim, SaveLiveToFileWritesTheFileAndTheLiveSummary) {
     tsPresetSummary s;
     ASSERT_EQ(load_preset_file(dir.file("Favourite 1.zp90"), s, back), PRESET_FILE_OK);
     EXPECT_EQ(s.name_text(), "Favourite 1");
-    EXPECT_EQ(s.main_crc, [&] { tsPresetSummary t{}; stamp_checksums(*model.live().settings(0), t); return t.main_crc; }());
+    EXPECT_EQ(s.main_crc, [&] {
+        tsPresetSummary t{};
+        stamp_checksums(*model.live().settings(0), t);
+        return t.main_crc;
+    }());
     EXPECT_TRUE(wait_until([&] { return sim->live_summary().name_text() == "Favourite 1"; }));
     const tsPresetResult escape = ops->save_live_to_file(dir.path(), "../outside");
     EXPECT_EQ(escape.code, -1) << "a name that is not a preset name never becomes a path";
@@ -413,7 +435,7 @@ TEST_F(PresetSim, SaveLiveToFileWritesTheFileAndTheLiveSummary) {
 TEST_F(PresetSim, OffLineFetchReturnsAtOnceWithTheScratchValues) {
     SETTINGS first;
     ASSERT_EQ(grabber.grab_preset(iface.get(), 31, &first, ui), 0);
-    iface.reset();  // off-line
+    iface.reset(); // off-line
     SETTINGS got;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(grabber.grab_preset(iface.get(), 5, &got, ui), 0);

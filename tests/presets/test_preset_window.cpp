@@ -46,12 +46,15 @@ bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
 
 void copy_tree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
     }
 }
 
@@ -71,8 +74,7 @@ QAction* action(QMenu* menu, const QString& text) {
 }
 
 // Runs `fn` on the next modal dialog of type T once it is shown.
-template <typename T>
-void on_modal(const std::function<void(T*)>& fn) {
+template <typename T> void on_modal(const std::function<void(T*)>& fn) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
@@ -86,7 +88,7 @@ void on_modal(const std::function<void(T*)>& fn) {
 }
 
 class PresetWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zp90_test_app();
         ASSERT_TRUE(home.isValid() && work.isValid());
@@ -179,7 +181,8 @@ TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
         for (int row = 0; row < list->count(); ++row) {
             if (list->item(row)->data(Qt::UserRole).toInt() != 31) continue;
             list->scrollToItem(list->item(row));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
         }
         QTest::mouseClick(button(dlg, "Take"), Qt::LeftButton);
     });
@@ -211,7 +214,7 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
     tsPresetSummary s;
     ASSERT_EQ(load_preset_file(presets_folder() + "/qsave_a.zp90", s, a), PRESET_FILE_OK);
     EXPECT_EQ(s.name_text(), "QSAVE");
-    SETTINGS defaults;  // B had no file: defaults
+    SETTINGS defaults; // B had no file: defaults
     for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
         ASSERT_EQ(a.get_raw(id), before.get_raw(id));
         ASSERT_EQ(live.get_raw(id), defaults.get_raw(id));
@@ -221,7 +224,8 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
     EXPECT_TRUE(wait_for([&] {
         tcIddApGui::tsParamEntry e;
         return sim->live_entry(id, e) &&
-               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) == live.get_raw(id);
+               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) ==
+                   live.get_raw(id);
     }));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Reads the A file at the moment the first value is marked for sending.
 class tcSnoop : public tcModelEvents {
-public:
+  public:
     std::string a_path;
     uint16_t id = 0;
     int marks = 0;
@@ -44,7 +44,7 @@ TEST(QuickSave, SwitchingToBWritesAsFileBeforeBsValuesAreMarkedForSending) {
     const uint32_t lo = live.min_int(snoop.id), hi = live.max_int(snoop.id);
     // B holds lo, the live set (A) holds hi.
     qs.side_set(tcQuickSave::SIDE_B).set_int(snoop.id, lo, SOURCE_PRESET);
-    live.set_int(snoop.id, hi, SOURCE_PROCESSOR);  // marks nothing for sending
+    live.set_int(snoop.id, hi, SOURCE_PROCESSOR); // marks nothing for sending
     ASSERT_EQ(snoop.marks, 0);
 
     EXPECT_EQ(qs.switch_to(tcQuickSave::SIDE_B), 0);
@@ -71,7 +71,7 @@ TEST(QuickSave, SaveBothAndReloadAtStartUp) {
     tcTempDir dir;
     tcParamModel model;
     SETTINGS& live = *model.live().settings(0);
-    const uint16_t id = id_of_kind(PARAM_BOOL, 1, true);  // a Follow I/O row travels too
+    const uint16_t id = id_of_kind(PARAM_BOOL, 1, true); // a Follow I/O row travels too
     ASSERT_NE(id, 0);
     live.set_bool(id, !live.default_bool(id), SOURCE_GUI);
     tcQuickSave qs(dir.path(), model.live());
