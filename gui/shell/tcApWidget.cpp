@@ -6,6 +6,7 @@
 #include "model/tcParamIds.h"
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
+#include "shell/tcPresetActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
 #include "skin/tcGuiObject.h"
@@ -107,12 +108,17 @@ int tcApWidget::setup_with(const QStringList& args) {
 
     m_model = std::make_unique<tcParamModel>(this);
     m_meters = std::make_unique<METERIFACE>(m_meter_base_port);
+    delete m_presets;
+    m_presets = new tcPresetActions(this);
+    m_presets->add_menu(m_menu);
     tsApIfaceContext ctx;
     ctx.model = m_model.get();
     ctx.summaries = &m_summaries;
     ctx.version = &m_version;
     ctx.mac = &m_mac;
     ctx.meters = m_meters.get();
+    ctx.grabber = m_presets->grabber();
+    ctx.pusher = m_presets->pusher();
     m_conn.set_context(ctx);
     m_conn.set_force_connect(m_config->force_connect() != 0);
 
@@ -316,6 +322,8 @@ void tcApWidget::shut_down() {
     delete m_menu;
     m_menu = nullptr;
     m_conn.shut_down();
+    delete m_presets;
+    m_presets = nullptr;
     if (m_meters) m_meters->close();
     m_meters.reset();
     m_model.reset();

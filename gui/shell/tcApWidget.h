@@ -26,6 +26,7 @@ class METERIFACE;
 class QMenu;
 class QAction;
 class tcApIface;
+class tcPresetActions;
 class tcSplash;
 
 // The processor the window talks to. Until the device list exists the
@@ -67,6 +68,8 @@ public:
     tcSummaryTable& summaries() { return m_summaries; }
     tcVersionStore& version_store() { return m_version; }
     tcMacStore& mac_store() { return m_mac; }
+    // Take, save and quick save (made with the parameter model).
+    tcPresetActions* preset_actions() const { return m_presets; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
 
     int connection_state() const { return m_conn.state(); }
@@ -157,6 +160,7 @@ protected:
     tcSummaryTable m_summaries;
     tcVersionStore m_version;
     tcMacStore m_mac;
+    tcPresetActions* m_presets = nullptr;
 
     // Stops the timers and the device and meter interfaces and frees the
     // run's objects. Idempotent. The most derived window calls it first in

@@ -1,0 +1,190 @@
+#include "shell/tcPresetActions.h"
+
+#include "dialogs/tcPresetProgressDlg.h"
+#include "dialogs/tcPresetSaveDlg.h"
+#include "dialogs/tcPresetTakeDlg.h"
+#include "link/tcApIface.h"
+#include "os/tcPrint.h"
+#include "shell/tcApWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QThread>
+
+// ---- tcQtPresetUi -----------------------------------------------------------
+
+void tcQtPresetUi::pump() {
+    // No user input while a transfer waits: a click could end the link the
+    // transfer is waiting on.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    QThread::msleep(1);
+}
+
+void tcQtPresetUi::busy(bool on) {
+    if (on) {
+        if (m_busy++ == 0) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else if (m_busy > 0 && --m_busy == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool tcQtPresetUi::ask(const std::string& title, const std::string& text) {
+    return QMessageBox::question(m_parent, QString::fromStdString(title),
+                                 QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void tcQtPresetUi::progress_begin() {
+    delete m_progress;
+    m_progress = new tcGrabPushProgress(m_parent);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    m_progress->show();
+}
+
+void tcQtPresetUi::progress(const std::string& label, int percent) {
+    if (!m_progress) return;
+    m_progress->set_label(QString::fromStdString(label));
+    m_progress->set_percent(percent);
+}
+
+void tcQtPresetUi::progress_end() {
+    if (m_progress) m_progress->close();
+}
+
+// ---- tcPresetActions --------------------------------------------------------
+
+tcPresetActions::tcPresetActions(tcApWidget* window)
+    : QObject(window), m_window(window), m_ui(window) {
+    tsPresetContext c;
+    c.model = window->model();
+    c.summaries = &window->summaries();
+    c.iface = [window] { return window->device_interface(); };
+    c.online = [window] {
+        return window->online_mode() && window->connection_state() == CONN_ONLINE;
+    };
+    c.grabber = &m_grabber;
+    c.pusher = &m_pusher;
+    c.clipboard = &m_clipboard;
+    c.ui = &m_ui;
+    m_ops = std::make_unique<tcPresetOps>(c);
+
+    const std::string folder =
+        window->config() ? window->config()->folders().presets : std::string();
+    m_quick = std::make_unique<tcQuickSave>(folder, window->model()->live());
+    window->installEventFilter(this);
+    std::string why;
+    if (m_quick->load_all(&why) != 0) os_print("quick-save file refused: %s\n", why.c_str());
+}
+
+tcPresetActions::~tcPresetActions() = default;
+
+bool tcPresetActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_ui.waiting()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void tcPresetActions::add_menu(QMenu* menu) {
+    if (!menu) return;
+    QMenu* presets = menu->addMenu(QStringLiteral("Presets"));
+    presets->addAction(QStringLiteral("Take..."), this, &tcPresetActions::slot_pset_take);
+    presets->addAction(QStringLiteral("Save..."), this, &tcPresetActions::slot_pset_save);
+    presets->addSeparator();
+    m_quick_a =
+        presets->addAction(QStringLiteral("Quick Save A"), this, &tcPresetActions::slot_quick_a);
+    m_quick_b =
+        presets->addAction(QStringLiteral("Quick Save B"), this, &tcPresetActions::slot_quick_b);
+    m_save_both = presets->addAction(QString(), this, &tcPresetActions::slot_quick_save_both);
+    m_quick_a->setCheckable(true);
+    m_quick_b->setCheckable(true);
+    update_quick_actions();
+}
+
+void tcPresetActions::show_result(const tsPresetResult& r) {
+    for (const tsPresetMessage& m : r.messages) {
+        const QString title = QString::fromStdString(m.title);
+        const QString text = QString::fromStdString(m.text);
+        if (m.text == PRESET_ONLINE_TEXT)
+            QMessageBox::information(m_window, title, text);
+        else
+            QMessageBox::warning(m_window, title, text);
+    }
+}
+
+bool tcPresetActions::require_online(const char* action) {
+    if (m_window->online_mode() && m_window->connection_state() == CONN_ONLINE) return true;
+    QMessageBox::information(m_window, QString::fromLatin1(action),
+                             QString::fromLatin1(PRESET_ONLINE_TEXT));
+    return false;
+}
+
+void tcPresetActions::slot_pset_take() {
+    const QString folder = m_window->config() ? m_window->config()->presets_folder() : QString();
+    tcPresetTakeDlg dlg(m_window, m_window->summaries().snapshot(), folder);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (dlg.number() >= 0) {
+        if (!require_online("Take preset")) return;
+        show_result(m_ops->take_from_processor(dlg.number()));
+    } else if (!dlg.file().isEmpty()) {
+        show_result(m_ops->take_from_file(dlg.file().toStdString()));
+    }
+}
+
+void tcPresetActions::slot_pset_save() {
+    if (!require_online("Preset Save")) return;
+    tcSummaryTable& table = m_window->summaries();
+    // Offer the first slot that may be overwritten.
+    int first = 0;
+    for (const tsPresetSummary& s : table.snapshot()) {
+        if (!s.in_use || s.locked == PRESET_UNLOCKED) break;
+        ++first;
+    }
+    tcPresetSaveDlg dlg(m_window, first < 80 ? first : 0, [&table](int n) {
+        tsPresetSummary s{};
+        if (table.get(static_cast<size_t>(n), s) != 0 || !s.in_use) return QString();
+        return QString::fromStdString(s.name_text());
+    });
+    if (dlg.exec() != QDialog::Accepted) return;
+    show_result(m_ops->save_live_preset(dlg.number(), dlg.name().toStdString()));
+}
+
+void tcPresetActions::quick_switch(int side) {
+    std::string why;
+    if (m_quick->switch_to(side, &why) < 0)
+        QMessageBox::warning(m_window, QStringLiteral("Quick Save"),
+                             QStringLiteral("The quick-save file could not be written.\n") +
+                                 QString::fromStdString(why));
+    update_quick_actions();
+    emit sig_quick_save_changed(m_quick->active());
+}
+
+void tcPresetActions::slot_quick_a() {
+    quick_switch(tcQuickSave::SIDE_A);
+}
+void tcPresetActions::slot_quick_b() {
+    quick_switch(tcQuickSave::SIDE_B);
+}
+
+void tcPresetActions::slot_quick_save_both() {
+    std::string why;
+    if (m_quick->save_both(&why) != 0)
+        QMessageBox::warning(m_window, QStringLiteral("Quick Save"),
+                             QStringLiteral("The quick-save file could not be written.\n") +
+                                 QString::fromStdString(why));
+    update_quick_actions();
+    emit sig_quick_save_changed(m_quick->active());
+}
+
+void tcPresetActions::update_quick_actions() {
+    const int active = m_quick->active();
+    if (m_quick_a) m_quick_a->setChecked(active == tcQuickSave::SIDE_A);
+    if (m_quick_b) m_quick_b->setChecked(active == tcQuickSave::SIDE_B);
+    if (m_save_both) m_save_both->setText(QString::fromLatin1(m_quick->save_both_label()));
+}

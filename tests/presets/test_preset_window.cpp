@@ -1,0 +1,249 @@
+// The window's preset commands against the in-process simulator, driven
+// with mouse and key events: the take dialog, the save dialog's name
+// check, quick save A/B from the menu, and the progress dialog.
+#include "common/qt_app.h"
+#include "dialogs/tcPresetProgressDlg.h"
+#include "dialogs/tcPresetSaveDlg.h"
+#include "dialogs/tcPresetTakeDlg.h"
+#include "presets/tcPresetFile.h"
+#include "shell/tcApWidget.h"
+#include "shell/tcPresetActions.h"
+#include "sim/tcSimServer.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeout_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        usleep(2000);
+    }
+    return true;
+}
+
+void copy_tree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + src.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
+    }
+}
+
+QPushButton* button(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text().remove('&') == text) return b;
+    return nullptr;
+}
+
+QAction* action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) return a;
+        if (a->menu())
+            if (QAction* found = action(a->menu(), text)) return found;
+    }
+    return nullptr;
+}
+
+// Runs `fn` on the next modal dialog of type T once it is shown.
+template <typename T> void on_modal(const std::function<void(T*)>& fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(d);
+        }
+    });
+    timer->start();
+}
+
+class PresetWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zp90_test_app();
+        ASSERT_TRUE(home.isValid() && work.isValid());
+        old_cwd = QDir::currentPath();
+        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
+        QDir::setCurrent(work.path());
+
+        zp90sim::tsSimOptions o;
+        o.locator_port = -1;
+        o.log = [](const std::string&) {};
+        sim = std::make_unique<zp90sim::tcSimServer>(o);
+        ASSERT_EQ(sim->start(), 0);
+        window = std::make_unique<RK5Widget>();
+        window->set_device_port(sim->tcp_port());
+        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        ASSERT_NE(window->preset_actions(), nullptr);
+        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+        tsPresetSummary s{};
+        ASSERT_TRUE(wait_for([&] { return window->summaries().get(31, s) == 0 && s.in_use; }));
+    }
+    void TearDown() override {
+        window.reset();
+        if (sim) sim->stop();
+        QDir::setCurrent(old_cwd);
+    }
+    QMenu* menu() { return window->findChild<QMenu*>(); }
+    std::string presets_folder() { return window->config()->folders().presets; }
+
+    QTemporaryDir home, work;
+    QString old_cwd;
+    std::unique_ptr<zp90sim::tcSimServer> sim;
+    std::unique_ptr<RK5Widget> window;
+};
+
+} // namespace
+
+TEST(PresetProgress, TitleSizeAndBar) {
+    zp90_test_app();
+    tcGrabPushProgress dlg;
+    dlg.show();
+    dlg.set_label("Rock Dense");
+    dlg.set_percent(33);
+    EXPECT_EQ(dlg.windowTitle(), "Preset Transfer");
+    EXPECT_LE(dlg.maximumHeight(), 75);
+    EXPECT_LE(dlg.height(), 75);
+    EXPECT_FALSE(dlg.isModal());
+    EXPECT_EQ(dlg.label()->text(), "Rock Dense");
+    EXPECT_EQ(dlg.bar()->minimum(), 0);
+    EXPECT_EQ(dlg.bar()->maximum(), 100);
+    EXPECT_TRUE(dlg.bar()->isTextVisible());
+    EXPECT_EQ(dlg.bar()->text(), "33%");
+}
+
+TEST(PresetSaveDialog, ChecksTheNameAndOffersSlotNames) {
+    zp90_test_app();
+    tcPresetSaveDlg dlg(nullptr, 4, [](int n) { return n == 4 ? QString("Fifth") : QString(); });
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Save as Preset in ZP90");
+    EXPECT_EQ(dlg.name_edit()->text(), "Fifth");
+    QTest::keyClick(dlg.number_box(), Qt::Key_Up);
+    EXPECT_EQ(dlg.number(), 5);
+    EXPECT_EQ(dlg.name_edit()->text(), "PSET 006");
+
+    dlg.name_edit()->clear();
+    QTest::keyClicks(dlg.name_edit(), " bad");
+    QString warning;
+    on_modal<QMessageBox>([&](QMessageBox* box) {
+        warning = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    QTest::mouseClick(button(&dlg, "OK"), Qt::LeftButton);
+    EXPECT_EQ(warning, "Save preset|Illegal preset name\nCan not start or end with a space");
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(dlg.result(), 0);
+
+    dlg.name_edit()->clear();
+    QTest::keyClicks(dlg.name_edit(), "Good Name 2");
+    QTest::mouseClick(button(&dlg, "OK"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.name(), "Good Name 2");
+}
+
+TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
+    const std::string want = sim->preset_summary(31).name_text();
+    on_modal<tcPresetTakeDlg>([&](tcPresetTakeDlg* dlg) {
+        QListWidget* list = dlg->list();
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->data(Qt::UserRole).toInt() != 31) continue;
+            list->scrollToItem(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
+        }
+        QTest::mouseClick(button(dlg, "Take"), Qt::LeftButton);
+    });
+    QAction* take = action(menu(), "Take...");
+    ASSERT_NE(take, nullptr);
+    take->trigger();
+    EXPECT_TRUE(wait_for([&] { return sim->live_summary().name_text() == want; }));
+    EXPECT_TRUE(wait_for([&] {
+        tsPresetSummary s{};
+        window->model()->live().get_summary(0, s);
+        return s.name_text() == want;
+    }));
+}
+
+TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
+    QAction* quick_b = action(menu(), "Quick Save B");
+    QAction* both = action(menu(), "B = A");
+    ASSERT_NE(quick_b, nullptr);
+    ASSERT_NE(both, nullptr);
+    SETTINGS& live = *window->model()->live().settings(0);
+    SETTINGS before;
+    before.copy_from(live);
+
+    quick_b->trigger();
+    EXPECT_EQ(window->preset_actions()->quick_save().active(), 1);
+    EXPECT_TRUE(quick_b->isChecked());
+    EXPECT_EQ(both->text(), "A = B");
+    SETTINGS a;
+    tsPresetSummary s;
+    ASSERT_EQ(load_preset_file(presets_folder() + "/qsave_a.zp90", s, a), PRESET_FILE_OK);
+    EXPECT_EQ(s.name_text(), "QSAVE");
+    SETTINGS defaults; // B had no file: defaults
+    for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
+        ASSERT_EQ(a.get_raw(id), before.get_raw(id));
+        ASSERT_EQ(live.get_raw(id), defaults.get_raw(id));
+    }
+    // B's values reach the processor through the window's send path.
+    const uint16_t id = live.first_id();
+    EXPECT_TRUE(wait_for([&] {
+        tcIddApGui::tsParamEntry e;
+        return sim->live_entry(id, e) &&
+               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) ==
+                   live.get_raw(id);
+    }));
+}
+
+TEST_F(PresetWindow, ClosingIsHeldBackWhileATransferWaits) {
+    zp90sim::tsSimMisbehaviour m;
+    m.withhold_acks = true;
+    sim->set_misbehaviour(m);
+    tcPresetActions& pa = *window->preset_actions();
+    pa.pusher()->set_wait_limit(600);
+    window->show();
+    int close_result = -1;
+    QTimer::singleShot(100, [&] { close_result = window->close() ? 1 : 0; });
+    SETTINGS values;
+    tsPresetSummary s = tsPresetSummary::fresh();
+    s.set_name("Held");
+    EXPECT_EQ(pa.pusher()->push_preset(window->device_interface(), 60, values, s, pa.ui()), 0);
+    EXPECT_FALSE(pa.pusher()->completed());
+    EXPECT_EQ(close_result, 0) << "the close came during the wait and was refused";
+    EXPECT_NE(window->device_interface(), nullptr);
+    EXPECT_TRUE(window->close()) << "after the wait the window closes";
+}
