@@ -27,6 +27,8 @@ class QMenu;
 class QAction;
 class tcApIface;
 class tcSplash;
+class tcApDevices;
+class tcDevice;
 
 // Connection states; the status text and kind of each are in the window.
 enum teConnState {
@@ -38,8 +40,8 @@ enum teConnState {
     CONN_REJECTED = 5, // login refused and not retried
 };
 
-// The processor the window talks to. Until the device list exists the
-// current device comes from -devname / -devip.
+// The processor the window talks to: a copy of the device list's current
+// device.
 struct tsCurrentDevice {
     QString name;
     QString address;
@@ -80,6 +82,9 @@ public:
     tcVersionStore& version_store() { return m_version; }
     tcMacStore& mac_store() { return m_mac; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
+    // The device list's current record (access values, login value), or null.
+    tcDevice* current_device_record() const;
+    tcApDevices* devices() const { return m_devices.get(); }
 
     int connection_state() const { return m_state; }
     bool online_mode() const { return m_online; }
@@ -147,6 +152,7 @@ public slots:
     void slot_sgmap_version_update(int live_index, int version);
     void slot_reboot_enable(bool enabled);
     void slot_show_folder_paths();
+    void slot_device_dlg();
 
 protected:
     // Status lines; the window keeps them and hands them to the surface.
@@ -195,6 +201,8 @@ protected:
 
 private:
     void build_menu();
+    void sync_current_device();
+    std::unique_ptr<tcApDevices> m_devices;
 
     tsCurrentDevice m_device;
     bool m_has_device = false;
