@@ -228,7 +228,8 @@ void tcApWidget::slot_connect() {
         return;
     }
     set_state(CONN_PENDING);
-    m_iface->send_login(m_has_device ? m_device.rcrc : NO_DEVICE_LOGIN);
+    const tcDevice* device = current_device_record(); // the stored value may have changed
+    m_iface->send_login(device ? device->rcrc() : NO_DEVICE_LOGIN);
 }
 
 void tcApWidget::slot_connect_accepted() {
