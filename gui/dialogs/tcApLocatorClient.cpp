@@ -12,6 +12,12 @@ int tcApLocatorClient::open(const QString& nic_addr, uint16_t port) {
     return m_client.open(nic_addr.trimmed().toStdString(), port, teThreadPriority::NORMAL);
 }
 
+int tcApLocatorClient::send_change(quint32 ipaddr, const IddTlnkLocator::tsDevInfo& info, quint32 crc) {
+    IddTlnkLocator::tsLocatorEntry e;
+    if (!m_table.find(ipaddr, crc, e)) return 0;
+    return m_client.send_change(info, crc);
+}
+
 std::vector<std::pair<quint32, quint32>> tcApLocatorClient::dev_infos() const {
     std::vector<std::pair<quint32, quint32>> out;
     for (const auto& k : m_table.keys()) out.emplace_back(k.first, k.second);

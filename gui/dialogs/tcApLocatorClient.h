@@ -35,9 +35,9 @@ public:
 
     // Senders; bytes sent, 0 when closed, -1 on error.
     int query(const IddTlnkLocator::tsDevInfo* filter = nullptr) { return m_client.send_query(filter); }
-    int send_change(quint32 ipaddr, const IddTlnkLocator::tsDevInfo& info, quint32 crc) {
-        return m_client.send_change(ipaddr, info, crc);
-    }
+    // A change request for the unit (ipaddr, crc) of the table; `info` is
+    // its information as changed. 0 when the unit is not in the table.
+    int send_change(quint32 ipaddr, const IddTlnkLocator::tsDevInfo& info, quint32 crc);
 
     IddTlnkLocator::tcTlnkLocatorClient& client() { return m_client; }
     IddTlnkLocator::tcLocatorTable& table() { return m_table; }

@@ -3,7 +3,6 @@
 #include "os/tcPrint.h"
 #include "util/tcCrc32.h"
 
-#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -17,14 +16,6 @@ namespace {
 
 constexpr int SOCKET_BUFFER = 0x100000;
 constexpr int WAIT_MS = 3000;
-
-std::string ip_text(uint32_t host_order) {
-    in_addr a{};
-    a.s_addr = htonl(host_order);
-    char text[INET_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
-}
 
 } // namespace
 
@@ -179,14 +170,14 @@ int tcTlnkLocatorClient::send_query(const tsDevInfo* filter) {
     return send_packet(m_options.dest_address, build_packet(TYPE_QUERY, w.bytes().data(), w.bytes().size()));
 }
 
-int tcTlnkLocatorClient::send_change(uint32_t unit_address, const tsDevInfo& info, uint32_t unit_check) {
+int tcTlnkLocatorClient::send_change(const tsDevInfo& info, uint32_t unit_check) {
     tsDevInfo out = info;
     out.prev_check = unit_check;
     out.check = info_check(info);
     out.has_check = true;
     tcElementWriter w;
     if (write_dev_info(out, true, w) != 0) return -1;
-    return send_packet(ip_text(unit_address), build_packet(TYPE_CHANGE, w.bytes().data(), w.bytes().size()));
+    return send_packet(m_options.dest_address, build_packet(TYPE_CHANGE, w.bytes().data(), w.bytes().size()));
 }
 
 } // namespace IddTlnkLocator

@@ -3,9 +3,11 @@
 // packets out of each datagram and hands unit information and unit-gone
 // notices to a handler, and the senders of queries and change requests.
 //
-// Queries go to a destination given at construction: the broadcast address
-// in the program, loopback in tests and demos. Change requests go to the
-// unit's own address at the destination port.
+// Queries and change requests go to a destination given at construction:
+// the broadcast address in the program, loopback in tests and demos. A
+// change request reaches its unit even when the unit's address is not on
+// this network (which is what setting its address is for); the unit knows
+// the request is its own by the check value it carries.
 //
 // Threads: the handler runs on the receive thread; senders may be called
 // from any thread.
@@ -83,9 +85,10 @@ public:
     // A query (type 1) to the destination, carrying `filter` when given.
     // Bytes sent, 0 when not open, -1 on a send error.
     int send_query(const tsDevInfo* filter = nullptr);
-    // A change request (type 4) to one unit: element 25 holds `unit_check`,
-    // then `info` in change-request order with its new check value.
-    int send_change(uint32_t unit_address, const tsDevInfo& info, uint32_t unit_check);
+    // A change request (type 4) for one unit: element 25 holds the unit's
+    // `unit_check`, then `info` in change-request order with its new check
+    // value.
+    int send_change(const tsDevInfo& info, uint32_t unit_check);
     // One datagram to address at the destination port.
     int send_packet(const std::string& address, const std::vector<uint8_t>& bytes);
 

@@ -122,7 +122,7 @@ TEST_F(LocatorSim, ChangeRequestAnswerReplacesTheEntry) {
     tsDevInfo changed = e.info;
     changed.pairs = {{"Name", "Renamed", false}};
     changed.text[SLOT_LOCATION] = "Rack 9";
-    ASSERT_GT(client->send_change(LOOPBACK, changed, old_check), 0);
+    ASSERT_GT(client->send_change(changed, old_check), 0);
     const auto events = rec.wait_for(2);
     const uint32_t new_check = sim.unit().check();
     ASSERT_NE(new_check, old_check);
