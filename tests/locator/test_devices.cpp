@@ -192,3 +192,26 @@ TEST(DeviceNames, EditRuleAndCleaning) {
 }
 
 } // namespace
+
+#include "locator/tcNetAdapters.h"
+
+namespace {
+
+TEST(NetAdapters, ListHoldsTheLoopbackWithItsAddressAndUsabilityRule) {
+    std::vector<IddTlnkLocator::tsNetAdapter> list;
+    ASSERT_EQ(IddTlnkLocator::list_net_adapters(list), 0);
+    bool loopback = false;
+    for (const auto& a : list) {
+        EXPECT_FALSE(a.name.empty());
+        if (a.type == 1 && a.address == "127.0.0.1") loopback = true;
+    }
+    EXPECT_TRUE(loopback);
+    struct {
+        const char* address;
+        bool usable;
+    } cases[] = {{"127.0.0.1", true}, {"10.1.2.3", true}, {"0.0.0.0", false}, {"", false},
+                 {"10.1.2", false},   {"300.1.1.1", false}, {"::1", false}};
+    for (const auto& c : cases) EXPECT_EQ(IddTlnkLocator::adapter_address_usable(c.address), c.usable) << c.address;
+}
+
+} // namespace

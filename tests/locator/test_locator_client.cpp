@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace IddTlnkLocator;
@@ -179,6 +180,23 @@ TEST(LocatorClient, BindFallsBackToAnyAddressAfterItsAttempts) {
     c.close();
     EXPECT_FALSE(c.is_open());
     EXPECT_EQ(c.send_query(), 0); // closed: nothing sent
+}
+
+TEST(LocatorClient, EmptyInterfaceBindsAnyAddress) {
+    tsLocatorOptions o;
+    o.dest_address = "127.0.0.1";
+    tcLocatorTable table;
+    tcTlnkLocatorClient c("Tlnk Locator", o);
+    c.set_handler(&table);
+    ASSERT_EQ(c.open("", 0), 0);
+    EXPECT_FALSE(c.fell_back());
+    // Reached on any local address, here a second loopback address.
+    tcUdp raw;
+    ASSERT_EQ(raw.bind("127.0.0.1", 0, false), 0);
+    const auto p = info_packet(unit(7, "any"));
+    raw.send_to(p.data(), p.size(), "127.0.0.2", c.local_port());
+    for (int i = 0; i < 300 && table.size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(table.size(), 1u);
 }
 
 TEST(LocatorClient, EveryPacketOfADatagramIsDeliveredAndGarbageSkipped) {
