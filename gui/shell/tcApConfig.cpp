@@ -124,6 +124,9 @@ void tcApConfig::set_service_plix(const QString& value) { set_text("FACTORY", "P
 
 QString tcApConfig::nic_addr() const { return get_text("NETWORK", "nic_addr", QString()); }
 void tcApConfig::set_nic_addr(const QString& addr) { set_text("NETWORK", "nic_addr", addr); }
+QString tcApConfig::locator_dest() const {
+    return get_text("NETWORK", "locator_dest", QStringLiteral("255.255.255.255"));
+}
 
 QString tcApConfig::preset_packages() const { return get_text("PRESETS", "packages", QString()); }
 void tcApConfig::set_preset_packages(const QString& packages) { set_text("PRESETS", "packages", packages); }

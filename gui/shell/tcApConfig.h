@@ -105,6 +105,9 @@ public:
     // NETWORK
     QString nic_addr() const;
     void set_nic_addr(const QString& addr);
+    // Where locator queries go, "ADDRESS" or "ADDRESS:PORT"; the broadcast
+    // address unless set (demos and tests use loopback).
+    QString locator_dest() const;
     // PRESETS
     QString preset_packages() const;
     void set_preset_packages(const QString& packages);

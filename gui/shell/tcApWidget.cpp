@@ -1,5 +1,6 @@
 #include "tcApWidget.h"
 
+#include "dialogs/tcApDevices.h"
 #include "dialogs/tcFilePathsDlg.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
@@ -122,20 +123,13 @@ int tcApWidget::setup_with(const QStringList& args) {
     m_conn.set_context(ctx);
     m_conn.set_force_connect(m_config->force_connect() != 0);
 
-    // The current device. Until the device list exists only -devname names
-    // one; without it the remembered name is shown and nothing connects.
-    if (!m_command_line.dev_name.isEmpty()) {
-        m_device.name = m_command_line.dev_name.left(tcApConfig::DEVICE_NAME_MAX);
-        m_device.address = m_command_line.dev_ip;
-        m_has_device = true;
-        set_device_text(m_device.name);
-        m_conn.set_device(m_device.address, m_device.rcrc);
-        m_conn.set_online(true, false);
-    } else {
-        set_device_text(m_config->device_name());
-        m_conn.clear_device();
-        m_conn.set_online(m_config->online(), false);
-    }
+    // The device list and the current device: -devname (which also turns
+    // on-line mode on) or the remembered DEVICE name.
+    m_devices = std::make_unique<tcApDevices>(*m_config);
+    const bool forced_online = m_devices->startup(m_command_line);
+    sync_current_device();
+    set_device_text(forced_online ? m_device.name : m_config->device_name());
+    m_conn.set_online(forced_online || m_config->online(), false);
     m_conn.set_tcp_meters(m_config->tcp_meters());
 
     m_meter_timer.setInterval(METER_MS);
@@ -165,6 +159,8 @@ void tcApWidget::build_menu() {
     file->addAction(QStringLiteral("Exit"), this, &tcApWidget::slot_exitMenu);
 
     QMenu* hardware = m_menu->addMenu(QStringLiteral("Hardware"));
+    hardware->addAction(QStringLiteral("Devices..."), this, &tcApWidget::slot_device_dlg);
+    hardware->addSeparator();
     m_online_action = hardware->addAction(QStringLiteral("On-Line Mode..."), this,
                                           &tcApWidget::slot_menu_on_line);
     m_online_action->setCheckable(true);
@@ -327,8 +323,39 @@ void tcApWidget::shut_down() {
     if (m_meters) m_meters->close();
     m_meters.reset();
     m_model.reset();
+    m_devices.reset();
     if (m_config) m_config->flush();
     m_config.reset();
     if (m_sockets_started) os_sock_cleanup();
     m_sockets_started = false;
+}
+
+// ---- devices ----------------------------------------------------------------
+
+void tcApWidget::sync_current_device() {
+    const tcDevice* d = m_devices ? m_devices->current() : nullptr;
+    m_has_device = d != nullptr;
+    m_device = d ? tsCurrentDevice{QString::fromStdString(d->name()), QString::fromStdString(d->address()), d->rcrc()}
+                 : tsCurrentDevice{};
+    if (m_has_device) m_conn.set_device(m_device.address, m_device.rcrc);
+    else m_conn.clear_device();
+}
+
+tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devices->current() : nullptr; }
+
+void tcApWidget::slot_device_dlg() {
+    if (!m_devices) return;
+    const bool chosen = m_devices->run_dialog(this);
+    if (!chosen) {
+        sync_current_device(); // the dialog may have deleted the current device
+        return;
+    }
+    if (m_conn.online()) {
+        set_online(false);
+        sync_current_device();
+        set_online(true);
+    } else {
+        sync_current_device();
+    }
+    set_device_text(m_device.name);
 }

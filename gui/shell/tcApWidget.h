@@ -28,9 +28,11 @@ class QAction;
 class tcApIface;
 class tcPresetActions;
 class tcSplash;
+class tcApDevices;
+class tcDevice;
 
-// The processor the window talks to. Until the device list exists the
-// current device comes from -devname / -devip.
+// The processor the window talks to: a copy of the device list's current
+// device.
 struct tsCurrentDevice {
     QString name;
     QString address;
@@ -71,6 +73,9 @@ public:
     // Take, save and quick save (made with the parameter model).
     tcPresetActions* preset_actions() const { return m_presets; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
+    // The device list's current record (access values, login value), or null.
+    tcDevice* current_device_record() const;
+    tcApDevices* devices() const { return m_devices.get(); }
 
     int connection_state() const { return m_conn.state(); }
     bool online_mode() const { return m_conn.online(); }
@@ -130,6 +135,7 @@ public slots:
     void slot_sgmap_version_update(int live_index, int version);
     void slot_reboot_enable(bool enabled);
     void slot_show_folder_paths();
+    void slot_device_dlg();
 
 protected:
     // Status lines; the window keeps them and hands them to the surface.
@@ -169,6 +175,8 @@ protected:
 
 private:
     void build_menu();
+    void sync_current_device();
+    std::unique_ptr<tcApDevices> m_devices;
 
     tsCurrentDevice m_device;
     bool m_has_device = false;
