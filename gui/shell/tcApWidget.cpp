@@ -6,6 +6,7 @@
 #include "model/tcParamIds.h"
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
+#include "shell/tcMaintenanceActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
 #include "skin/tcGuiObject.h"
@@ -42,6 +43,7 @@ tcApWidget::tcApWidget(QWidget* parent)
         os_print("processor reports a live preset before any stored preset\n");
     });
     connect(this, &tcApWidget::sig_reboot_enable, this, &tcApWidget::slot_reboot_enable);
+    m_maintenance = new tcMaintenanceActions(this);
 }
 
 tcApWidget::~tcApWidget() {
@@ -141,7 +143,10 @@ void tcApWidget::build_menu() {
     m_online_action->setCheckable(true);
     m_online_action->setChecked(m_online);
     hardware->addSeparator();
-    m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."));
+    m_maintenance->add_menu_entries(hardware);
+    hardware->addSeparator();
+    m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."), m_maintenance,
+                                          &tcMaintenanceActions::slot_reboot_dlg);
     m_reboot_action->setEnabled(false);
 }
 

@@ -27,6 +27,7 @@ class QMenu;
 class QAction;
 class tcApIface;
 class tcSplash;
+class tcMaintenanceActions;
 
 // Connection states; the status text and kind of each are in the window.
 enum teConnState {
@@ -80,6 +81,11 @@ public:
     tcVersionStore& version_store() { return m_version; }
     tcMacStore& mac_store() { return m_mac; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
+
+    // Firmware update, front-panel loader, reboot and version commands.
+    tcMaintenanceActions* maintenance() const { return m_maintenance; }
+    QMenu* main_menu() const { return m_menu; }
+    QAction* reboot_action() const { return m_reboot_action; }
 
     int connection_state() const { return m_state; }
     bool online_mode() const { return m_online; }
@@ -221,6 +227,7 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_online_action = nullptr;
     QAction* m_reboot_action = nullptr;
+    tcMaintenanceActions* m_maintenance = nullptr;
     QPointer<tcSplash> m_about;
 };
 
