@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +35,14 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, const tcVersionStore& ve
     m_labels[0]->setText(QStringLiteral("Gui Version: %1.%2.%3").arg(GUI_MAJOR).arg(GUI_MINOR).arg(GUI_BUILD));
     m_labels[1]->setText(QStringLiteral("Querying version info..."));
     for (int i = 2; i <= RECORD_LINES; ++i) m_labels[i]->hide();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
     setMinimumWidth(300);
 }
 
@@ -58,7 +68,9 @@ void tcDeviceVersionDlg::slot_recv_version() {
         // The version and MAC lines always show; the others when not empty.
         l->setVisible(i == 0 || i == 1 || i == RECORD_LINES - 1 || !lines[i].isEmpty());
     }
-    adjustSize();
+    // The dialog grows by the lines that arrived; keep it where it was put.
+    if (m_placed) place();
+    else adjustSize();
 }
 
 QStringList tcDeviceVersionDlg::lines() const {
@@ -74,4 +86,5 @@ void tcDeviceVersionDlg::place() {
         move(pr.center() - rect().center());
     }
     move(qMax(50, x()), qMax(50, y()));
+    m_placed = true;
 }

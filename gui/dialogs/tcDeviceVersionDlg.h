@@ -37,4 +37,5 @@ private:
     const tcVersionStore& m_version;
     const tcMacStore& m_mac;
     QList<QLabel*> m_labels; // gui version, then the record lines
+    bool m_placed = false;
 };

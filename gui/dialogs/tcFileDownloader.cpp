@@ -100,8 +100,8 @@ void tcFileDownloader::fail(const QString& text) {
 }
 
 void tcFileDownloader::send_block() {
-    uint8_t data[tcFirmware::BLOCK_SIZE] = {};
-    const long n = m_source.read(m_offset, data, m_block_size);
+    uint8_t bytes[tcFirmware::BLOCK_SIZE] = {};
+    const long n = m_source.read(m_offset, bytes, m_block_size);
     if (n <= 0) {
         fail(QStringLiteral("File read failed"));
         return;
@@ -111,7 +111,7 @@ void tcFileDownloader::send_block() {
     m_block = block;
     if (m_settings.send_block)
         m_settings.send_block(static_cast<uint16_t>(block), static_cast<uint16_t>(m_count.load()),
-                              static_cast<uint16_t>(n), data);
+                              static_cast<uint16_t>(n), bytes);
 }
 
 void tcFileDownloader::report(uint16_t block, uint16_t count, int kind, const std::string& text) {
