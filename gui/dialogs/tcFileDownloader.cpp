@@ -77,6 +77,11 @@ void tcFileDownloader::done(int result) {
     QDialog::done(result);
 }
 
+void tcFileDownloader::reject() {
+    if (m_flash_phase && !m_finished) return;
+    QDialog::reject();
+}
+
 QString tcFileDownloader::with_device(const QString& text) const {
     return QString(text).replace(QLatin1String("%s"), m_settings.device);
 }

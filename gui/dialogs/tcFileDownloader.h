@@ -72,6 +72,9 @@ public:
     QPushButton* cancel_button() const { return m_cancel; }
 
     void done(int result) override;
+    // Ignored while the processor writes its flash (Escape or closing the
+    // window would otherwise hide the outcome); the time-out still ends it.
+    void reject() override;
 
 signals:
     void sig_downloader_status(int status);

@@ -86,6 +86,16 @@ TEST(FileDownloader, FollowsAcknowledgementsOfTheCurrentBlockOnly) {
     EXPECT_TRUE(d.flash_phase());
     EXPECT_FALSE(d.cancel_button()->isEnabled());
     EXPECT_EQ(d.label_text(), "Writing ZP90 Image To Flash ROM...\nThis may take several seconds.");
+    // While the flash is written the dialog cannot be dismissed.
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    d.report(3, 3, 1, "");
+    tcModalWatcher watch;
+    ASSERT_TRUE(wait_for([&] { return !d.isVisible(); }, 5000));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(watch.boxes.size(), 1u);
+    EXPECT_EQ(watch.boxes[0].title, "Download Success");
 
     // The blocks carry the image; the last holds one byte.
     std::vector<uint8_t> joined;
