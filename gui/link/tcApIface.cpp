@@ -1,6 +1,6 @@
 #include "link/tcApIface.h"
-#include "link/tcFirmwareFile.h"
 
+#include "link/tcFirmwareFile.h"
 #include "link/tcIddApRx.h"
 #include "link/tcLeField.h"
 #include "link/tcMeterIface.h"
