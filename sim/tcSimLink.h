@@ -75,6 +75,7 @@ public:
         uint16_t next_block = 1;
         uint16_t blocks = 0;
         uint64_t bytes = 0;
+        uint32_t crc = 0; // CRC-32 of the image bytes so far
         bool flashing = false;
         tcClock::time_point flash_done{};
     };

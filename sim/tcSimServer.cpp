@@ -109,6 +109,7 @@ tsMeterRequest tcSimServer::last_meter_request() const {
 
 uint64_t tcSimServer::meter_records_sent() const { return m_impl->meter_sent.load(); }
 uint64_t tcSimServer::download_bytes() const { return m_impl->download_total.load(); }
+uint32_t tcSimServer::download_crc() const { return m_impl->download_crc.load(); }
 
 void tcSimServer::set_misbehaviour(const tsSimMisbehaviour& m) {
     std::lock_guard<std::mutex> g(m_impl->misc_lock);

@@ -133,6 +133,8 @@ public:
     uint64_t meter_records_sent() const;
     // Bytes of firmware received by completed downloads since start.
     uint64_t download_bytes() const;
+    // CRC-32 of the image of the last completed download (0 before one).
+    uint32_t download_crc() const;
 
     // --- misbehaviour at run time
     void set_misbehaviour(const tsSimMisbehaviour& m);

@@ -359,6 +359,7 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
 void tcSimServerImpl::finish_flash(tcSimLink& link) {
     uint16_t blocks = 0;
     uint64_t bytes = 0;
+    uint32_t crc = 0;
     {
         std::lock_guard<std::mutex> g(link.download_lock);
         if (!link.download.flashing || tcClock::now() < link.download.flash_done) return;
@@ -366,12 +367,14 @@ void tcSimServerImpl::finish_flash(tcSimLink& link) {
         link.download.active = false;
         blocks = link.download.blocks;
         bytes = link.download.bytes;
+        crc = link.download.crc;
     }
     if (misbehaviour().fail_download) {
         send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_ERROR, "Flash verify failed at sector 12")});
         return;
     }
     download_total += bytes;
+    download_crc = crc;
     send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_DONE, "Download complete")});
 }
 
@@ -649,6 +652,7 @@ void tcSimServerImpl::on_download(tcSimLink& link, const uint8_t* f, size_t len)
             d = tcSimLink::tsDownload();
         } else {
             d.bytes += count;
+            d.crc = crc32_ieee(data, count, d.crc);
             ++d.next_block;
             last = block == blocks;
             if (last) {

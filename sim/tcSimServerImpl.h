@@ -59,6 +59,7 @@ public:
     mutable std::condition_variable rx_cv;
     std::atomic<uint64_t> meter_sent{0};
     std::atomic<uint64_t> download_total{0};
+    std::atomic<uint32_t> download_crc{0};
     uint16_t tcp_port = 0;
 
     mutable std::mutex links_lock;

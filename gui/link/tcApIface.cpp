@@ -1,5 +1,6 @@
 #include "link/tcApIface.h"
 
+#include "link/tcFirmwareFile.h"
 #include "link/tcIddApRx.h"
 #include "link/tcLeField.h"
 #include "link/tcMeterIface.h"
@@ -144,6 +145,7 @@ void tcApIface::on_lock(const uint8_t* f, size_t len) {
 void tcApIface::on_download_status(const uint8_t* f, size_t len) {
     tsDownloadStatus st;
     if (read_download_status(f, len, st) != 0) return;
+    tcFirmware::deliver_status(st); // the running firmware downloader, if any
     if (m_host) m_host->download_status(st);
 }
 

@@ -8,6 +8,7 @@
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
 #include "shell/tcPresetActions.h"
+#include "shell/tcMaintenanceActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
 #include "skin/tcGuiObject.h"
@@ -67,6 +68,7 @@ tcApWidget::tcApWidget(QWidget* parent)
     connect(&m_conn, &tcApConnection::sig_crc_check, this, &tcApWidget::slot_crc_check);
     connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this,
             &tcApWidget::slot_sgmap_version_update);
+    m_maintenance = new tcMaintenanceActions(this);
 }
 
 tcApWidget::~tcApWidget() {
@@ -166,7 +168,10 @@ void tcApWidget::build_menu() {
     m_online_action->setCheckable(true);
     m_online_action->setChecked(m_conn.online());
     hardware->addSeparator();
-    m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."));
+    m_maintenance->add_menu_entries(hardware);
+    hardware->addSeparator();
+    m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."), m_maintenance,
+                                          &tcMaintenanceActions::slot_reboot_dlg);
     m_reboot_action->setEnabled(false);
 }
 

@@ -30,6 +30,7 @@ class tcPresetActions;
 class tcSplash;
 class tcApDevices;
 class tcDevice;
+class tcMaintenanceActions;
 
 // The processor the window talks to: a copy of the device list's current
 // device.
@@ -76,6 +77,11 @@ public:
     // The device list's current record (access values, login value), or null.
     tcDevice* current_device_record() const;
     tcApDevices* devices() const { return m_devices.get(); }
+
+    // Firmware update, front-panel loader, reboot and version commands.
+    tcMaintenanceActions* maintenance() const { return m_maintenance; }
+    QMenu* main_menu() const { return m_menu; }
+    QAction* reboot_action() const { return m_reboot_action; }
 
     int connection_state() const { return m_conn.state(); }
     bool online_mode() const { return m_conn.online(); }
@@ -198,6 +204,7 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_online_action = nullptr;
     QAction* m_reboot_action = nullptr;
+    tcMaintenanceActions* m_maintenance = nullptr;
     QPointer<tcSplash> m_about;
 };
 
