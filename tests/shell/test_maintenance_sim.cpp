@@ -187,7 +187,9 @@ TEST_F(MaintenanceWindow, RebootTakesTheProcessorDownAndTheWindowComesBack) {
     ASSERT_TRUE(sim->wait_frames_received(tcIddApGui::REBOOT_MSG, 1, 5000));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Offline"; }));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
-    EXPECT_TRUE(window->reboot_action()->isEnabled());
+    // The processor reports reboot support again in its own order after the
+    // login.
+    EXPECT_TRUE(wait_for([&] { return window->reboot_action()->isEnabled(); }));
 }
 
 TEST_F(MaintenanceWindow, RebootAnsweredNoSendsNothing) {
