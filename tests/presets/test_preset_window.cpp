@@ -1,7 +1,7 @@
 // The window's preset commands against the in-process simulator, driven
 // with mouse and key events: the take dialog, the save dialog's name
 // check, quick save A/B from the menu, and the progress dialog.
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
@@ -34,28 +34,7 @@
 namespace {
 
 bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
-}
-
-void copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
+    return zp90_wait_for(pred, timeout_ms);
 }
 
 QPushButton* button(QWidget* w, const QString& text) {
@@ -90,14 +69,7 @@ template <typename T> void on_modal(const std::function<void(T*)>& fn) {
 class PresetWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        zp90_test_app();
-        ASSERT_TRUE(home.isValid() && work.isValid());
-        old_cwd = QDir::currentPath();
-        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
-        QDir::setCurrent(work.path());
-
+        ASSERT_TRUE(sandbox.ok());
         zp90sim::tsSimOptions o;
         o.locator_port = -1;
         o.log = [](const std::string&) {};
@@ -105,7 +77,7 @@ class PresetWindow : public ::testing::Test {
         ASSERT_EQ(sim->start(), 0);
         window = std::make_unique<RK5Widget>();
         window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        window->set_meter_base_port(0); // a port from the kernel
         ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
         ASSERT_NE(window->preset_actions(), nullptr);
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
@@ -115,13 +87,11 @@ class PresetWindow : public ::testing::Test {
     void TearDown() override {
         window.reset();
         if (sim) sim->stop();
-        QDir::setCurrent(old_cwd);
     }
     QMenu* menu() { return window->findChild<QMenu*>(); }
     std::string presets_folder() { return window->config()->folders().presets; }
 
-    QTemporaryDir home, work;
-    QString old_cwd;
+    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
     std::unique_ptr<zp90sim::tcSimServer> sim;
     std::unique_ptr<RK5Widget> window;
 };

@@ -254,7 +254,7 @@ TEST_F(MaintenanceWindow, FrontPanelLoaderOnlyWhenPresent) {
     window.reset();
 
     // A stand-in loader that writes its arguments to a file.
-    const QString out = work.path() + "/loader_args.txt";
+    const QString out = sandbox.work() + "/loader_args.txt";
     const QString script = write_file("zar_loader.exe", ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
     ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     window = std::make_unique<RK5Widget>();

@@ -112,7 +112,7 @@ TEST_F(MaintenanceWindow, RefusedFilesSendNothing) {
     open_window();
     const QByteArray good_head = "KESTRAVINE ZP90 UPGRADE\nENDHEADER\n";
     // A sparse file one byte larger than 65535 blocks of 1024 bytes.
-    const QString huge = work.path() + "/huge.rbn";
+    const QString huge = sandbox.work() + "/huge.rbn";
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -125,7 +125,7 @@ TEST_F(MaintenanceWindow, RefusedFilesSendNothing) {
         const char* title;
         QString text;
     } cases[] = {
-        {"missing file", work.path() + "/none.rbn", "Error", "File open failed"},
+        {"missing file", sandbox.work() + "/none.rbn", "Error", "File open failed"},
         {"no ENDHEADER", write_file("a.rbn", "KESTRAVINE ZP90 UPGRADE\nAPVER:1\n"), "Error",
          "This does not appear to be an ZP90 file."},
         {"empty file", write_file("b.rbn", ""), "Error", "This does not appear to be an ZP90 file."},
