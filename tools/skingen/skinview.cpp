@@ -4,6 +4,7 @@
 #include "skin/tcGQGuiWidget.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiDecor.h"
+#include "skin/tcGuiGraph.h"
 #include "skin/tcGuiImage.h"
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiMeter.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +47,31 @@ void demo_values(tcBench& bench) {
     if (auto* m = bench.find_as<tcGuiMeter>("MTR_INPUT")) m->set_levels(in_levels, on, none);
     if (auto* m = bench.find_as<tcGuiMeter>("MTR_OUTPUT")) m->set_levels(out_levels, on, clip);
     if (auto* m = bench.find_as<tcGuiMeter>("MTR_GR")) m->set_levels(gr, on, none);
+    const unsigned char in_peaks[2] = {244, 240}, out_peaks[2] = {253, 254};
+    if (auto* m = bench.find_as<tcGuiMeter>("MTR_INPUT")) m->set_peaks(in_peaks);
+    if (auto* m = bench.find_as<tcGuiMeter>("MTR_OUTPUT")) m->set_peaks(out_peaks);
+    if (auto* g = bench.find_as<tcGuiApGraph>("MAIN_GRAPH")) {
+        // A programme-like spectrum: strong lows, falling highs, some ripple.
+        unsigned char spectrum[tcGuiApGraph::SPECTRUM_POINTS];
+        for (int i = 0; i < tcGuiApGraph::SPECTRUM_POINTS; ++i) {
+            const double t = i / 500.0;
+            const double db = -6.0 - 22.0 * t * t - 4.0 * std::sin(i * 0.11) - 2.5 * std::sin(i * 0.37);
+            spectrum[i] = static_cast<unsigned char>(std::clamp(255.0 * (1.0 + db / 50.0), 0.0, 255.0));
+        }
+        g->set_channel(0, true);
+        g->set_mode(tcGuiApGraph::MODE_SPECTRUM);
+        g->set_spectrum(spectrum, tcGuiApGraph::SPECTRUM_POINTS);
+    }
+    if (auto* g = bench.find_as<tcGuiDynGraph>("DYN_GRAPH")) {
+        // A 3:1 compressor above -24 dB and a limiter at -6 dB.
+        std::vector<QPointF> comp, lim;
+        for (int in = -60; in <= 0; in += 2) {
+            comp.emplace_back(in, in < -24 ? in : -24 + (in + 24) / 3.0);
+            lim.emplace_back(in, std::min(in, -6));
+        }
+        g->set_curve(0, comp);
+        g->set_curve(3, lim);
+    }
 }
 
 } // namespace
