@@ -24,8 +24,13 @@ public:
         asked.push_back(control_id);
         return allow;
     }
+    void repaint_area(const QRect& area) override {
+        repaints.push_back(area);
+        tcRecordingBench::repaint_area(area);
+    }
     bool allow = true;
     std::vector<int> asked;
+    std::vector<QRect> repaints;
 };
 
 // What the callbacks of one control reported: (control id, value) pairs.
