@@ -140,7 +140,7 @@ void tcGuiRadioItem::on_left_release(int x, int y) {
     m_held = false;
     m_hover = hit_test(x, y);
     request_repaint();
-    if (m_group && m_hover) m_group->select(this);
+    if (m_group) m_group->select(this);
 }
 
 void tcGuiRadioItem::paint(QPainter& painter) {
