@@ -1,5 +1,6 @@
 // Shows a skin folder in the skinned window with demo values, the way a
-// screen would show its objects. Usage: skinview SKIN_FOLDER [--shot FILE]
+// screen would show its objects.
+// Usage: skinview SKIN_FOLDER [--drop COMBO] [--shot FILE]
 #include "skin/tcBenchMaster.h"
 #include "skin/tcGQGuiWidget.h"
 #include "skin/tcGuiButtons.h"
@@ -11,6 +12,7 @@
 #include "skin/tcGuiSelect.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,7 +81,7 @@ void demo_values(tcBench& bench) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: skinview SKIN_FOLDER [--shot FILE]\n");
+        std::fprintf(stderr, "usage: skinview SKIN_FOLDER [--drop COMBO] [--shot FILE]\n");
         return 2;
     }
     auto owned = std::make_unique<tcBenchMaster>(argv[1]);
@@ -91,10 +93,26 @@ int main(int argc, char** argv) {
     window.show();
     window.centre_on_screen();
     demo_values(*bench);
-    if (argc >= 4 && std::strcmp(argv[2], "--shot") == 0) {
-        const QString file = QString::fromLocal8Bit(argv[3]);
-        QTimer::singleShot(300, [&window, file] {
-            window.grab().save(file);
+    // --drop NAME: opens that combo's drop-down list, as a click on its arrow would.
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--drop") != 0) continue;
+        if (auto* combo = bench->find_as<tcGuiCombo>(argv[i + 1])) {
+            QStringList presets;
+            for (int p = 1; p <= 12; ++p) presets << QStringLiteral("%1  Preset %2").arg(p, 3, 10, QLatin1Char('0')).arg(p);
+            combo->set_items(presets, 2);
+            const int x = combo->x() + combo->width() - 4, y = combo->y() + combo->height() - 4;
+            QTimer::singleShot(100, [bench, x, y] {
+                bench->left_press(x, y);
+                bench->left_release(x, y);
+            });
+        }
+    }
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--shot") != 0) continue;
+        const QString file = QString::fromLocal8Bit(argv[i + 1]);
+        QTimer::singleShot(400, [file] {
+            // The whole screen, so that pop-ups over the window show too.
+            QGuiApplication::primaryScreen()->grabWindow(0).save(file);
             QApplication::quit();
         });
     }
