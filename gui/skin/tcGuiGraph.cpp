@@ -353,7 +353,7 @@ std::vector<QPoint> tcGuiApGraph::spectrum_points() const {
 }
 
 void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
-    if (m_mode & MODE_GR && !m_gr.empty()) {
+    if ((m_mode & MODE_GR) && !m_gr.empty()) {
         // Gain reduction per band: bars hanging from the top of the plot.
         const tsGraphAxis& axis = left_axis();
         const int n = static_cast<int>(m_gr.size());

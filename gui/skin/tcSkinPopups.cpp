@@ -71,7 +71,7 @@ void tcComboPopup::open_at(const QPoint& global, int w) {
     resize(std::max(w, 20), std::max(rows_shown(), 1) * row_height());
     m_first = 0;
     const int current = m_combo->current_index();
-    if (current >= rows_shown()) m_first = 0, scroll_to(current - rows_shown() + 1);
+    if (current >= rows_shown()) scroll_to(current - rows_shown() + 1); // the current item in view
     move(global);
     show();
     update();
