@@ -201,6 +201,24 @@ TEST_F(SkinComboDrop, LongListsScrollOnTheRail) {
     QTest::keyClick(popup, Qt::Key_Escape);
 }
 
+TEST_F(SkinComboDrop, OpensWithTheCurrentItemInViewAndMarksTheHoveredRow) {
+    items(20, 15);
+    w.click(lower);
+    tcComboPopup* popup = combo->popup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_EQ(popup->first_row(), 12);
+    EXPECT_FALSE(popup->row_rect(15).isEmpty());
+    const QPoint row13 = popup->row_rect(13).center();
+    QTest::mouseMove(popup, row13);
+    EXPECT_EQ(popup->hover_row(), 13);
+    const QImage shot = popup->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(popup->row_rect(13).left() + 1, row13.y()), combo->colours().bg_hilite);
+    EXPECT_EQ(shot.pixelColor(popup->row_rect(15).left() + 1, popup->row_rect(15).center().y()),
+              combo->colours().bg_select);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+}
+
 class SkinComboEdit : public SkinCombo {
 protected:
     SkinComboEdit() : SkinCombo("<mode type=\"ROLL\" editable=\"1\" dclickable=\"1\" units=\"dB\"/>") {
