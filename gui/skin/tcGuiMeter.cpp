@@ -64,6 +64,7 @@ tcGuiMeter::tcGuiMeter(tcBench* owner, const std::string& name) : tcGuiObject(ow
     m_level.assign(n, 0);
     m_on.assign(n, 0);
     m_overload.assign(n, 0);
+    m_peak.assign(n, 0);
     update_bounds();
 }
 
@@ -205,8 +206,43 @@ bool tcGuiMeter::set_levels(const unsigned char* levels, const unsigned char* on
     std::copy(levels, levels + n, m_level.begin());
     std::copy(on, on + n, m_on.begin());
     std::copy(overload, overload + n, m_overload.begin());
-    if (m_owner) m_owner->repaint_area(m_owner->scaled() ? m_bounds : changed);
+    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
+    if (m_owner) m_owner->repaint_area(m_last_repaint);
     return true;
+}
+
+bool tcGuiMeter::set_peaks(const unsigned char* peaks) {
+    const size_t n = static_cast<size_t>(m_cfg.channels);
+    if (!peaks || std::equal(peaks, peaks + n, m_peak.begin())) return false;
+    if (!m_visible || !host_widget()) return false;
+    QRect changed;
+    for (size_t ch = 0; ch < n; ++ch) changed = changed.united(bar_rect(static_cast<int>(ch)));
+    std::copy(peaks, peaks + n, m_peak.begin());
+    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
+    if (m_owner) m_owner->repaint_area(m_last_repaint);
+    return true;
+}
+
+void tcGuiMeter::set_gr_peak(bool on) {
+    if (on == m_gr_peak) return;
+    m_gr_peak = on;
+    request_repaint();
+}
+
+bool tcGuiMeter::is_gr() const { return m_cfg.style == GR15 || m_cfg.style == GR20 || m_cfg.style == GR30; }
+
+bool tcGuiMeter::on_left_press(int, int) {
+    if (!m_clickable || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return false;
+    m_pressed = true;
+    return true;
+}
+
+void tcGuiMeter::on_left_release(int x, int y) {
+    if (!m_pressed) return;
+    m_pressed = false;
+    if (!hit_test(x, y)) return;
+    if (m_owner) m_owner->focus_named(m_name);
+    if (m_click) m_click(m_user_context, m_control_id, 0);
 }
 
 void tcGuiMeter::paint(QPainter& painter) {
@@ -228,6 +264,18 @@ void tcGuiMeter::paint(QPainter& painter) {
                     m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, 0, lit, m_bar_thick), bar.x(), bar.y());
                 m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick), bar.x() + lit, bar.y());
             }
+        }
+        const int peak = m_peak[static_cast<size_t>(ch)];
+        const int at = m_table[peak];
+        if (m_cfg.bar && peak < 255 && at > 0 && (!is_gr() || m_gr_peak)) {
+            // The marker ends at the peak's lit length, drawn from the lit section.
+            const int from = std::max(std::min(at, m_bar_len) - m_peak_width, 0);
+            const int len = std::min(at, m_bar_len) - from;
+            if (m_cfg.vertical)
+                m_cfg.bar->draw_section_part(painter, pair, QRect(0, m_bar_len - from - len, m_bar_thick, len), bar.x(),
+                                             bar.y() + m_bar_len - from - len);
+            else
+                m_cfg.bar->draw_section_part(painter, pair, QRect(from, 0, len, m_bar_thick), bar.x() + from, bar.y());
         }
         if (m_cfg.clip && m_cfg.ovr) {
             const bool lit = m_on[static_cast<size_t>(ch)] && m_overload[static_cast<size_t>(ch)];

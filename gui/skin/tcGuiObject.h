@@ -219,6 +219,8 @@ protected:
 
 // Callback of a control: (user context, control id, value).
 using tfGuiCallback = void (*)(void* context, int control_id, int value);
+// Callback of an edited text: (user context, control id, text).
+using tfGuiTextCallback = void (*)(void* context, int control_id, const QString& text);
 
 // Creates the object class of a kind code; null for an unknown kind.
 std::unique_ptr<tcGuiObject> make_gui_object(int kind, tcBench* owner, const std::string& name);

@@ -220,6 +220,17 @@ void small_controls() {
     });
     // combo arrow: 0 normal, 1 upper hover, 2 lower hover, 3/4 held, 5/6 rail thumb
     strip("arrow.png", 20, 24, 7, false, [&](QPainter& p, int i) {
+        if (i >= 5) { // the scroll thumb of lists: a grip, lit while dragged
+            QLinearGradient g(0, 0, 20, 0);
+            g.setColorAt(0, QColor(0x5A, 0x60, 0x69).lighter(i == 6 ? 125 : 100));
+            g.setColorAt(1, QColor(0x3A, 0x3E, 0x45));
+            p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(3.5, 0.5, 13, 23), 3, 3);
+            p.setPen(QPen(i == 6 ? k_accent : k_dim_text, 1));
+            for (int k = 0; k < 3; ++k) p.drawLine(QPointF(7, 9 + 3 * k), QPointF(13, 9 + 3 * k));
+            return;
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x30, 0x34, 0x3A));
         p.drawRect(0, 0, 20, 24);

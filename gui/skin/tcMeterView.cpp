@@ -1,0 +1,35 @@
+#include "skin/tcMeterView.h"
+
+#include "skin/tcBench.h"
+#include "skin/tcGuiGraph.h"
+#include "skin/tcGuiMeter.h"
+
+namespace meter_view {
+
+int show_record(tcBench& bench, const uint8_t* record, size_t size) {
+    if (!record || size < RECORD_BYTES) return -1;
+    static const unsigned char on[2] = {1, 1};
+    static const unsigned char none[2] = {0, 0};
+    const struct { const char* name; size_t levels; size_t peaks; } meters[] = {
+        {"MTR_INPUT", INPUT_LEVELS, INPUT_PEAKS}, {"MTR_OUTPUT", OUTPUT_LEVELS, OUTPUT_PEAKS}};
+    for (const auto& m : meters) {
+        auto* meter = bench.find_as<tcGuiMeter>(m.name);
+        if (!meter || meter->channels() > 2) continue;
+        meter->set_levels(record + m.levels, on, none);
+        meter->set_peaks(record + m.peaks);
+    }
+    if (auto* gr = bench.find_as<tcGuiMeter>("MTR_GR"); gr && gr->channels() <= 2) {
+        const unsigned char levels[2] = {record[GR_FIRST], record[GR_SECOND]};
+        gr->set_levels(levels, on, none);
+    }
+    if (auto* graph = bench.find_as<tcGuiApGraph>("MAIN_GRAPH")) {
+        if (!(graph->mode() & tcGuiApGraph::MODE_SPECTRUM)) {
+            graph->set_channel(0, true);
+            graph->set_mode(graph->mode() | tcGuiApGraph::MODE_SPECTRUM);
+        }
+        graph->set_spectrum(record + SPECTRUM, static_cast<int>(SPECTRUM_BYTES));
+    }
+    return 0;
+}
+
+} // namespace meter_view
