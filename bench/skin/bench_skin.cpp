@@ -6,7 +6,8 @@
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiMeter.h"
-#include "skin/tcMeterView.h"
+#include "link/tcMeterRecord.h"
+#include "screens/tcMeterView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -183,16 +184,16 @@ BENCHMARK(BM_SpectrumFrame)->Unit(benchmark::kMicrosecond);
 // spectrum) and the changed areas painted: the work of one meter tick.
 void BM_MeterRecordShown(benchmark::State& state) {
     tsShownSkin skin;
-    uint8_t record[meter_view::RECORD_BYTES] = {};
+    uint8_t record[METER_RECORD_BYTES] = {};
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        record[meter_view::INPUT_LEVELS] = static_cast<uint8_t>(150 + frame % 100);
-        record[meter_view::INPUT_LEVELS + 1] = static_cast<uint8_t>(160 + frame % 90);
-        record[meter_view::OUTPUT_LEVELS] = static_cast<uint8_t>(200 + frame % 50);
-        record[meter_view::GR_FIRST] = static_cast<uint8_t>(frame % 255);
-        for (size_t i = 0; i < meter_view::SPECTRUM_BYTES; ++i)
-            record[meter_view::SPECTRUM + i] = static_cast<uint8_t>(150 + ((i * 5 + frame * 11) % 100));
+        record[MOFS_IN_LEVEL] = static_cast<uint8_t>(150 + frame % 100);
+        record[MOFS_IN_LEVEL + 1] = static_cast<uint8_t>(160 + frame % 90);
+        record[MOFS_OUT_LEVEL] = static_cast<uint8_t>(200 + frame % 50);
+        record[MOFS_GR1] = static_cast<uint8_t>(frame % 255);
+        for (size_t i = 0; i < METER_SPECTRUM_SIZE; ++i)
+            record[MOFS_SPECTRUM + i] = static_cast<uint8_t>(150 + ((i * 5 + frame * 11) % 100));
         meter_view::show_record(*skin.bench, record, sizeof record);
         skin.paint_dirty();
     }

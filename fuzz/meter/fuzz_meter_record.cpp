@@ -13,7 +13,7 @@
 #include "model/tcParamModel.h"
 #include "skin/tcBenchMaster.h"
 #include "skin/tcGQGuiWidget.h"
-#include "skin/tcMeterView.h"
+#include "screens/tcMeterView.h"
 
 #include <QApplication>
 #include <QImage>

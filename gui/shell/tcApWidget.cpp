@@ -4,8 +4,6 @@
 #include "dialogs/tcFilePathsDlg.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
-#include "skin/tcBench.h"
-#include "skin/tcMeterView.h"
 #include "model/tcParamIds.h"
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
@@ -271,7 +269,6 @@ void tcApWidget::slot_meter_timer() {
     uint8_t record[METER_RECORD_BYTES];
     if (m_meters->take_record(record) != 0) return;
     ++m_meter_records_shown;
-    if (tcBench* skin = bench()) meter_view::show_record(*skin, record, sizeof record);
     show_meters(record);
 }
 

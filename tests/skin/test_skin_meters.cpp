@@ -6,7 +6,8 @@
 
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiMeter.h"
-#include "skin/tcMeterView.h"
+#include "link/tcMeterRecord.h"
+#include "screens/tcMeterView.h"
 
 #include <cstring>
 
@@ -249,10 +250,10 @@ TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
                                "<bitmap bar=\"BAR\"/><barpos ch=\"1\" x=\"20\"/></meter>"
                                "<ap_graph id=\"MAIN_GRAPH\"><position x=\"100\" y=\"20\" w=\"300\" h=\"160\"/></ap_graph>"),
                    METER_PICTURES);
-    uint8_t record[meter_view::RECORD_BYTES] = {};
-    record[meter_view::INPUT_LEVELS] = 255;
-    record[meter_view::INPUT_LEVELS + 1] = 135;
-    std::memset(record + meter_view::SPECTRUM, 200, meter_view::SPECTRUM_BYTES);
+    uint8_t record[METER_RECORD_BYTES] = {};
+    record[MOFS_IN_LEVEL] = 255;
+    record[MOFS_IN_LEVEL + 1] = 135;
+    std::memset(record + MOFS_SPECTRUM, 200, METER_SPECTRUM_SIZE);
     EXPECT_EQ(meter_view::show_record(*v.bench, record, sizeof record - 1), -1);
     auto* graph = v.get<tcGuiApGraph>("MAIN_GRAPH");
     EXPECT_EQ(graph->mode(), 0);

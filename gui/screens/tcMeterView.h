@@ -10,13 +10,6 @@ class tcBench;
 
 namespace meter_view {
 
-constexpr size_t RECORD_BYTES = 612;
-// Offsets of the fields shown, within the record.
-constexpr size_t INPUT_LEVELS = 44, INPUT_PEAKS = 46;
-constexpr size_t OUTPUT_LEVELS = 54, OUTPUT_PEAKS = 56;
-constexpr size_t GR_FIRST = 73, GR_SECOND = 75;
-constexpr size_t SPECTRUM = 111, SPECTRUM_BYTES = 500;
-
 // `size` must be the whole record; a shorter one is ignored (-1).
 int show_record(tcBench& bench, const uint8_t* record, size_t size);
 
