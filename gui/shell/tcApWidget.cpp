@@ -11,6 +11,7 @@
 #include "shell/tcMaintenanceActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
+#include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiObject.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ int tcApWidget::setup_with(const QStringList& args) {
 
     m_config = std::make_unique<tcApConfig>(m_command_line);
     tcGuiObject::set_debug_text(m_config->debug_skin_text());
+    tcGuiKnombo::set_timeout_ms(m_config->knombo_timeout());
 
     m_version.clear();
     m_mac.clear();
