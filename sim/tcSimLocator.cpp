@@ -1,6 +1,7 @@
 #include "sim/tcSimLocator.h"
 
-#include "util/tcCrc32.h"
+#include "locator/tcTlnkLocatorClient.h"
+
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -35,14 +36,7 @@ tcSimUnit::tcSimUnit(uint32_t bind_ip, const uint8_t mac[6]) {
     m_info.has_check = true;
 }
 
-uint32_t tcSimUnit::compute_check(const tsDevInfo& info) {
-    tsDevInfo copy = info;
-    copy.has_check = false;
-    copy.addr_marks = copy.detail_marks = 0;
-    tcElementWriter w;
-    write_dev_info(copy, false, w);
-    return crc32_ieee(w.bytes().data(), w.bytes().size());
-}
+uint32_t tcSimUnit::compute_check(const tsDevInfo& info) { return info_check(info); }
 
 tsDevInfo tcSimUnit::info() const {
     std::lock_guard<std::mutex> g(m_lock);

@@ -1,5 +1,7 @@
 #include "dialogs/tcPresetSaveDlg.h"
 
+#include "model/tsParamEntry.h"
+
 #include "presets/tcPresetName.h"
 
 #include <QDialogButtonBox>
@@ -17,7 +19,7 @@ tcPresetSaveDlg::tcPresetSaveDlg(QWidget* parent, int first_slot, tfSlotName slo
     setWindowTitle(processor ? QStringLiteral("Save as Preset in ZP90")
                              : QStringLiteral("Save as Preset in Favorites"));
     m_name->setMaxLength(40);
-    m_number->setRange(1, 80);
+    m_number->setRange(1, static_cast<int>(PRESET_COUNT));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Preset:"), m_number);
     form->addRow(QStringLiteral("Name:"), m_name);
@@ -28,7 +30,7 @@ tcPresetSaveDlg::tcPresetSaveDlg(QWidget* parent, int first_slot, tfSlotName slo
     if (processor) {
         connect(m_number, QOverload<int>::of(&QSpinBox::valueChanged), this,
                 &tcPresetSaveDlg::fill_name);
-        m_number->setValue(qBound(1, first_slot + 1, 80));
+        m_number->setValue(qBound(1, first_slot + 1, static_cast<int>(PRESET_COUNT)));
         fill_name(m_number->value());
     } else {
         m_number->hide();

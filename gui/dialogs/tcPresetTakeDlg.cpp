@@ -8,11 +8,11 @@
 
 #include <utility>
 
-tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, 80>& summaries,
+tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, PRESET_COUNT>& summaries,
                                  QString file_folder)
     : QDialog(parent), m_list(new QListWidget(this)), m_folder(std::move(file_folder)) {
     setWindowTitle(QStringLiteral("Take Preset"));
-    for (int n = 0; n < 80; ++n) {
+    for (int n = 0; n < static_cast<int>(PRESET_COUNT); ++n) {
         const tsPresetSummary& s = summaries[static_cast<size_t>(n)];
         if (!s.in_use) continue;
         auto* item = new QListWidgetItem(

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "model/tsParamEntry.h"
 #include "model/tsPresetSummary.h"
 
 class QListWidget;
@@ -16,7 +17,7 @@ class tcPresetTakeDlg : public QDialog {
   public:
     // Lists the in-use presets of `summaries`; `file_folder` is where the
     // file chooser starts.
-    tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, 80>& summaries,
+    tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, PRESET_COUNT>& summaries,
                     QString file_folder);
 
     // After accept: the processor preset (0..79), or -1 when a file was

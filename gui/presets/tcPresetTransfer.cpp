@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kPresets = static_cast<int>(PRESET_COUNT);
+
 using tcClock = std::chrono::steady_clock;
 
 // Pumps the caller's events until `done` is set, the link drops or `wait_ms`
@@ -22,7 +24,7 @@ bool wait_done(const std::atomic<bool>& done, tcApIface& iface, tcPresetUi& ui, 
 }
 
 bool valid_number(int number) {
-    return number >= 0 && number < 80;
+    return number >= 0 && number < kPresets;
 }
 
 } // namespace

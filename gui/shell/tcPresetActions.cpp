@@ -146,7 +146,7 @@ void tcPresetActions::slot_pset_save() {
         if (!s.in_use || s.locked == PRESET_UNLOCKED) break;
         ++first;
     }
-    tcPresetSaveDlg dlg(m_window, first < 80 ? first : 0, [&table](int n) {
+    tcPresetSaveDlg dlg(m_window, first < static_cast<int>(PRESET_COUNT) ? first : 0, [&table](int n) {
         tsPresetSummary s{};
         if (table.get(static_cast<size_t>(n), s) != 0 || !s.in_use) return QString();
         return QString::fromStdString(s.name_text());
