@@ -2,6 +2,7 @@
 // with mouse and key events: the take dialog, the save dialog's name
 // check, quick save A/B from the menu, and the progress dialog.
 #include "common/app_sandbox.h"
+#include "common/sim_mirror.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
@@ -83,6 +84,8 @@ class PresetWindow : public ::testing::Test {
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
         tsPresetSummary s{};
         ASSERT_TRUE(wait_for([&] { return window->summaries().get(31, s) == 0 && s.in_use; }));
+        // The live values arrive in the processor's own order: wait for all.
+        ASSERT_TRUE(wait_for([&] { return zp90_live_mirrored(*window->model(), *sim); }));
     }
     void TearDown() override {
         window.reset();

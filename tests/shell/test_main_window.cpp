@@ -1,6 +1,7 @@
 // The main window against the in-process simulator: start-up connect,
 // login, mirroring, changes both ways, meters, refusal and close.
 #include "common/app_sandbox.h"
+#include "common/sim_mirror.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
@@ -53,16 +54,7 @@ protected:
     }
 
     // Every live value of the window equals the simulator's.
-    bool mirrored() {
-        SETTINGS* live = window->model()->live().settings(0);
-        for (uint16_t id = live->first_id(); id != 0xFFFF; id = live->next_id(id)) {
-            tcIddApGui::tsParamEntry e;
-            if (!sim->live_entry(id, e)) return false;
-            const uint32_t want = e.kind == 1 ? live->value_to_position(id, e.as_float()) : e.bits;
-            if (live->get_raw(id) != want) return false;
-        }
-        return true;
-    }
+    bool mirrored() { return zp90_live_mirrored(*window->model(), *sim); }
 
     tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
     std::unique_ptr<zp90sim::tcSimServer> sim;
