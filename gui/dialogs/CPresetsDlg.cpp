@@ -18,7 +18,10 @@
 #include <QMessageBox>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
     : QDialog(window), m_window(window), m_actions(actions) {
@@ -53,6 +56,16 @@ CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
     connect(m_arc, &QTreeWidget::itemDoubleClicked, this, &CPresetsDlg::slot_arc_take);
     connect(m_files, &QTreeWidget::itemDoubleClicked, this, &CPresetsDlg::slot_file_take);
     connect(m_window, &tcApWidget::sig_summary_changed, this, &CPresetsDlg::slot_summary_changed);
+
+    // Not every change of a summary is announced (a rename or a lock is
+    // answered with the new summary only), so the pane also follows the
+    // table itself.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] {
+        const auto now = m_window->summaries().snapshot();
+        if (std::memcmp(now.data(), m_shown.data(), sizeof now) != 0) refresh_processor();
+    });
+    watch->start(300);
 
     build_menu_bar();
     refresh_processor();
@@ -141,7 +154,8 @@ void CPresetsDlg::slot_summary_changed() {
 
 void CPresetsDlg::refresh_processor() {
     if (busy()) return;
-    m_arc->fill(m_window->summaries().snapshot());
+    m_shown = m_window->summaries().snapshot();
+    m_arc->fill(m_shown);
 }
 
 void CPresetsDlg::refresh_folders() {

@@ -142,4 +142,5 @@ class CPresetsDlg : public QDialog {
     int m_busy = 0;
     tfFileChooser m_choose;
     QString m_print_file;
+    std::array<tsPresetSummary, 80> m_shown{};
 };
