@@ -53,8 +53,15 @@ CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
             [this] { m_active = tcPDlgListBox::PANE_FILES; });
     connect(m_folders, &QTreeWidget::itemSelectionChanged, this,
             [this] { m_active = tcPDlgListBox::PANE_FOLDERS; });
-    connect(m_arc, &QTreeWidget::itemDoubleClicked, this, &CPresetsDlg::slot_arc_take);
-    connect(m_files, &QTreeWidget::itemDoubleClicked, this, &CPresetsDlg::slot_file_take);
+    // A double-click takes the clicked preset, whatever else is selected.
+    connect(m_arc, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        m_arc->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        slot_arc_take();
+    });
+    connect(m_files, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        m_files->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        slot_file_take();
+    });
     connect(m_window, &tcApWidget::sig_summary_changed, this, &CPresetsDlg::slot_summary_changed);
 
     // Not every change of a summary is announced (a rename or a lock is

@@ -180,15 +180,16 @@ TEST_F(Library, ProcessorOperationsChangeTheSimulator) {
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Save\tCtrl+S");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(70).name_text() == "PSET 071"; }));
 
-    // Take slot 3 by double-clicking it.
-    const QRect r = dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(2));
+    // Take slot 3 from the menu, then slot 5 by double-clicking it.
+    select_slots(dlg, {2});
+    trigger(dlg, tcPDlgListBox::PANE_ARC, "Take\tCtrl+T");
+    ASSERT_TRUE(wait_for(
+        [&] { return sim->live_summary().name_text() == sim->preset_summary(2).name_text(); }));
+    const QRect r = dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(4));
+    QTest::mouseClick(dlg->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(dlg->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    const std::string want = sim->preset_summary(2).name_text();
-    ASSERT_TRUE(wait_for([&] {
-        tsPresetSummary s{};
-        window->model()->live().get_summary(window->model()->live().current_slot(), s);
-        return s.name_text() == want;
-    }));
+    EXPECT_TRUE(wait_for(
+        [&] { return sim->live_summary().name_text() == sim->preset_summary(4).name_text(); }));
 }
 
 TEST_F(Library, FoldersAreNamedCheckedAndProtected) {
@@ -427,4 +428,35 @@ TEST_F(Library, PrintedReportReachesAPdf) {
     const uint16_t first = set.first_id();
     EXPECT_TRUE(text.contains(QString::fromLatin1(set.name(first))));
     EXPECT_TRUE(text.contains("161:"));
+}
+
+// With ZP90_SHOT_DIR set (for looking at the dialog under a virtual X
+// display), saves pictures of the library at both service levels.
+TEST_F(Library, PicturesOfTheLibrary) {
+    const char* dir = std::getenv("ZP90_SHOT_DIR");
+    QDir().mkpath(favorites() + "/Morning Shows");
+    write_preset(favorites() + "/Morning Shows/Breakfast.zp90", "Breakfast");
+    write_preset(favorites() + "/Morning Shows/Traffic.zp90", "Traffic");
+    write_preset(favorites() + "/Evening.zp90", "Evening");
+    CPresetsDlg* dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    dlg->resize(620, 520);
+    dlg->folders()->select_path(favorites() + "/Morning Shows");
+    EXPECT_EQ(dlg->files()->topLevelItemCount(), 2);
+    select_slots(dlg, {30});
+    QTest::qWait(200);
+    const QPixmap shot = dlg->grab();
+    EXPECT_FALSE(shot.isNull());
+    if (!dir) return;
+    shot.save(QString::fromLocal8Bit(dir) + "/library.png");
+    std::unique_ptr<QMenu> menu(dlg->pane_menu(tcPDlgListBox::PANE_ARC));
+    menu->popup(dlg->mapToGlobal(QPoint(120, 200)));
+    QTest::qWait(200);
+    menu->grab().save(QString::fromLocal8Bit(dir) + "/library_menu.png");
+    menu->close();
+    trigger(dlg, tcPDlgListBox::PANE_ARC, "Settings...");
+    CPresetsViewDlg* view = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (view = dlg->findChild<CPresetsViewDlg*>()) != nullptr; }));
+    QTest::qWait(200);
+    view->grab().save(QString::fromLocal8Bit(dir) + "/library_view.png");
 }
