@@ -41,7 +41,7 @@ CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
     across->addWidget(right);
     across->setStretchFactor(0, 1);
     across->setStretchFactor(1, 1);
-    layout->addWidget(across);
+    layout->addWidget(across, 1);
     auto* grip = new QSizeGrip(this);
     layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
     resize(450, 400);

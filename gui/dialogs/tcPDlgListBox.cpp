@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -197,7 +198,7 @@ tcPDlgFavFoldersBox::tcPDlgFavFoldersBox(CPresetsDlg* dlg, QWidget* parent)
 namespace {
 
 void add_folders(QTreeWidgetItem* parent, const QString& path, int type, bool top,
-                 const QStringList& packages) {
+                 const QStringList& packages, const QIcon& icon) {
     const QStringList names =
         QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
@@ -205,9 +206,9 @@ void add_folders(QTreeWidgetItem* parent, const QString& path, int type, bool to
         const int t = top && packages.contains(name) ? PDLG_PACKAGE_FOLDER : type;
         item->setData(0, PDLG_ROLE_TYPE, t);
         item->setData(0, PDLG_ROLE_PATH, path + "/" + name);
-        item->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
+        item->setIcon(0, icon);
         if (t == PDLG_PACKAGE_FOLDER) item->setForeground(0, QColor(0, 96, 0));
-        add_folders(item, path + "/" + name, t, false, packages);
+        add_folders(item, path + "/" + name, t, false, packages, icon);
     }
 }
 
@@ -219,7 +220,9 @@ void tcPDlgFavFoldersBox::fill(const QString& favorites, const QStringList& pack
     auto* root = new QTreeWidgetItem(this, {QStringLiteral("favorites")});
     root->setData(0, PDLG_ROLE_TYPE, PDLG_FOLDER);
     root->setData(0, PDLG_ROLE_PATH, favorites);
-    add_folders(root, favorites, PDLG_FOLDER, true, packages);
+    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    root->setIcon(0, icon);
+    add_folders(root, favorites, PDLG_FOLDER, true, packages, icon);
     expandAll();
     if (!keep.isEmpty()) select_path(keep);
     if (!currentItem()) setCurrentItem(root);
