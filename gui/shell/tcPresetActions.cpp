@@ -1,5 +1,6 @@
 #include "shell/tcPresetActions.h"
 
+#include "dialogs/CPresetsDlg.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
@@ -96,6 +97,7 @@ void tcPresetActions::add_menu(QMenu* menu) {
     QMenu* presets = menu->addMenu(QStringLiteral("Presets"));
     presets->addAction(QStringLiteral("Take..."), this, &tcPresetActions::slot_pset_take);
     presets->addAction(QStringLiteral("Save..."), this, &tcPresetActions::slot_pset_save);
+    presets->addAction(QStringLiteral("Library..."), this, &tcPresetActions::slot_pset_library);
     presets->addSeparator();
     m_quick_a =
         presets->addAction(QStringLiteral("Quick Save A"), this, &tcPresetActions::slot_quick_a);
@@ -153,6 +155,17 @@ void tcPresetActions::slot_pset_save() {
     });
     if (dlg.exec() != QDialog::Accepted) return;
     show_result(m_ops->save_live_preset(dlg.number(), dlg.name().toStdString()));
+}
+
+CPresetsDlg* tcPresetActions::library() const {
+    return m_library.data();
+}
+
+void tcPresetActions::slot_pset_library() {
+    if (!m_library) m_library = new CPresetsDlg(m_window, this);
+    m_library->show();
+    m_library->raise();
+    m_library->activateWindow();
 }
 
 void tcPresetActions::quick_switch(int side) {

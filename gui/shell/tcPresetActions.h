@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CPresetsDlg;
 class QAction;
 class QMenu;
 class QWidget;
@@ -58,6 +59,8 @@ class tcPresetActions : public QObject {
     // entries) to the window's menu.
     void add_menu(QMenu* menu);
     QAction* save_both_action() const { return m_save_both; }
+    // The open preset library, or null.
+    CPresetsDlg* library() const;
 
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.
@@ -66,6 +69,8 @@ class tcPresetActions : public QObject {
   public slots:
     void slot_pset_take();
     void slot_pset_save();
+    // Opens the preset library (one at a time).
+    void slot_pset_library();
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();
@@ -94,4 +99,5 @@ class tcPresetActions : public QObject {
     QAction* m_quick_a = nullptr;
     QAction* m_quick_b = nullptr;
     QAction* m_save_both = nullptr;
+    QPointer<CPresetsDlg> m_library;
 };
