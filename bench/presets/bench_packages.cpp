@@ -35,15 +35,18 @@ void BM_ParsePresetPackage200(benchmark::State& st) {
     const std::vector<uint8_t> image = preset_file_bytes(s, set, 0, s.map_version);
     std::vector<uint8_t> bytes{0xBB, 0xBB, 0xAA, 0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 200; ++k) {
-        const std::string path = "Folder " + std::to_string(k / 20) + "/Preset " +
-                                 std::to_string(k) + ".zp90";
-        const uint8_t head[8] = {0xCD, 0xAB, static_cast<uint8_t>(path.size()), 0,
+        const std::string path = "Folder " + std::to_string(k / 20) + "/Preset " + std::to_string(k) + ".zp90";
+        const uint8_t head[8] = {0xCD,
+                                 0xAB,
+                                 static_cast<uint8_t>(path.size()),
+                                 0,
                                  static_cast<uint8_t>(image.size()),
-                                 static_cast<uint8_t>(image.size() >> 8), 0, 0};
+                                 static_cast<uint8_t>(image.size() >> 8),
+                                 0,
+                                 0};
         bytes.insert(bytes.end(), head, head + 8);
         bytes.insert(bytes.end(), path.begin(), path.end());
-        for (uint8_t b : image)
-            bytes.push_back(static_cast<uint8_t>(~b));
+        for (uint8_t b : image) bytes.push_back(static_cast<uint8_t>(~b));
     }
     for (auto _ : st) {
         std::vector<tsPackageEntry> out;
@@ -55,8 +58,7 @@ BENCHMARK(BM_ParsePresetPackage200)->Unit(benchmark::kMicrosecond);
 void BM_CsvFull(benchmark::State& st) {
     SETTINGS set;
     GLOBALS globals;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(csv_report(set, &globals, true));
+    for (auto _ : st) benchmark::DoNotOptimize(csv_report(set, &globals, true));
 }
 BENCHMARK(BM_CsvFull)->Unit(benchmark::kMicrosecond);
 

@@ -47,12 +47,9 @@ CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
     resize(450, 400);
 
     connect(m_folders, &QTreeWidget::currentItemChanged, this, &CPresetsDlg::refresh_files);
-    connect(m_arc, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_active = tcPDlgListBox::PANE_ARC; });
-    connect(m_files, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_active = tcPDlgListBox::PANE_FILES; });
-    connect(m_folders, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_active = tcPDlgListBox::PANE_FOLDERS; });
+    connect(m_arc, &QTreeWidget::itemSelectionChanged, this, [this] { m_active = tcPDlgListBox::PANE_ARC; });
+    connect(m_files, &QTreeWidget::itemSelectionChanged, this, [this] { m_active = tcPDlgListBox::PANE_FILES; });
+    connect(m_folders, &QTreeWidget::itemSelectionChanged, this, [this] { m_active = tcPDlgListBox::PANE_FOLDERS; });
     // A double-click takes the clicked preset, whatever else is selected.
     connect(m_arc, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_arc->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
@@ -94,25 +91,17 @@ bool CPresetsDlg::factory_level() const {
     return c && !c->service_plix().isEmpty();
 }
 
-void CPresetsDlg::show_result(const tsPresetResult& r) {
-    m_actions->show_result(r);
-}
+void CPresetsDlg::show_result(const tsPresetResult& r) { m_actions->show_result(r); }
 
-void CPresetsDlg::info(const QString& title, const QString& text) {
-    QMessageBox::information(this, title, text);
-}
+void CPresetsDlg::info(const QString& title, const QString& text) { QMessageBox::information(this, title, text); }
 
-void CPresetsDlg::warn(const QString& title, const QString& text) {
-    QMessageBox::warning(this, title, text);
-}
+void CPresetsDlg::warn(const QString& title, const QString& text) { QMessageBox::warning(this, title, text); }
 
 bool CPresetsDlg::ask(const QString& title, const QString& text) {
-    return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString CPresetsDlg::choose(const QString& title, const QString& start, const QString& filter,
-                            bool save) {
+QString CPresetsDlg::choose(const QString& title, const QString& start, const QString& filter, bool save) {
     if (m_choose) return m_choose(title, start, filter, save);
     return save ? QFileDialog::getSaveFileName(this, title, start, filter)
                 : QFileDialog::getOpenFileName(this, title, start, filter);
@@ -155,9 +144,7 @@ int CPresetsDlg::current_number() const {
 
 // ---- refreshes ---------------------------------------------------------------
 
-void CPresetsDlg::slot_summary_changed() {
-    refresh_processor();
-}
+void CPresetsDlg::slot_summary_changed() { refresh_processor(); }
 
 void CPresetsDlg::refresh_processor() {
     if (busy()) return;
@@ -183,8 +170,7 @@ void CPresetsDlg::refresh_files() {
 void CPresetsDlg::add_view_menu(QMenu* menu) {
     QMenu* view = menu->addMenu(QStringLiteral("View"));
     view->addAction(QStringLiteral("Settings..."), this, &CPresetsDlg::slot_view_settings);
-    if (full_level())
-        view->addAction(QStringLiteral("Live Settings..."), this, &CPresetsDlg::slot_view_live);
+    if (full_level()) view->addAction(QStringLiteral("Live Settings..."), this, &CPresetsDlg::slot_view_live);
     view->addAction(QStringLiteral("Diff..."), this, &CPresetsDlg::slot_view_diff);
     view->addSeparator();
     view->addAction(QStringLiteral("Print..."), this, &CPresetsDlg::slot_print);
@@ -211,14 +197,10 @@ QMenu* CPresetsDlg::pane_menu(tcPDlgListBox::tePane pane) {
         m->addSeparator();
         add("Lock Preset", &CPresetsDlg::slot_arc_lock, QKeySequence());
         add("Un-Lock Preset", &CPresetsDlg::slot_arc_unlock, QKeySequence());
-        if (factory_level())
-            add("Factory Lock Preset", &CPresetsDlg::slot_arc_factory_lock, QKeySequence());
+        if (factory_level()) add("Factory Lock Preset", &CPresetsDlg::slot_arc_factory_lock, QKeySequence());
         m->addSeparator();
-        add("Install Factory Preset Package", &CPresetsDlg::slot_install_factory_package,
-            QKeySequence());
-        if (full)
-            add("Create Factory Preset Package", &CPresetsDlg::slot_create_factory_package,
-                QKeySequence());
+        add("Install Factory Preset Package", &CPresetsDlg::slot_install_factory_package, QKeySequence());
+        if (full) add("Create Factory Preset Package", &CPresetsDlg::slot_create_factory_package, QKeySequence());
         m->addSeparator();
         add_view_menu(m);
         if (full) {
@@ -273,13 +255,10 @@ void CPresetsDlg::build_menu_bar() {
     m_bar->clear();
     const bool full = full_level();
     QMenu* file = m_bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Install Preset Package..."), this,
-                    &CPresetsDlg::slot_install_package);
-    file->addAction(QStringLiteral("Build Preset Package..."), this,
-                    &CPresetsDlg::slot_build_package);
+    file->addAction(QStringLiteral("Install Preset Package..."), this, &CPresetsDlg::slot_install_package);
+    file->addAction(QStringLiteral("Build Preset Package..."), this, &CPresetsDlg::slot_build_package);
     file->addSeparator();
-    file->addAction(QStringLiteral("Install Factory Preset Package"), this,
-                    &CPresetsDlg::slot_install_factory_package);
+    file->addAction(QStringLiteral("Install Factory Preset Package"), this, &CPresetsDlg::slot_install_factory_package);
     if (full)
         file->addAction(QStringLiteral("Create Factory Preset Package"), this,
                         &CPresetsDlg::slot_create_factory_package);
@@ -300,41 +279,32 @@ void CPresetsDlg::build_menu_bar() {
         };
     };
     edit->addAction(QStringLiteral("Save"),
-                    route(&CPresetsDlg::slot_arc_save, &CPresetsDlg::slot_file_save,
-                          &CPresetsDlg::slot_file_save))
+                    route(&CPresetsDlg::slot_arc_save, &CPresetsDlg::slot_file_save, &CPresetsDlg::slot_file_save))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    edit->addAction(QStringLiteral("Take"),
-                    route(&CPresetsDlg::slot_arc_take, &CPresetsDlg::slot_file_take, nullptr))
+    edit->addAction(QStringLiteral("Take"), route(&CPresetsDlg::slot_arc_take, &CPresetsDlg::slot_file_take, nullptr))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Copy"),
-                    route(&CPresetsDlg::slot_arc_copy, &CPresetsDlg::slot_file_copy, nullptr))
+    edit->addAction(QStringLiteral("Copy"), route(&CPresetsDlg::slot_arc_copy, &CPresetsDlg::slot_file_copy, nullptr))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     edit->addAction(QStringLiteral("Paste"),
-                    route(&CPresetsDlg::slot_arc_paste, &CPresetsDlg::slot_file_paste,
-                          &CPresetsDlg::slot_file_paste))
+                    route(&CPresetsDlg::slot_arc_paste, &CPresetsDlg::slot_file_paste, &CPresetsDlg::slot_file_paste))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    edit->addAction(QStringLiteral("Delete"),
-                    route(&CPresetsDlg::slot_arc_delete, &CPresetsDlg::slot_file_delete,
-                          &CPresetsDlg::slot_folder_delete))
+    edit->addAction(QStringLiteral("Delete"), route(&CPresetsDlg::slot_arc_delete, &CPresetsDlg::slot_file_delete,
+                                                    &CPresetsDlg::slot_folder_delete))
         ->setShortcut(QKeySequence(QKeySequence::Delete));
-    edit->addAction(QStringLiteral("Rename..."),
-                    route(&CPresetsDlg::slot_arc_rename, &CPresetsDlg::slot_file_rename,
-                          &CPresetsDlg::slot_folder_rename));
+    edit->addAction(QStringLiteral("Rename..."), route(&CPresetsDlg::slot_arc_rename, &CPresetsDlg::slot_file_rename,
+                                                       &CPresetsDlg::slot_folder_rename));
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Sort Up"),
-                    route(nullptr, &CPresetsDlg::slot_file_sort_up, nullptr))
+    edit->addAction(QStringLiteral("Sort Up"), route(nullptr, &CPresetsDlg::slot_file_sort_up, nullptr))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
-    edit->addAction(QStringLiteral("Sort Down"),
-                    route(nullptr, &CPresetsDlg::slot_file_sort_down, nullptr))
+    edit->addAction(QStringLiteral("Sort Down"), route(nullptr, &CPresetsDlg::slot_file_sort_down, nullptr))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     edit->addSeparator();
     edit->addAction(QStringLiteral("New Folder..."), this, &CPresetsDlg::slot_folder_new);
 
     QMenu* view = m_bar->addMenu(QStringLiteral("&View"));
     view->addAction(QStringLiteral("Settings..."), this, &CPresetsDlg::slot_view_settings);
-    if (full)
-        view->addAction(QStringLiteral("Live Settings..."), this, &CPresetsDlg::slot_view_live);
+    if (full) view->addAction(QStringLiteral("Live Settings..."), this, &CPresetsDlg::slot_view_live);
     view->addAction(QStringLiteral("Diff..."), this, &CPresetsDlg::slot_view_diff);
     view->addSeparator();
     view->addAction(QStringLiteral("Print..."), this, &CPresetsDlg::slot_print);
@@ -382,28 +352,21 @@ void CPresetsDlg::slot_arc_paste() {
     refresh_processor();
 }
 
-void CPresetsDlg::slot_arc_delete() {
-    show_result(m_actions->ops().delete_presets(m_arc->selected_numbers()));
-}
+void CPresetsDlg::slot_arc_delete() { show_result(m_actions->ops().delete_presets(m_arc->selected_numbers())); }
 
 void CPresetsDlg::slot_arc_rename() {
     const int n = current_number();
     if (n < 0) return;
     tsPresetSummary s{};
     m_window->summaries().get(static_cast<size_t>(n), s);
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Preset"),
-                         QString::fromStdString(s.name_text()), 40);
+    CPresetRenameDlg dlg(this, QStringLiteral("Rename Preset"), QString::fromStdString(s.name_text()), 40);
     if (dlg.exec() != QDialog::Accepted) return;
     show_result(m_actions->ops().rename_preset(n, dlg.name().toStdString()));
 }
 
-void CPresetsDlg::slot_arc_lock() {
-    show_result(m_actions->ops().lock_presets(m_arc->selected_numbers()));
-}
+void CPresetsDlg::slot_arc_lock() { show_result(m_actions->ops().lock_presets(m_arc->selected_numbers())); }
 
-void CPresetsDlg::slot_arc_unlock() {
-    show_result(m_actions->ops().unlock_presets(m_arc->selected_numbers()));
-}
+void CPresetsDlg::slot_arc_unlock() { show_result(m_actions->ops().unlock_presets(m_arc->selected_numbers())); }
 
 void CPresetsDlg::slot_arc_factory_lock() {
     show_result(m_actions->ops().factory_lock_presets(m_arc->selected_numbers(), factory_level()));
@@ -415,17 +378,14 @@ void CPresetsDlg::slot_file_save() {
     const QString folder = target_folder();
     if (folder.isEmpty()) return;
     if (folder_protected(folder)) {
-        info(QStringLiteral("Copy Files"),
-             QStringLiteral("You can not copy presets to a protected folder."));
+        info(QStringLiteral("Copy Files"), QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
     tcPresetSaveDlg dlg(this, 0, nullptr);
     if (dlg.exec() != QDialog::Accepted) return;
-    const tsPresetResult r =
-        m_actions->ops().save_live_to_file(folder.toStdString(), dlg.name().toStdString());
+    const tsPresetResult r = m_actions->ops().save_live_to_file(folder.toStdString(), dlg.name().toStdString());
     show_result(r);
-    if (r.ok())
-        index_add(folder.toStdString(), dlg.name().toStdString() + PRESET_FILE_EXT);
+    if (r.ok()) index_add(folder.toStdString(), dlg.name().toStdString() + PRESET_FILE_EXT);
     refresh_files();
 }
 
@@ -437,15 +397,13 @@ void CPresetsDlg::slot_file_take() {
 
 void CPresetsDlg::slot_file_copy() {
     std::vector<std::string> paths;
-    for (const QString& p : m_files->selected_paths())
-        paths.push_back(p.toStdString());
+    for (const QString& p : m_files->selected_paths()) paths.push_back(p.toStdString());
     if (!paths.empty()) show_result(m_actions->ops().copy_files(paths));
 }
 
 void CPresetsDlg::paste_to_folder(const QString& folder) {
     if (folder_protected(folder)) {
-        info(QStringLiteral("Copy Files"),
-             QStringLiteral("You can not copy presets to a protected folder."));
+        info(QStringLiteral("Copy Files"), QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
     tcPresetClipboard& clip = m_actions->clipboard();
@@ -454,10 +412,8 @@ void CPresetsDlg::paste_to_folder(const QString& folder) {
         std::string name = e.summary.name_text(), why;
         if (!check_preset_name(name, why)) name = "Preset";
         const std::string file = name + PRESET_FILE_EXT;
-        if (write_preset_file(folder.toStdString() + "/" + file, e.summary, *e.settings, &why) !=
-            PRESET_FILE_OK) {
-            warn(QStringLiteral("Error"),
-                 QStringLiteral("Error saving preset:\n") + QString::fromStdString(why));
+        if (write_preset_file(folder.toStdString() + "/" + file, e.summary, *e.settings, &why) != PRESET_FILE_OK) {
+            warn(QStringLiteral("Error"), QStringLiteral("Error saving preset:\n") + QString::fromStdString(why));
             break;
         }
         index_add(folder.toStdString(), file);
@@ -474,16 +430,13 @@ void CPresetsDlg::slot_file_delete() {
     const QStringList paths = m_files->selected_paths();
     if (paths.isEmpty()) return;
     if (folder_protected(m_files->folder())) {
-        info(QStringLiteral("Delete presets"),
-             QStringLiteral("You must delete the entire package at once."));
+        info(QStringLiteral("Delete presets"), QStringLiteral("You must delete the entire package at once."));
         return;
     }
-    if (!ask(QStringLiteral("Delete presets"),
-             QStringLiteral("Are you sure you wish to delete the presets?\n")))
+    if (!ask(QStringLiteral("Delete presets"), QStringLiteral("Are you sure you wish to delete the presets?\n")))
         return;
     for (const QString& p : paths) {
-        if (QFile::remove(p))
-            index_remove(m_files->folder().toStdString(), QFileInfo(p).fileName().toStdString());
+        if (QFile::remove(p)) index_remove(m_files->folder().toStdString(), QFileInfo(p).fileName().toStdString());
     }
     refresh_files();
 }
@@ -493,8 +446,7 @@ void CPresetsDlg::slot_file_rename() {
     if (paths.isEmpty()) return;
     const QFileInfo fi(paths.front());
     if (folder_protected(fi.absolutePath())) {
-        info(QStringLiteral("Rename Favorite File"),
-             QStringLiteral("You can not copy presets to a protected folder."));
+        info(QStringLiteral("Rename Favorite File"), QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
     CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite File"), fi.completeBaseName(), 40);
@@ -508,16 +460,14 @@ void CPresetsDlg::slot_file_rename() {
     const QString to = fi.absolutePath() + "/" + dlg.name() + QString::fromLatin1(PRESET_FILE_EXT);
     if (to == fi.absoluteFilePath()) return;
     if (QFileInfo::exists(to)) {
-        warn(QStringLiteral("Rename Favorite File"),
-             QStringLiteral("A file with that name already exists."));
+        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("A file with that name already exists."));
         return;
     }
     if (!QFile::rename(fi.absoluteFilePath(), to)) {
         warn(QStringLiteral("Error"), QStringLiteral("Unable to rename file."));
         return;
     }
-    index_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(),
-                 QFileInfo(to).fileName().toStdString());
+    index_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), QFileInfo(to).fileName().toStdString());
     refresh_files();
 }
 
@@ -529,9 +479,8 @@ void CPresetsDlg::slot_file_sort_up() {
     if (read_index(folder).empty()) {
         std::vector<std::string> all;
         for (int i = 0; i < m_files->topLevelItemCount(); ++i)
-            all.push_back(QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString())
-                              .fileName()
-                              .toStdString());
+            all.push_back(
+                QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString()).fileName().toStdString());
         write_index(folder, all);
     }
     index_move_up(folder, QFileInfo(paths.front()).fileName().toStdString());
@@ -545,9 +494,8 @@ void CPresetsDlg::slot_file_sort_down() {
     if (read_index(folder).empty()) {
         std::vector<std::string> all;
         for (int i = 0; i < m_files->topLevelItemCount(); ++i)
-            all.push_back(QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString())
-                              .fileName()
-                              .toStdString());
+            all.push_back(
+                QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString()).fileName().toStdString());
         write_index(folder, all);
     }
     index_move_down(folder, QFileInfo(paths.front()).fileName().toStdString());
@@ -568,8 +516,7 @@ void CPresetsDlg::slot_folder_new() {
         return;
     }
     if (folder_protected(at)) {
-        info(QStringLiteral("Copy Files"),
-             QStringLiteral("You can not copy presets to a protected folder."));
+        info(QStringLiteral("Copy Files"), QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
     PresetsNewFolderDlg dlg(this);
@@ -656,8 +603,7 @@ void CPresetsDlg::slot_folder_delete() {
 
 // ---- drag and drop ---------------------------------------------------------------
 
-void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target,
-                       QTreeWidgetItem* item) {
+void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target, QTreeWidgetItem* item) {
     if (target->pane() == tcPDlgListBox::PANE_ARC) {
         if (!item) return;
         if (source == tcPDlgListBox::PANE_ARC)
@@ -678,8 +624,7 @@ void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target,
         return;
     if (m_actions->clipboard().empty()) return;
     QString folder = m_files->folder();
-    if (target->pane() == tcPDlgListBox::PANE_FOLDERS && item)
-        folder = item->data(0, PDLG_ROLE_PATH).toString();
+    if (target->pane() == tcPDlgListBox::PANE_FOLDERS && item) folder = item->data(0, PDLG_ROLE_PATH).toString();
     if (source == tcPDlgListBox::PANE_FILES && folder == m_files->folder()) return;
     if (!folder.isEmpty()) paste_to_folder(folder);
 }

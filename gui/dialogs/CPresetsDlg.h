@@ -23,11 +23,10 @@ class tcParamSet;
 
 class CPresetsDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     // Asks for a file: (title, start folder or suggested path, filter,
     // save) -> the path, or empty when cancelled.
-    using tfFileChooser =
-        std::function<QString(const QString&, const QString&, const QString&, bool)>;
+    using tfFileChooser = std::function<QString(const QString&, const QString&, const QString&, bool)>;
 
     CPresetsDlg(tcApWidget* window, tcPresetActions* actions);
     ~CPresetsDlg() override;
@@ -59,10 +58,10 @@ class CPresetsDlg : public QDialog {
 
     QStringList installed_packages() const;
 
-  signals:
+signals:
     void sig_ptree_change();
 
-  public slots:
+public slots:
     void slot_summary_changed();
     void refresh_processor();
     void refresh_folders();
@@ -104,7 +103,7 @@ class CPresetsDlg : public QDialog {
     void slot_sg_flag_view();
     void slot_sg_flag_clear();
 
-  private:
+private:
     struct tsPresetPick {
         tsPresetSummary summary{};
         std::unique_ptr<SETTINGS> settings;

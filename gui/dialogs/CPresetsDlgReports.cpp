@@ -26,8 +26,7 @@ namespace {
 
 QStringList to_qt(const std::vector<std::string>& lines) {
     QStringList out;
-    for (const std::string& l : lines)
-        out << QString::fromStdString(l);
+    for (const std::string& l : lines) out << QString::fromStdString(l);
     return out;
 }
 
@@ -42,11 +41,10 @@ void CPresetsDlg::slot_install_package() {
                                 QStringLiteral("Preset Packages (*.pkg)"), false);
     if (path.isEmpty()) return;
     std::vector<std::string> installed;
-    for (const QString& n : installed_packages())
-        installed.push_back(n.toStdString());
+    for (const QString& n : installed_packages()) installed.push_back(n.toStdString());
     std::string folder, why;
-    const int rc = install_preset_package(path.toStdString(), c->favorites_folder().toStdString(),
-                                          installed, folder, &why);
+    const int rc =
+        install_preset_package(path.toStdString(), c->favorites_folder().toStdString(), installed, folder, &why);
     if (rc == PACKAGE_NOT_PACKAGE) {
         info(QString::fromLatin1(PACKAGE_INSTALL_TITLE),
              QString::fromLatin1(PACKAGE_NOT_PACKAGE_FMT).replace(QStringLiteral("%s"), QStringLiteral("ZP90")));
@@ -71,11 +69,10 @@ void CPresetsDlg::slot_build_package() {
         info(QStringLiteral("New Folder"), QStringLiteral("Error in tree structure."));
         return;
     }
-    const QString suggested = QDir(m_window->config() ? m_window->config()->presets_folder()
-                                                      : QDir::homePath())
+    const QString suggested = QDir(m_window->config() ? m_window->config()->presets_folder() : QDir::homePath())
                                   .filePath(QFileInfo(folder).fileName() + ".pkg");
-    const QString path = choose(QStringLiteral("Build Preset Package..."), suggested,
-                                QStringLiteral("Preset Packages (*.pkg)"), true);
+    const QString path =
+        choose(QStringLiteral("Build Preset Package..."), suggested, QStringLiteral("Preset Packages (*.pkg)"), true);
     if (path.isEmpty()) return;
     std::string why;
     if (build_preset_package(folder.toStdString(), path.toStdString(), &why) != PACKAGE_OK) {
@@ -132,11 +129,9 @@ std::vector<CPresetsDlg::tsPresetPick> CPresetsDlg::picked_presets(bool need_one
             tsPresetPick pick;
             pick.settings = std::make_unique<SETTINGS>();
             std::string why;
-            if (load_preset_file(p.toStdString(), pick.summary, *pick.settings, &why) !=
-                PRESET_FILE_OK) {
+            if (load_preset_file(p.toStdString(), pick.summary, *pick.settings, &why) != PRESET_FILE_OK) {
                 warn(QStringLiteral("Error"), QStringLiteral("Error reading preset:\n") +
-                                                  QFileInfo(p).completeBaseName() + "\n" +
-                                                  QString::fromStdString(why));
+                                                  QFileInfo(p).completeBaseName() + "\n" + QString::fromStdString(why));
                 return {};
             }
             pick.label = QFileInfo(p).completeBaseName();
@@ -170,14 +165,11 @@ std::vector<CPresetsDlg::tsPresetPick> CPresetsDlg::picked_presets(bool need_one
             out.push_back(std::move(pick));
         }
     }
-    if (need_one && out.empty())
-        info(QStringLiteral("Preset View"), QStringLiteral("Please select a preset."));
+    if (need_one && out.empty()) info(QStringLiteral("Preset View"), QStringLiteral("Please select a preset."));
     return out;
 }
 
-const tcParamSet* CPresetsDlg::report_globals() const {
-    return full_level() ? &m_window->model()->globals() : nullptr;
-}
+const tcParamSet* CPresetsDlg::report_globals() const { return full_level() ? &m_window->model()->globals() : nullptr; }
 
 // ---- reports -------------------------------------------------------------------
 
@@ -185,8 +177,7 @@ void CPresetsDlg::slot_view_settings() {
     std::vector<tsPresetPick> picks = picked_presets(true);
     if (picks.empty()) return;
     const bool full = full_level();
-    auto* dlg = new CPresetsViewDlg(this, view_columns(full),
-                                    view_rows(picks[0].summary, *picks[0].settings, full));
+    auto* dlg = new CPresetsViewDlg(this, view_columns(full), view_rows(picks[0].summary, *picks[0].settings, full));
     dlg->show();
 }
 
@@ -194,8 +185,7 @@ void CPresetsDlg::slot_view_live() {
     tsPresetPick live;
     live_pick(live);
     const bool full = full_level();
-    auto* dlg =
-        new CPresetsViewDlg(this, view_columns(full), view_rows(live.summary, *live.settings, full));
+    auto* dlg = new CPresetsViewDlg(this, view_columns(full), view_rows(live.summary, *live.settings, full));
     dlg->setWindowTitle(QStringLiteral("Preset View"));
     dlg->show();
 }
@@ -209,19 +199,16 @@ void CPresetsDlg::slot_view_diff() {
         live_pick(live);
         picks.push_back(std::move(live));
     }
-    const QStringList lines = to_qt(diff_report_lines(picks[0].summary, *picks[0].settings,
-                                                      picks[1].summary, *picks[1].settings,
-                                                      full_level()));
+    const QStringList lines = to_qt(
+        diff_report_lines(picks[0].summary, *picks[0].settings, picks[1].summary, *picks[1].settings, full_level()));
     auto* dlg = new tcPresetsDiffDlg(this, lines);
     connect(dlg, &tcPresetsDiffDlg::sig_print, this, [this, lines] {
-        print_lines(QString::fromLatin1(REPORT_DIFF_PRODUCT_TITLE),
-                    QString::fromLatin1(REPORT_DIFF_TITLE), lines);
+        print_lines(QString::fromLatin1(REPORT_DIFF_PRODUCT_TITLE), QString::fromLatin1(REPORT_DIFF_TITLE), lines);
     });
     dlg->show();
 }
 
-void CPresetsDlg::print_lines(const QString& product, const QString& title,
-                              const QStringList& lines) {
+void CPresetsDlg::print_lines(const QString& product, const QString& title, const QStringList& lines) {
     const tcReportPrinter printer(product, title);
     if (!m_print_file.isEmpty()) {
         printer.print_pdf(m_print_file, lines);
@@ -237,18 +224,15 @@ void CPresetsDlg::print_lines(const QString& product, const QString& title,
 void CPresetsDlg::slot_print() {
     std::vector<tsPresetPick> picks = picked_presets(true);
     if (picks.empty()) return;
-    const QStringList lines =
-        to_qt(print_report_lines(*picks[0].settings, report_globals(), full_level()));
-    print_lines(QString::fromLatin1(REPORT_PRODUCT_TITLE),
-                QString::fromStdString(picks[0].summary.name_text()), lines);
+    const QStringList lines = to_qt(print_report_lines(*picks[0].settings, report_globals(), full_level()));
+    print_lines(QString::fromLatin1(REPORT_PRODUCT_TITLE), QString::fromStdString(picks[0].summary.name_text()), lines);
 }
 
 void CPresetsDlg::slot_csv_export() {
     std::vector<tsPresetPick> picks = picked_presets(true);
     if (picks.empty()) return;
     const QString start = m_window->config() ? m_window->config()->presets_folder() : QString();
-    const QString path = choose(QStringLiteral("CSV Export"),
-                                QDir(start).filePath(picks[0].label + ".csv"),
+    const QString path = choose(QStringLiteral("CSV Export"), QDir(start).filePath(picks[0].label + ".csv"),
                                 QStringLiteral("csv file (*.csv)"), true);
     if (path.isEmpty()) return;
     const std::string text = csv_report(*picks[0].settings, report_globals(), full_level());
@@ -280,8 +264,8 @@ void CPresetsDlg::slot_sg_flag_view() {
             tsPresetSummary s{};
             m_window->summaries().get(static_cast<size_t>(n), s);
             if (!s.in_use) continue;
-            new QTreeWidgetItem(list, {QString::fromStdString(s.name_text()),
-                                       QString::fromStdString(map_version_text(s.map_version))});
+            new QTreeWidgetItem(
+                list, {QString::fromStdString(s.name_text()), QString::fromStdString(map_version_text(s.map_version))});
         }
     }
     list->resizeColumnToContents(0);
@@ -300,9 +284,9 @@ void CPresetsDlg::slot_sg_flag_clear() {
     for (const QString& p : paths) {
         std::string why;
         if (sg_flag_clear_file(p.toStdString(), &why) != PRESET_FILE_OK)
-            warn(QStringLiteral("Preset SG Flag Clear"),
-                 QStringLiteral("Error reading preset:\n") + QFileInfo(p).completeBaseName() +
-                     "\n" + QString::fromStdString(why));
+            warn(QStringLiteral("Preset SG Flag Clear"), QStringLiteral("Error reading preset:\n") +
+                                                             QFileInfo(p).completeBaseName() + "\n" +
+                                                             QString::fromStdString(why));
     }
     refresh_files();
 }

@@ -14,8 +14,7 @@ CPresetsViewDlg::CPresetsViewDlg(QWidget* parent, const std::vector<std::string>
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     QStringList heads;
-    for (const std::string& c : columns)
-        heads << QString::fromStdString(c);
+    for (const std::string& c : columns) heads << QString::fromStdString(c);
     m_table->setColumnCount(heads.size());
     m_table->setHeaderLabels(heads);
     m_table->setRootIsDecorated(false);
@@ -29,8 +28,7 @@ CPresetsViewDlg::CPresetsViewDlg(QWidget* parent, const std::vector<std::string>
             if (k > 0) item->setFont(static_cast<int>(k), mono);
         }
     }
-    for (int c = 0; c < heads.size(); ++c)
-        m_table->resizeColumnToContents(c);
+    for (int c = 0; c < heads.size(); ++c) m_table->resizeColumnToContents(c);
     layout->addWidget(m_table);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);

@@ -14,24 +14,24 @@ class QPlainTextEdit;
 
 class CPresetsViewDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     CPresetsViewDlg(QWidget* parent, const std::vector<std::string>& columns,
                     const std::vector<std::vector<std::string>>& rows);
     QTreeWidget* table() const { return m_table; }
 
-  private:
+private:
     QTreeWidget* m_table;
 };
 
 class tcPresetsDiffDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     tcPresetsDiffDlg(QWidget* parent, const QStringList& lines);
     QPlainTextEdit* text() const { return m_text; }
 
-  signals:
+signals:
     void sig_print();
 
-  private:
+private:
     QPlainTextEdit* m_text;
 };

@@ -90,9 +90,7 @@ void tcPDlgListBox::contextMenuEvent(QContextMenuEvent* event) {
     m_dlg->show_pane_menu(this, event->globalPos());
 }
 
-QStringList tcPDlgListBox::mimeTypes() const {
-    return {QString::fromLatin1(PDLG_MIME)};
-}
+QStringList tcPDlgListBox::mimeTypes() const { return {QString::fromLatin1(PDLG_MIME)}; }
 
 QMimeData* tcPDlgListBox::mimeData(const QList<QTreeWidgetItem*> items) const {
     if (items.isEmpty()) return nullptr;
@@ -130,8 +128,7 @@ void tcPDlgListBox::dropEvent(QDropEvent* event) {
 
 // ---- processor pane ---------------------------------------------------------
 
-tcPDlgArcBox::tcPDlgArcBox(CPresetsDlg* dlg, QWidget* parent)
-    : tcPDlgListBox(dlg, PANE_ARC, parent) {
+tcPDlgArcBox::tcPDlgArcBox(CPresetsDlg* dlg, QWidget* parent) : tcPDlgListBox(dlg, PANE_ARC, parent) {
     setObjectName(QStringLiteral("arc"));
     setToolTip(QStringLiteral("Presets in the processor."));
     setColumnCount(2);
@@ -156,8 +153,7 @@ void tcPDlgArcBox::fill(const std::array<tsPresetSummary, 80>& summaries) {
         item->setText(0, QString::asprintf("%03d", n + 1));
         item->setText(1, s.in_use ? QString::fromStdString(s.name_text()) : QString());
         item->setData(0, PDLG_ROLE_TYPE, n);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
-                       Qt::ItemIsDropEnabled);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
         QColor colour(0, 0, 0);
         const QIcon* icon = &plain;
         if (s.in_use && s.locked == PRESET_LOCKED) {
@@ -177,16 +173,14 @@ void tcPDlgArcBox::fill(const std::array<tsPresetSummary, 80>& summaries) {
 
 std::vector<int> tcPDlgArcBox::selected_numbers() const {
     std::vector<int> out;
-    for (QTreeWidgetItem* item : selectedItems())
-        out.push_back(item->data(0, PDLG_ROLE_TYPE).toInt());
+    for (QTreeWidgetItem* item : selectedItems()) out.push_back(item->data(0, PDLG_ROLE_TYPE).toInt());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 // ---- folder pane ------------------------------------------------------------
 
-tcPDlgFavFoldersBox::tcPDlgFavFoldersBox(CPresetsDlg* dlg, QWidget* parent)
-    : tcPDlgListBox(dlg, PANE_FOLDERS, parent) {
+tcPDlgFavFoldersBox::tcPDlgFavFoldersBox(CPresetsDlg* dlg, QWidget* parent) : tcPDlgListBox(dlg, PANE_FOLDERS, parent) {
     setObjectName(QStringLiteral("folders"));
     setToolTip(QStringLiteral("Favorite preset folders."));
     setColumnCount(1);
@@ -197,10 +191,9 @@ tcPDlgFavFoldersBox::tcPDlgFavFoldersBox(CPresetsDlg* dlg, QWidget* parent)
 
 namespace {
 
-void add_folders(QTreeWidgetItem* parent, const QString& path, int type, bool top,
-                 const QStringList& packages, const QIcon& icon) {
-    const QStringList names =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+void add_folders(QTreeWidgetItem* parent, const QString& path, int type, bool top, const QStringList& packages,
+                 const QIcon& icon) {
+    const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
         auto* item = new QTreeWidgetItem(parent, {name});
         const int t = top && packages.contains(name) ? PDLG_PACKAGE_FOLDER : type;
@@ -238,9 +231,7 @@ int tcPDlgFavFoldersBox::selected_type() const {
     return item ? item->data(0, PDLG_ROLE_TYPE).toInt() : 0;
 }
 
-bool tcPDlgFavFoldersBox::root_selected() const {
-    return currentItem() && !currentItem()->parent();
-}
+bool tcPDlgFavFoldersBox::root_selected() const { return currentItem() && !currentItem()->parent(); }
 
 void tcPDlgFavFoldersBox::select_path(const QString& path) {
     QTreeWidgetItemIterator it(this);
@@ -253,8 +244,7 @@ void tcPDlgFavFoldersBox::select_path(const QString& path) {
 
 // ---- file pane --------------------------------------------------------------
 
-tcPDlgFavFilesBox::tcPDlgFavFilesBox(CPresetsDlg* dlg, QWidget* parent)
-    : tcPDlgListBox(dlg, PANE_FILES, parent) {
+tcPDlgFavFilesBox::tcPDlgFavFilesBox(CPresetsDlg* dlg, QWidget* parent) : tcPDlgListBox(dlg, PANE_FILES, parent) {
     setObjectName(QStringLiteral("files"));
     setToolTip(QStringLiteral("Favorite preset files contained in the folder selected above."));
     setColumnCount(1);
@@ -272,8 +262,8 @@ void tcPDlgFavFilesBox::fill(const QString& folder, bool package) {
         const QString name = QString::fromStdString(e);
         if (!names.contains(name) && QFileInfo(folder + "/" + name).isFile()) names << name;
     }
-    const QStringList others = QDir(folder).entryList(
-        {QStringLiteral("*") + QString::fromLatin1(PRESET_FILE_EXT)}, QDir::Files, QDir::Name);
+    const QStringList others =
+        QDir(folder).entryList({QStringLiteral("*") + QString::fromLatin1(PRESET_FILE_EXT)}, QDir::Files, QDir::Name);
     for (const QString& name : others)
         if (!names.contains(name)) names << name;
     static const QIcon plain = preset_icon(PRESET_UNLOCKED);
@@ -297,7 +287,6 @@ void tcPDlgFavFilesBox::fill(const QString& folder, bool package) {
 QStringList tcPDlgFavFilesBox::selected_paths() const {
     QStringList out;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->isSelected())
-            out << topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString();
+        if (topLevelItem(i)->isSelected()) out << topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString();
     return out;
 }

@@ -27,13 +27,13 @@ extern const char* const PDLG_MIME;
 
 class tcPDlgListBox : public QTreeWidget {
     Q_OBJECT
-  public:
+public:
     enum tePane { PANE_ARC, PANE_FOLDERS, PANE_FILES };
 
     tcPDlgListBox(CPresetsDlg* dlg, tePane pane, QWidget* parent);
     tePane pane() const { return m_pane; }
 
-  protected:
+protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*> items) const override;
     QStringList mimeTypes() const override;
@@ -48,7 +48,7 @@ class tcPDlgListBox : public QTreeWidget {
 // Processor presets: "#" and "On ZP90".
 class tcPDlgArcBox : public tcPDlgListBox {
     Q_OBJECT
-  public:
+public:
     tcPDlgArcBox(CPresetsDlg* dlg, QWidget* parent);
     void fill(const std::array<tsPresetSummary, 80>& summaries);
     // Selected preset numbers, ascending.
@@ -58,7 +58,7 @@ class tcPDlgArcBox : public tcPDlgListBox {
 // The favourite folder tree, rooted at "favorites".
 class tcPDlgFavFoldersBox : public tcPDlgListBox {
     Q_OBJECT
-  public:
+public:
     tcPDlgFavFoldersBox(CPresetsDlg* dlg, QWidget* parent);
     // Rebuilds the tree; `packages` are the installed package folders.
     void fill(const QString& favorites, const QStringList& packages);
@@ -72,12 +72,12 @@ class tcPDlgFavFoldersBox : public tcPDlgListBox {
 // The preset files of the selected folder, index order first.
 class tcPDlgFavFilesBox : public tcPDlgListBox {
     Q_OBJECT
-  public:
+public:
     tcPDlgFavFilesBox(CPresetsDlg* dlg, QWidget* parent);
     void fill(const QString& folder, bool package);
     QString folder() const { return m_folder; }
     QStringList selected_paths() const;
 
-  private:
+private:
     QString m_folder;
 };

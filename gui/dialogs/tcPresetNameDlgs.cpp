@@ -17,8 +17,7 @@ QDialogButtonBox* ok_cancel(QDialog* dlg, QFormLayout* form) {
 
 } // namespace
 
-PresetsNewFolderDlg::PresetsNewFolderDlg(QWidget* parent)
-    : QDialog(parent), m_name(new QLineEdit(this)) {
+PresetsNewFolderDlg::PresetsNewFolderDlg(QWidget* parent) : QDialog(parent), m_name(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("New Folder"));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Folder Name:"), m_name);
@@ -27,20 +26,16 @@ PresetsNewFolderDlg::PresetsNewFolderDlg(QWidget* parent)
     m_name->setFocus();
 }
 
-QString PresetsNewFolderDlg::name() const {
-    return m_name->text();
-}
+QString PresetsNewFolderDlg::name() const { return m_name->text(); }
 
 QString PresetsNewFolderDlg::check_name(const QString& name) {
     if (name.startsWith(' ') || name.endsWith(' '))
         return QStringLiteral("A folder name cannot start or end with a space.");
     for (QChar c : name) {
         const ushort u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-                        u == ' ' || u == '_' || u == '#';
-        if (!ok)
-            return QStringLiteral(
-                "There are invalid characters in the name.\nUse characters A-Z a-z _ # space");
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' ||
+                        u == '_' || u == '#';
+        if (!ok) return QStringLiteral("There are invalid characters in the name.\nUse characters A-Z a-z _ # space");
     }
     return QString();
 }
@@ -57,8 +52,7 @@ void PresetsNewFolderDlg::accept() {
     QDialog::accept();
 }
 
-CPresetRenameDlg::CPresetRenameDlg(QWidget* parent, const QString& title, const QString& name,
-                                   int max_length)
+CPresetRenameDlg::CPresetRenameDlg(QWidget* parent, const QString& title, const QString& name, int max_length)
     : QDialog(parent), m_name(new QLineEdit(this)) {
     setWindowTitle(title);
     auto* form = new QFormLayout(this);
@@ -70,6 +64,4 @@ CPresetRenameDlg::CPresetRenameDlg(QWidget* parent, const QString& title, const 
     m_name->setFocus();
 }
 
-QString CPresetRenameDlg::name() const {
-    return m_name->text();
-}
+QString CPresetRenameDlg::name() const { return m_name->text(); }

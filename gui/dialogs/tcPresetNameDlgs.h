@@ -8,27 +8,27 @@ class QLineEdit;
 
 class PresetsNewFolderDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit PresetsNewFolderDlg(QWidget* parent);
     QString name() const;
     QLineEdit* name_edit() const { return m_name; }
     // Empty when `name` is a usable folder name, else the refusal text.
     static QString check_name(const QString& name);
 
-  public slots:
+public slots:
     void accept() override;
 
-  private:
+private:
     QLineEdit* m_name;
 };
 
 class CPresetRenameDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     CPresetRenameDlg(QWidget* parent, const QString& title, const QString& name, int max_length);
     QString name() const;
     QLineEdit* name_edit() const { return m_name; }
 
-  private:
+private:
     QLineEdit* m_name;
 };

@@ -28,8 +28,7 @@ int tcReportPrinter::print(QPagedPaintDevice& device, const QStringList& lines) 
         p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, m_product);
         p.drawText(top, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1").arg(pages));
         p.setPen(QColor(255, 150, 0));
-        p.drawText(QRectF(page.left(), page.top() + line, page.width(), line), Qt::AlignCenter,
-                   m_title);
+        p.drawText(QRectF(page.left(), page.top() + line, page.width(), line), Qt::AlignCenter, m_title);
         const double rule = page.top() + 2.5 * line;
         p.setPen(QPen(QColor(0, 0, 0), 0));
         p.drawLine(QPointF(page.left(), rule), QPointF(page.right(), rule));

@@ -10,9 +10,8 @@ class QPagedPaintDevice;
 class QPrinter;
 
 class tcReportPrinter {
-  public:
-    tcReportPrinter(QString product, QString title)
-        : m_product(std::move(product)), m_title(std::move(title)) {}
+public:
+    tcReportPrinter(QString product, QString title) : m_product(std::move(product)), m_title(std::move(title)) {}
 
     // Prints `lines` on `device` (a printer or a PDF writer); returns the
     // number of pages, or -1 when painting could not start.
@@ -20,7 +19,7 @@ class tcReportPrinter {
     // Prints to the PDF file `path`; pages or -1.
     int print_pdf(const QString& path, const QStringList& lines) const;
 
-  private:
+private:
     QString m_product;
     QString m_title;
 };

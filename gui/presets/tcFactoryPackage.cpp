@@ -19,20 +19,17 @@ void say(std::string* why, const std::string& text) {
     if (why) *why = text;
 }
 
-uint16_t get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 tsPresetResult failed(const std::string& title, const std::string& text) {
@@ -65,10 +62,8 @@ std::vector<uint8_t> factory_package_bytes(const std::vector<tsFactoryRecord>& r
         put32(out, static_cast<uint32_t>(r.image.size()));
         put16(out, static_cast<uint16_t>(r.number));
         put16(out, 0);
-        for (size_t i = 0; i < n; ++i)
-            out.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(r.name[i])));
-        for (uint8_t b : r.image)
-            out.push_back(static_cast<uint8_t>(~b));
+        for (size_t i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(r.name[i])));
+        for (uint8_t b : r.image) out.push_back(static_cast<uint8_t>(~b));
     }
     return out;
 }
@@ -78,8 +73,7 @@ int write_factory_package(const std::string& path, const std::vector<tsFactoryRe
     return atomic_write_file(path, bytes.data(), bytes.size()) == 0 ? 0 : -1;
 }
 
-int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactoryPreset>& out,
-                          std::string* why) {
+int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactoryPreset>& out, std::string* why) {
     out.clear();
     if (size < FACTORY_PACKAGE_HEADER) {
         say(why, "fewer than 20 header bytes");
@@ -111,18 +105,15 @@ int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactor
             return FACTORY_CORRUPT;
         }
         std::string name(nlen, '\0');
-        for (size_t i = 0; i < nlen; ++i)
-            name[i] = static_cast<char>(~data[at + i]);
+        for (size_t i = 0; i < nlen; ++i) name[i] = static_cast<char>(~data[at + i]);
         std::vector<uint8_t> image(ilen);
-        for (size_t i = 0; i < ilen; ++i)
-            image[i] = static_cast<uint8_t>(~data[at + nlen + i]);
+        for (size_t i = 0; i < ilen; ++i) image[i] = static_cast<uint8_t>(~data[at + nlen + i]);
         at += nlen + ilen;
 
         tsPresetFileImage decoded;
         std::string reason;
         const int rc = decode_preset_bytes(image.data(), image.size(), kinds, decoded, &reason);
-        if (rc == PRESET_FILE_NOT_PRESET ||
-            (rc == PRESET_FILE_OK && decoded.form == PRESET_FORM_TEXT)) {
+        if (rc == PRESET_FILE_NOT_PRESET || (rc == PRESET_FILE_OK && decoded.form == PRESET_FORM_TEXT)) {
             say(why, "a record holds no preset");
             return FACTORY_NOT_PRESET;
         }
@@ -145,8 +136,7 @@ int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactor
     return FACTORY_OK;
 }
 
-int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& out,
-                         std::string* why) {
+int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& out, std::string* why) {
     out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -179,18 +169,12 @@ int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& 
 
 std::string factory_error_text(int code) {
     switch (code) {
-    case FACTORY_OK:
-        return {};
-    case FACTORY_TOO_SHORT:
-        return "File is too short to be a factory preset package file.";
-    case FACTORY_BAD_SIGNATURE:
-        return "This is not an ZP90 factory preset package. (bad signature)";
-    case FACTORY_NOT_PRESET:
-        return "This is not an ZP90 factory preset.";
-    case FACTORY_UNREADABLE:
-        return "Unable to open the specified package file";
-    default:
-        return "The specified factory preset package file appears to be corrupt.";
+    case FACTORY_OK: return {};
+    case FACTORY_TOO_SHORT: return "File is too short to be a factory preset package file.";
+    case FACTORY_BAD_SIGNATURE: return "This is not an ZP90 factory preset package. (bad signature)";
+    case FACTORY_NOT_PRESET: return "This is not an ZP90 factory preset.";
+    case FACTORY_UNREADABLE: return "Unable to open the specified package file";
+    default: return "The specified factory preset package file appears to be corrupt.";
     }
 }
 
@@ -201,8 +185,7 @@ std::string slot_list_text(std::vector<int> numbers) {
     size_t i = 0;
     while (i < numbers.size()) {
         size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
-            ++j;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
         if (!out.empty()) out += ',';
         const std::string first = std::to_string(numbers[i] + 1);
         const std::string last = std::to_string(numbers[j] + 1);
@@ -224,16 +207,13 @@ std::string factory_install_question(const std::vector<int>& overwritten) {
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     if (unique.empty()) return ask;
     const bool one = unique.size() == 1;
-    return std::string("The new factory presets will overwrite ") + (one ? "a " : "") +
-           "non-factory preset" + (one ? "" : "s") + " in slot" + (one ? "" : "s") + " " +
-           slot_list_text(unique) + ".\n" + ask;
+    return std::string("The new factory presets will overwrite ") + (one ? "a " : "") + "non-factory preset" +
+           (one ? "" : "s") + " in slot" + (one ? "" : "s") + " " + slot_list_text(unique) + ".\n" + ask;
 }
 
 // ---- against the processor ----------------------------------------------------
 
-tcApIface* tcFactoryPackageOps::iface() const {
-    return m_ctx.iface ? m_ctx.iface() : nullptr;
-}
+tcApIface* tcFactoryPackageOps::iface() const { return m_ctx.iface ? m_ctx.iface() : nullptr; }
 
 bool tcFactoryPackageOps::is_online() const {
     tcApIface* i = iface();
@@ -241,8 +221,7 @@ bool tcFactoryPackageOps::is_online() const {
     return m_ctx.online ? m_ctx.online() : true;
 }
 
-tsPresetResult tcFactoryPackageOps::build_factory_package(const std::vector<int>& numbers,
-                                                          const std::string& path) {
+tsPresetResult tcFactoryPackageOps::build_factory_package(const std::vector<int>& numbers, const std::string& path) {
     std::vector<tsFactoryRecord> records;
     tcPresetUi& ui = *m_ctx.ui;
     const bool online = is_online();
@@ -275,14 +254,12 @@ tsPresetResult tcFactoryPackageOps::build_factory_package(const std::vector<int>
         records.push_back(std::move(rec));
     }
     ui.progress_end();
-    if (write_factory_package(path, records) != 0)
-        return failed("Error", "Unable to create factory preset package");
+    if (write_factory_package(path, records) != 0) return failed("Error", "Unable to create factory preset package");
     return {};
 }
 
 tsPresetResult tcFactoryPackageOps::install_factory_package(const std::string& path) {
-    if (!is_online())
-        return failed(INSTALL_TITLE, "Must be connected to install a factory preset package");
+    if (!is_online()) return failed(INSTALL_TITLE, "Must be connected to install a factory preset package");
     std::vector<tsFactoryPreset> presets;
     const int rc = read_factory_package(path, presets);
     if (rc != FACTORY_OK) return failed(INSTALL_TITLE, factory_error_text(rc));
@@ -290,8 +267,8 @@ tsPresetResult tcFactoryPackageOps::install_factory_package(const std::string& p
     std::vector<int> overwritten;
     for (const tsFactoryPreset& p : presets) {
         tsPresetSummary s{};
-        if (m_ctx.summaries && m_ctx.summaries->get(static_cast<size_t>(p.number), s) == 0 &&
-            s.in_use && s.locked != PRESET_FACTORY_LOCKED)
+        if (m_ctx.summaries && m_ctx.summaries->get(static_cast<size_t>(p.number), s) == 0 && s.in_use &&
+            s.locked != PRESET_FACTORY_LOCKED)
             overwritten.push_back(p.number);
     }
     tcPresetUi& ui = *m_ctx.ui;

@@ -70,8 +70,7 @@ int write_factory_package(const std::string& path, const std::vector<tsFactoryRe
 int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactoryPreset>& out,
                           std::string* why = nullptr);
 // Reads and decodes the file `path`.
-int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& out,
-                         std::string* why = nullptr);
+int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& out, std::string* why = nullptr);
 // The message box text of a reader result ("ZP90" filled in).
 std::string factory_error_text(int code);
 
@@ -85,7 +84,7 @@ std::string factory_install_question(const std::vector<int>& overwritten);
 
 // Builds and installs factory packages against the processor.
 class tcFactoryPackageOps {
-  public:
+public:
     explicit tcFactoryPackageOps(const tsPresetContext& context) : m_ctx(context) {}
 
     // Fetches every slot of `numbers` (defaults under "Factory Reserved
@@ -95,7 +94,7 @@ class tcFactoryPackageOps {
     // record. Nothing is sent when the package is refused.
     tsPresetResult install_factory_package(const std::string& path);
 
-  private:
+private:
     tcApIface* iface() const;
     bool is_online() const;
 

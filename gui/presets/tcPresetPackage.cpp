@@ -24,20 +24,17 @@ void say(std::string* why, const std::string& text) {
     if (why) *why = text;
 }
 
-uint16_t get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -63,14 +60,11 @@ void list_into(const fs::path& root, const fs::path& rel, std::vector<std::strin
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
-    for (const std::string& f : files)
-        out.push_back((rel / f).generic_string());
-    for (const std::string& d : folders)
-        list_into(root, rel / d, out);
+    for (const std::string& f : files) out.push_back((rel / f).generic_string());
+    for (const std::string& d : folders) list_into(root, rel / d, out);
 }
 
-int read_whole(const std::string& path, size_t limit, std::vector<uint8_t>& out,
-               std::string* why) {
+int read_whole(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* why) {
     out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -131,8 +125,7 @@ bool package_path_safe(const std::string& path, std::string* why) {
     std::string last;
     while (true) {
         const size_t slash = path.find('/', start);
-        const std::string step =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (step.empty() || step == "." || step == "..") {
             say(why, "An entry path leaves the package folder: " + path);
             return false;
@@ -162,8 +155,7 @@ int preset_package_bytes(const std::string& folder, std::vector<uint8_t>& out, s
     out[3] = 0xAA;
     std::vector<uint8_t> data;
     for (const std::string& rel : package_file_list(folder)) {
-        if (read_whole((fs::path(folder) / rel).string(), PRESET_PACKAGE_MAX_BYTES, data, why) !=
-            PACKAGE_OK)
+        if (read_whole((fs::path(folder) / rel).string(), PRESET_PACKAGE_MAX_BYTES, data, why) != PACKAGE_OK)
             return PACKAGE_FAILED;
         if (rel.size() > PRESET_PACKAGE_PATH_MAX || out.size() + data.size() > PRESET_PACKAGE_MAX_BYTES) {
             say(why, "The folder is too large for a package.");
@@ -173,8 +165,7 @@ int preset_package_bytes(const std::string& folder, std::vector<uint8_t>& out, s
         put16(out, static_cast<uint16_t>(rel.size()));
         put32(out, static_cast<uint32_t>(data.size()));
         out.insert(out.end(), rel.begin(), rel.end());
-        for (uint8_t b : data)
-            out.push_back(static_cast<uint8_t>(~b));
+        for (uint8_t b : data) out.push_back(static_cast<uint8_t>(~b));
     }
     return PACKAGE_OK;
 }
@@ -194,8 +185,7 @@ int build_preset_package(const std::string& folder, const std::string& path, std
     return PACKAGE_OK;
 }
 
-int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackageEntry>& out,
-                         std::string* why) {
+int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackageEntry>& out, std::string* why) {
     out.clear();
     if (size < PRESET_PACKAGE_HEADER) {
         say(why, "The file is too short to be a preset package.");
@@ -234,8 +224,7 @@ int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackage
     // A path used as a file by one entry and as a folder by another cannot
     // be unpacked; refuse it here rather than half way through.
     std::vector<std::string> paths;
-    for (const tsPackageEntry& e : entries)
-        paths.push_back(e.path);
+    for (const tsPackageEntry& e : entries) paths.push_back(e.path);
     std::sort(paths.begin(), paths.end());
     for (size_t i = 0; i + 1 < paths.size(); ++i) {
         const std::string& a = paths[i];
@@ -255,8 +244,7 @@ std::vector<std::string> split_package_list(const std::string& text) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t semi = text.find(';', start);
-        const std::string name =
-            text.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        const std::string name = text.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
         if (!name.empty()) out.push_back(name);
         if (semi == std::string::npos) break;
         start = semi + 1;
@@ -290,8 +278,7 @@ bool choose_package_folder(const std::string& favorites, const std::string& base
 }
 
 int install_preset_package(const std::string& path, const std::string& favorites,
-                           const std::vector<std::string>& installed, std::string& folder,
-                           std::string* why) {
+                           const std::vector<std::string>& installed, std::string& folder, std::string* why) {
     folder.clear();
     std::vector<uint8_t> bytes;
     if (read_whole(path, PRESET_PACKAGE_MAX_BYTES, bytes, why) != PACKAGE_OK) return PACKAGE_FAILED;
@@ -329,20 +316,16 @@ int install_preset_package(const std::string& path, const std::string& favorites
             const fs::file_status st = fs::symlink_status(at, ec);
             if (fs::is_symlink(st)) return fail("An entry path names a link: " + e.path);
             if (last) {
-                if (fs::exists(st) && !fs::is_regular_file(st))
-                    return fail("An entry path names a folder: " + e.path);
+                if (fs::exists(st) && !fs::is_regular_file(st)) return fail("An entry path names a folder: " + e.path);
             } else if (!fs::exists(st)) {
-                if (!fs::create_directory(at, ec) || ec)
-                    return fail("Cannot create the folder " + at.string());
+                if (!fs::create_directory(at, ec) || ec) return fail("Cannot create the folder " + at.string());
             } else if (!fs::is_directory(st)) {
                 return fail("An entry path runs through a file: " + e.path);
             }
         }
         data.resize(e.size);
-        for (size_t i = 0; i < e.size; ++i)
-            data[i] = static_cast<uint8_t>(~bytes[e.offset + i]);
-        if (atomic_write_file(at.string(), data.data(), data.size()) != 0)
-            return fail("Cannot write " + at.string());
+        for (size_t i = 0; i < e.size; ++i) data[i] = static_cast<uint8_t>(~bytes[e.offset + i]);
+        if (atomic_write_file(at.string(), data.data(), data.size()) != 0) return fail("Cannot write " + at.string());
     }
     folder = name;
     return PACKAGE_OK;

@@ -55,12 +55,10 @@ std::vector<std::string> package_file_list(const std::string& folder);
 
 // The package bytes of `folder`. PACKAGE_OK, or PACKAGE_FAILED when a file
 // cannot be read (with the reason).
-int preset_package_bytes(const std::string& folder, std::vector<uint8_t>& out,
-                         std::string* why = nullptr);
+int preset_package_bytes(const std::string& folder, std::vector<uint8_t>& out, std::string* why = nullptr);
 // Writes the package of `folder` to `path`, replacing it atomically.
 // PACKAGE_OK or PACKAGE_FAILED.
-int build_preset_package(const std::string& folder, const std::string& path,
-                         std::string* why = nullptr);
+int build_preset_package(const std::string& folder, const std::string& path, std::string* why = nullptr);
 
 // Decodes a whole package. PACKAGE_OK with every entry checked,
 // PACKAGE_NOT_PACKAGE, or PACKAGE_FAILED (reason in `why`); `out` is empty
@@ -86,11 +84,10 @@ bool choose_package_folder(const std::string& favorites, const std::string& base
 // been checked; on any failure the new folder is removed again.
 // PACKAGE_OK, PACKAGE_NOT_PACKAGE or PACKAGE_FAILED.
 int install_preset_package(const std::string& path, const std::string& favorites,
-                           const std::vector<std::string>& installed, std::string& folder,
-                           std::string* why = nullptr);
+                           const std::vector<std::string>& installed, std::string& folder, std::string* why = nullptr);
 
 // Messages of the installer and builder.
-extern const char* const PACKAGE_INSTALL_TITLE;  // "Install Preset"
+extern const char* const PACKAGE_INSTALL_TITLE;   // "Install Preset"
 extern const char* const PACKAGE_NOT_PACKAGE_FMT; // "This is not an %s preset package."
 extern const char* const PACKAGE_INSTALL_FAILED;  // "Unable to install preset package"
 extern const char* const PACKAGE_BUILD_FAILED;    // "Unable to build preset package"

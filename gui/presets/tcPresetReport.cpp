@@ -28,27 +28,21 @@ std::string format(const char* fmt, ...) {
 }
 
 bool is_tweeker(uint16_t id) {
-    static constexpr uint16_t ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C,
-                                       VALUE_ID_TWEEK_D, VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F,
-                                       VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H, VALUE_ID_TWEEK_I,
-                                       VALUE_ID_TWEEK_J};
+    static constexpr uint16_t ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
+                                       VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
+                                       VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
     for (uint16_t t : ids)
         if (t == id) return true;
     return false;
 }
 
-const char* tf(bool on, const char* yes, const char* no) {
-    return on ? yes : no;
-}
+const char* tf(bool on, const char* yes, const char* no) { return on ? yes : no; }
 
 bool same_value(const tcParamSet& a, const tcParamSet& b, uint16_t id) {
     switch (a.kind(id)) {
-    case PARAM_FLOAT:
-        return a.get_float(id) == b.get_float(id);
-    case PARAM_INT:
-        return a.get_int(id) == b.get_int(id);
-    default:
-        return a.get_bool(id) == b.get_bool(id);
+    case PARAM_FLOAT: return a.get_float(id) == b.get_float(id);
+    case PARAM_INT: return a.get_int(id) == b.get_int(id);
+    default: return a.get_bool(id) == b.get_bool(id);
     }
 }
 
@@ -99,10 +93,9 @@ std::string csv_report(const tcParamSet& preset, const tcParamSet* globals, bool
             int seq = 0;
             for (uint16_t id = globals->first_id(); id != PARAM_ID_END; id = globals->next_id(id)) {
                 const tsReportValues v = report_values(*globals, id);
-                out += format("global,%-3d,0x%04x,%-5s,%10.10s,%10.10s,%10.10s,%10.10s,%-10s,%s,%-20s,%s",
-                              ++seq, id, v.type.c_str(), v.min.c_str(), v.max.c_str(),
-                              v.def.c_str(), v.value.c_str(), v.text.c_str(), ",",
-                              globals->name(id), globals->id_name(id));
+                out += format("global,%-3d,0x%04x,%-5s,%10.10s,%10.10s,%10.10s,%10.10s,%-10s,%s,%-20s,%s", ++seq, id,
+                              v.type.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(), v.value.c_str(),
+                              v.text.c_str(), ",", globals->name(id), globals->id_name(id));
                 out += "\n";
             }
         }
@@ -114,11 +107,10 @@ std::string csv_report(const tcParamSet& preset, const tcParamSet* globals, bool
         if (!full && preset.is_secret(id)) continue;
         const tsReportValues v = report_values(preset, id);
         if (full)
-            out += format(
-                "preset,%-3d,0x%04x,%-5s,%10.10s,%10.10s,%10.10s,%10.10s,%-10s,%-5s,%-5s,%-20s,%s",
-                ++seq, id, v.type.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(),
-                v.value.c_str(), v.text.c_str(), tf(preset.follow_io(id), "true", "false"),
-                tf(preset.is_secret(id), "true", "false"), preset.name(id), preset.id_name(id));
+            out += format("preset,%-3d,0x%04x,%-5s,%10.10s,%10.10s,%10.10s,%10.10s,%-10s,%-5s,%-5s,%-20s,%s", ++seq, id,
+                          v.type.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(), v.value.c_str(), v.text.c_str(),
+                          tf(preset.follow_io(id), "true", "false"), tf(preset.is_secret(id), "true", "false"),
+                          preset.name(id), preset.id_name(id));
         else
             out += format("%-3d,   %-25s,    %8s", ++seq, preset.name(id), v.text.c_str());
         out += "\n";
@@ -130,17 +122,15 @@ int write_text_file(const std::string& path, const std::string& text) {
     return atomic_write_file(path, text.data(), text.size()) == 0 ? 0 : -1;
 }
 
-std::vector<std::string> print_report_lines(const tcParamSet& preset, const tcParamSet* globals,
-                                            bool full) {
+std::vector<std::string> print_report_lines(const tcParamSet& preset, const tcParamSet* globals, bool full) {
     std::vector<std::string> out;
     if (full && globals) {
         int seq = 0;
         for (uint16_t id = globals->first_id(); id != PARAM_ID_END; id = globals->next_id(id)) {
             const tsReportValues v = report_values(*globals, id);
-            out.push_back(format("G: %-3d (%04x)-%s: [%10.10s, %10.10s, %10.10s: %10.10s] %-10s %s",
-                                 ++seq, id, v.letter.c_str(), v.min.c_str(), v.max.c_str(),
-                                 v.def.c_str(), v.value.c_str(), v.text.c_str(),
-                                 globals->name(id)));
+            out.push_back(format("G: %-3d (%04x)-%s: [%10.10s, %10.10s, %10.10s: %10.10s] %-10s %s", ++seq, id,
+                                 v.letter.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(), v.value.c_str(),
+                                 v.text.c_str(), globals->name(id)));
         }
     }
     int seq = 0;
@@ -148,48 +138,40 @@ std::vector<std::string> print_report_lines(const tcParamSet& preset, const tcPa
         if (!full && preset.is_secret(id)) continue;
         const tsReportValues v = report_values(preset, id);
         if (full)
-            out.push_back(format(
-                "p: %-3d (%04x)-%s: [%10.10s, %10.10s, %10.10s: %10.10s] %-10s fs: %-1s%-1s %s",
-                ++seq, id, v.letter.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(),
-                v.value.c_str(), v.text.c_str(), tf(preset.follow_io(id), "T", "f"),
-                tf(preset.is_secret(id), "T", "f"), preset.name(id)));
+            out.push_back(format("p: %-3d (%04x)-%s: [%10.10s, %10.10s, %10.10s: %10.10s] %-10s fs: %-1s%-1s %s", ++seq,
+                                 id, v.letter.c_str(), v.min.c_str(), v.max.c_str(), v.def.c_str(), v.value.c_str(),
+                                 v.text.c_str(), tf(preset.follow_io(id), "T", "f"), tf(preset.is_secret(id), "T", "f"),
+                                 preset.name(id)));
         else
             out.push_back(format("%-3d:   %-25s    %8s", ++seq, preset.name(id), v.text.c_str()));
     }
     return out;
 }
 
-std::vector<std::string> diff_report_lines(const tsPresetSummary& sa, const tcParamSet& a,
-                                           const tsPresetSummary& sb, const tcParamSet& b,
-                                           bool full) {
+std::vector<std::string> diff_report_lines(const tsPresetSummary& sa, const tcParamSet& a, const tsPresetSummary& sb,
+                                           const tcParamSet& b, bool full) {
     std::vector<std::string> out;
-    auto line = [&out](bool differ, const std::string& label, const std::string& va,
-                       const std::string& vb) {
-        out.push_back(format("%s %s\t%s\t%s\t%s", differ ? "**" : "  ", label.c_str(), "",
-                             va.c_str(), vb.c_str()));
+    auto line = [&out](bool differ, const std::string& label, const std::string& va, const std::string& vb) {
+        out.push_back(format("%s %s\t%s\t%s\t%s", differ ? "**" : "  ", label.c_str(), "", va.c_str(), vb.c_str()));
     };
     line(sa.name_text() != sb.name_text(), "Name", sa.name_text(), sb.name_text());
-    line(sa.main_count != sb.main_count, "Num Parameters", format("%d", sa.main_count),
-         format("%d", sb.main_count));
-    line(sa.main_crc != sb.main_crc, "CRC", format("%08X", sa.main_crc),
-         format("%08X", sb.main_crc));
+    line(sa.main_count != sb.main_count, "Num Parameters", format("%d", sa.main_count), format("%d", sb.main_count));
+    line(sa.main_crc != sb.main_crc, "CRC", format("%08X", sa.main_crc), format("%08X", sb.main_crc));
     for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
         if (!full && a.is_secret(id)) continue;
         const bool in_b = b.kind(id) == a.kind(id);
-        line(!in_b || !same_value(a, b, id), a.name(id), a.current_text(id),
-             in_b ? b.current_text(id) : std::string());
+        line(!in_b || !same_value(a, b, id), a.name(id), a.current_text(id), in_b ? b.current_text(id) : std::string());
     }
     return out;
 }
 
 std::vector<std::string> view_columns(bool full) {
     if (!full) return {"Setting", "Value"};
-    return {"Setting", "Value",  "Ord",        "ID",     "Type",    "Min",
+    return {"Setting", "Value",   "Ord",        "ID",     "Type",    "Min",
             "Max",     "Default", "Follow I/O", "Secret", "Tweeker", "ID Name"};
 }
 
-std::vector<std::vector<std::string>> view_rows(const tsPresetSummary& summary,
-                                                const tcParamSet& preset, bool full) {
+std::vector<std::vector<std::string>> view_rows(const tsPresetSummary& summary, const tcParamSet& preset, bool full) {
     std::vector<std::vector<std::string>> rows;
     rows.push_back({"Name", summary.name_text()});
     rows.push_back({"Num IDs", format("%d", summary.main_count)});
@@ -202,9 +184,8 @@ std::vector<std::vector<std::string>> view_rows(const tsPresetSummary& summary,
             rows.push_back({preset.name(id), v.text});
             continue;
         }
-        rows.push_back({preset.name(id), v.text, format("%d", ++seq), format("0x%04x", id), v.type,
-                        v.min, v.max, v.def, tf(preset.follow_io(id), "true", "false"),
-                        tf(preset.is_secret(id), "true", "false"),
+        rows.push_back({preset.name(id), v.text, format("%d", ++seq), format("0x%04x", id), v.type, v.min, v.max, v.def,
+                        tf(preset.follow_io(id), "true", "false"), tf(preset.is_secret(id), "true", "false"),
                         tf(is_tweeker(id), "true", "false"), preset.id_name(id)});
     }
     return rows;

@@ -18,7 +18,7 @@ struct tsReportValues {
     std::string type;   // "float", "int", "bool"
     std::string letter; // "F", "I", "B"
     std::string min, max, def, value;
-    std::string text;   // current display text
+    std::string text; // current display text
 };
 tsReportValues report_values(const tcParamSet& set, uint16_t id);
 
@@ -29,20 +29,17 @@ std::string csv_report(const tcParamSet& preset, const tcParamSet* globals, bool
 int write_text_file(const std::string& path, const std::string& text);
 
 // Body lines of a printed preset.
-std::vector<std::string> print_report_lines(const tcParamSet& preset, const tcParamSet* globals,
-                                            bool full);
+std::vector<std::string> print_report_lines(const tcParamSet& preset, const tcParamSet* globals, bool full);
 
 // Lines of the difference report between A and B (each with its summary,
 // whose checksums are expected to be stamped).
-std::vector<std::string> diff_report_lines(const tsPresetSummary& sa, const tcParamSet& a,
-                                           const tsPresetSummary& sb, const tcParamSet& b,
-                                           bool full);
+std::vector<std::string> diff_report_lines(const tsPresetSummary& sa, const tcParamSet& a, const tsPresetSummary& sb,
+                                           const tcParamSet& b, bool full);
 
 // Column titles and rows of the preset view: first "Name", "Num IDs" and
 // "CRC", then one row per parameter (Secret ones only at full level).
 std::vector<std::string> view_columns(bool full);
-std::vector<std::vector<std::string>> view_rows(const tsPresetSummary& summary,
-                                                const tcParamSet& preset, bool full);
+std::vector<std::vector<std::string>> view_rows(const tsPresetSummary& summary, const tcParamSet& preset, bool full);
 
 // Product and document titles of the printed reports.
 extern const char* const REPORT_PRODUCT_TITLE;      // "Kestravine ZP90 Pro"

@@ -76,8 +76,7 @@ const char* const k_health_names[] = {"healthy", "meters missing", "stalled"};
 } // namespace
 
 void tcApConnection::set_state(int state) {
-    if (state != m_state)
-        os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
+    if (state != m_state) os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
     m_state = state;
     emit sig_state_changed(state);
 }

@@ -119,8 +119,17 @@ private:
     void on_login(bool accepted);
     void check_heartbeat();
     void start_heartbeat();
-    enum { HOST_LINK_EVENT, HOST_LOGIN, HOST_SUMMARY, HOST_VERSION, HOST_MAC, HOST_REBOOT,
-           HOST_FACTORY, HOST_CRC, HOST_SGMAP };
+    enum {
+        HOST_LINK_EVENT,
+        HOST_LOGIN,
+        HOST_SUMMARY,
+        HOST_VERSION,
+        HOST_MAC,
+        HOST_REBOOT,
+        HOST_FACTORY,
+        HOST_CRC,
+        HOST_SGMAP
+    };
     // Queues a host call to the controller's thread, stamped with the
     // current interface: plain values only, copied by the event queue.
     void post(int what, int a = 0, int b = 0);

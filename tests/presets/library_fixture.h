@@ -40,8 +40,7 @@ inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) 
 
 inline void copy_tree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
@@ -95,7 +94,7 @@ inline void answer_box(QString* seen, QMessageBox::StandardButton button = QMess
 }
 
 class Library : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         zp90_test_app();
         ASSERT_TRUE(home.isValid() && work.isValid());
@@ -145,8 +144,7 @@ class Library : public ::testing::Test {
         for (int n : numbers) {
             QTreeWidgetItem* item = dlg->arc()->topLevelItem(n);
             dlg->arc()->setCurrentItem(item, 0,
-                                       first ? QItemSelectionModel::ClearAndSelect
-                                             : QItemSelectionModel::Select);
+                                       first ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
             first = false;
         }
     }

@@ -63,10 +63,10 @@ TEST_F(Library, ListsTheEightySlotsWithColoursAndIcons) {
         EXPECT_EQ(item->text(0), QString::asprintf("%03d", n + 1));
         EXPECT_EQ(item->text(1), s.in_use ? QString::fromStdString(s.name_text()) : QString());
         EXPECT_EQ(item->data(0, PDLG_ROLE_TYPE).toInt(), n);
-        const QColor want = !s.in_use                            ? QColor(0, 0, 0)
-                            : s.locked == PRESET_LOCKED          ? QColor(0, 0, 192)
+        const QColor want = !s.in_use                           ? QColor(0, 0, 0)
+                            : s.locked == PRESET_LOCKED         ? QColor(0, 0, 192)
                             : s.locked == PRESET_FACTORY_LOCKED ? QColor(192, 0, 0)
-                                                                  : QColor(0, 0, 0);
+                                                                : QColor(0, 0, 0);
         EXPECT_EQ(item->foreground(1).color(), want) << n;
         EXPECT_FALSE(item->icon(0).isNull());
     }
@@ -81,24 +81,20 @@ TEST_F(Library, MenusFollowTheServiceLevels) {
     CPresetsDlg* dlg = open_library();
     ASSERT_NE(dlg, nullptr);
     std::unique_ptr<QMenu> arc(dlg->pane_menu(tcPDlgListBox::PANE_ARC));
-    EXPECT_EQ(entries(arc.get()),
-              (QStringList{"Save\tCtrl+S", "Take\tCtrl+T", "---", "Copy\tCtrl+C", "Paste\tCtrl+V",
-                           "Delete\tDel", "Rename...", "---", "Lock Preset", "Un-Lock Preset",
-                           "---", "Install Factory Preset Package", "---", "View>"}));
+    EXPECT_EQ(entries(arc.get()), (QStringList{"Save\tCtrl+S", "Take\tCtrl+T", "---", "Copy\tCtrl+C", "Paste\tCtrl+V",
+                                               "Delete\tDel", "Rename...", "---", "Lock Preset", "Un-Lock Preset",
+                                               "---", "Install Factory Preset Package", "---", "View>"}));
     QMenu* view = find_action(arc.get(), "View")->menu();
-    EXPECT_EQ(entries(view),
-              (QStringList{"Settings...", "Diff...", "---", "Print...", "CSV Export..."}));
+    EXPECT_EQ(entries(view), (QStringList{"Settings...", "Diff...", "---", "Print...", "CSV Export..."}));
     std::unique_ptr<QMenu> folders(dlg->pane_menu(tcPDlgListBox::PANE_FOLDERS));
     EXPECT_EQ(entries(folders.get()),
-              (QStringList{"Save\tCtrl+S", "New Folder...", "---", "Paste\tCtrl+V", "Delete\tDel",
-                           "Rename...", "---", "Install Preset Package...",
-                           "Build Preset Package..."}));
+              (QStringList{"Save\tCtrl+S", "New Folder...", "---", "Paste\tCtrl+V", "Delete\tDel", "Rename...", "---",
+                           "Install Preset Package...", "Build Preset Package..."}));
     std::unique_ptr<QMenu> files(dlg->pane_menu(tcPDlgListBox::PANE_FILES));
     EXPECT_FALSE(entries(files.get()).contains("SGUI Flags>"));
     EXPECT_TRUE(entries(files.get()).contains("Sort Down\tCtrl+D"));
     QStringList bar;
-    for (QAction* a : dlg->menu_bar()->actions())
-        bar << a->text();
+    for (QAction* a : dlg->menu_bar()->actions()) bar << a->text();
     EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View"}));
     QMenu* edit = dlg->menu_bar()->actions().at(1)->menu();
     EXPECT_EQ(find_action(edit, "Copy")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
@@ -113,14 +109,12 @@ TEST_F(Library, MenusFollowTheServiceLevels) {
     EXPECT_EQ(full.mid(full.size() - 4), (QStringList{"---", "View>", "---", "SGUI Flags>"}));
     EXPECT_EQ(entries(find_action(arc.get(), "View")->menu()).at(1), "Live Settings...");
     files.reset(dlg->pane_menu(tcPDlgListBox::PANE_FILES));
-    EXPECT_EQ(entries(find_action(files.get(), "SGUI Flags")->menu()),
-              (QStringList{"View...", "Clear..."}));
+    EXPECT_EQ(entries(find_action(files.get(), "SGUI Flags")->menu()), (QStringList{"View...", "Clear..."}));
 
     // A real right click pops the pane's menu up.
     QTest::mouseClick(dlg->arc()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(3)).center());
-    QContextMenuEvent ev(QContextMenuEvent::Mouse,
-                         dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(3)).center(),
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(3)).center(),
                          dlg->arc()->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(dlg->arc()->viewport(), &ev);
     ASSERT_TRUE(wait_for([] { return QApplication::activePopupWidget() != nullptr; }, 3000));
@@ -148,8 +142,7 @@ TEST_F(Library, ProcessorOperationsChangeTheSimulator) {
     // Lock it: the simulator locks it and the row turns blue.
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_LOCKED; }));
-    ASSERT_TRUE(wait_for(
-        [&] { return dlg->arc()->topLevelItem(31)->foreground(1).color() == QColor(0, 0, 192); }));
+    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(31)->foreground(1).color() == QColor(0, 0, 192); }));
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Un-Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_UNLOCKED; }));
 
@@ -183,13 +176,11 @@ TEST_F(Library, ProcessorOperationsChangeTheSimulator) {
     // Take slot 3 from the menu, then slot 5 by double-clicking it.
     select_slots(dlg, {2});
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Take\tCtrl+T");
-    ASSERT_TRUE(wait_for(
-        [&] { return sim->live_summary().name_text() == sim->preset_summary(2).name_text(); }));
+    ASSERT_TRUE(wait_for([&] { return sim->live_summary().name_text() == sim->preset_summary(2).name_text(); }));
     const QRect r = dlg->arc()->visualItemRect(dlg->arc()->topLevelItem(4));
     QTest::mouseClick(dlg->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(dlg->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    EXPECT_TRUE(wait_for(
-        [&] { return sim->live_summary().name_text() == sim->preset_summary(4).name_text(); }));
+    EXPECT_TRUE(wait_for([&] { return sim->live_summary().name_text() == sim->preset_summary(4).name_text(); }));
 }
 
 TEST_F(Library, FoldersAreNamedCheckedAndProtected) {
@@ -203,8 +194,7 @@ TEST_F(Library, FoldersAreNamedCheckedAndProtected) {
         {"Bad-Name", "There are invalid characters in the name.\nUse characters A-Z a-z _ # space"},
         {" Lead", "A folder name cannot start or end with a space."},
     };
-    for (const auto& n : names)
-        EXPECT_EQ(PresetsNewFolderDlg::check_name(n.name), n.refusal ? n.refusal : QString());
+    for (const auto& n : names) EXPECT_EQ(PresetsNewFolderDlg::check_name(n.name), n.refusal ? n.refusal : QString());
 
     // A refused name keeps the dialog open; a good one makes the folder.
     dlg->folders()->setCurrentItem(dlg->folders()->topLevelItem(0));
@@ -228,8 +218,7 @@ TEST_F(Library, FoldersAreNamedCheckedAndProtected) {
     QTemporaryDir src;
     QDir().mkpath(src.path() + "/Pack/Sub");
     write_preset(src.path() + "/Pack/Sub/One.zp90", "One");
-    ASSERT_EQ(build_preset_package((src.path() + "/Pack").toStdString(),
-                                   (src.path() + "/Pack.pkg").toStdString()),
+    ASSERT_EQ(build_preset_package((src.path() + "/Pack").toStdString(), (src.path() + "/Pack.pkg").toStdString()),
               PACKAGE_OK);
     dlg->set_file_chooser([&](const QString&, const QString&, const QString& filter, bool save) {
         EXPECT_EQ(filter, "Preset Packages (*.pkg)");
@@ -331,8 +320,7 @@ TEST_F(Library, FactoryPackageBuildsAndInstallsFactoryLocked) {
                sim->preset_summary(50).locked == PRESET_FACTORY_LOCKED;
     }));
     EXPECT_EQ(sim->preset_summary(50).name_text(), "Factory Reserved 051");
-    ASSERT_TRUE(wait_for(
-        [&] { return dlg->arc()->topLevelItem(50)->foreground(1).color() == QColor(192, 0, 0); }));
+    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(50)->foreground(1).color() == QColor(192, 0, 0); }));
 
     // A corrupt package (slot 81) sends nothing.
     QFile f(fpp);
@@ -390,15 +378,12 @@ TEST_F(Library, CsvExportViewAndSgFlags) {
     select_only(dlg->files(), file_item(dlg, "Tweaked"));
     trigger(dlg, tcPDlgListBox::PANE_FILES, "View...");
     QTreeWidget* flags = nullptr;
-    ASSERT_TRUE(wait_for([&] {
-        return (flags = dlg->findChild<QTreeWidget*>(QStringLiteral("sgflags"))) != nullptr;
-    }));
+    ASSERT_TRUE(wait_for([&] { return (flags = dlg->findChild<QTreeWidget*>(QStringLiteral("sgflags"))) != nullptr; }));
     ASSERT_EQ(flags->topLevelItemCount(), 1);
     EXPECT_EQ(flags->topLevelItem(0)->text(1), "Factory Preset");
     SETTINGS back;
     tsPresetSummary s{};
-    ASSERT_EQ(load_preset_file((favorites() + "/Tweaked.zp90").toStdString(), s, back),
-              PRESET_FILE_OK);
+    ASSERT_EQ(load_preset_file((favorites() + "/Tweaked.zp90").toStdString(), s, back), PRESET_FILE_OK);
     EXPECT_EQ(back.get_int(VALUE_ID_TWEEK_B), 5u);
 }
 

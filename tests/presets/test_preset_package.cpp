@@ -15,8 +15,7 @@ namespace {
 
 tcBytes complement(const tcBytes& b) {
     tcBytes out;
-    for (uint8_t x : b)
-        out.push_back(static_cast<uint8_t>(~x));
+    for (uint8_t x : b) out.push_back(static_cast<uint8_t>(~x));
     return out;
 }
 
@@ -54,8 +53,7 @@ struct tsHandRecord {
     uint16_t mark = 0xACEF;
 };
 
-tcBytes hand_factory(const std::vector<tsHandRecord>& records,
-                     uint32_t signature = FACTORY_PACKAGE_SIGNATURE) {
+tcBytes hand_factory(const std::vector<tsHandRecord>& records, uint32_t signature = FACTORY_PACKAGE_SIGNATURE) {
     tcBytes b;
     put32(b, signature);
     put32(b, 0);
@@ -101,9 +99,8 @@ TEST(PresetPackage, FolderTreeRoundTripsByteForByte) {
     spit(src + "/notes.txt", std::string("not packed"));
     fs::create_directories(dir.file("favorites"));
 
-    EXPECT_EQ(package_file_list(src),
-              (std::vector<std::string>{"Rock.zp90", "ZP90_pset_idx.txt", "Morning/Talk.zp90",
-                                        "Morning/Old/Empty.zp90"}));
+    EXPECT_EQ(package_file_list(src), (std::vector<std::string>{"Rock.zp90", "ZP90_pset_idx.txt", "Morning/Talk.zp90",
+                                                                "Morning/Old/Empty.zp90"}));
     const std::string pkg = dir.file("Station.pkg");
     ASSERT_EQ(build_preset_package(src, pkg), PACKAGE_OK);
     const tcBytes bytes = slurp(pkg);
@@ -112,8 +109,7 @@ TEST(PresetPackage, FolderTreeRoundTripsByteForByte) {
               (tcBytes{0xBB, 0xBB, 0xAA, 0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     std::string folder, why;
-    ASSERT_EQ(install_preset_package(pkg, dir.file("favorites"), {}, folder, &why), PACKAGE_OK)
-        << why;
+    ASSERT_EQ(install_preset_package(pkg, dir.file("favorites"), {}, folder, &why), PACKAGE_OK) << why;
     EXPECT_EQ(folder, "Station");
     const std::string out = dir.file("favorites/Station");
     for (const std::string& rel : package_file_list(src))
@@ -125,16 +121,14 @@ TEST(PresetPackage, FolderTreeRoundTripsByteForByte) {
     ASSERT_EQ(install_preset_package(pkg, dir.file("favorites"), {"Station"}, folder), PACKAGE_OK);
     EXPECT_EQ(folder, "Station (2)");
     fs::remove_all(out);
-    ASSERT_EQ(install_preset_package(pkg, dir.file("favorites"), {"Station", "Station (2)"}, folder),
-              PACKAGE_OK);
+    ASSERT_EQ(install_preset_package(pkg, dir.file("favorites"), {"Station", "Station (2)"}, folder), PACKAGE_OK);
     EXPECT_EQ(folder, "Station (3)");
 }
 
 TEST(PresetPackage, FolderNameRunsOutAfterNine) {
     tcTempDir dir;
     std::vector<std::string> installed{"P"};
-    for (int k = 2; k <= 8; ++k)
-        installed.push_back("P (" + std::to_string(k) + ")");
+    for (int k = 2; k <= 8; ++k) installed.push_back("P (" + std::to_string(k) + ")");
     fs::create_directories(dir.file("P (9)"));
     std::string name;
     EXPECT_FALSE(choose_package_folder(dir.path(), "P", installed, name));
@@ -150,10 +144,18 @@ TEST(PresetPackage, CraftedPathsAreRefusedAndWriteNothing) {
     const tcBytes image = sg_image("X");
     const struct {
         const char* path;
-    } cases[] = {{"../escape.zp90"},      {"/tmp/zp90_abs_escape.zp90"}, {"sub/../../up.zp90"},
-                 {"sub/./x.zp90"},        {"sub//x.zp90"},              {".."},
-                 {"run.sh"},              {"sub\\..\\x.zp90"},          {"C:x.zp90"},
-                 {"sub/"},                {""},                         {".zp90"}};
+    } cases[] = {{"../escape.zp90"},
+                 {"/tmp/zp90_abs_escape.zp90"},
+                 {"sub/../../up.zp90"},
+                 {"sub/./x.zp90"},
+                 {"sub//x.zp90"},
+                 {".."},
+                 {"run.sh"},
+                 {"sub\\..\\x.zp90"},
+                 {"C:x.zp90"},
+                 {"sub/"},
+                 {""},
+                 {".zp90"}};
     for (const auto& c : cases) {
         tcTempDir dir;
         fs::create_directories(dir.file("fav"));
@@ -161,8 +163,7 @@ TEST(PresetPackage, CraftedPathsAreRefusedAndWriteNothing) {
         // A good entry first: it must not stay behind either.
         spit(pkg, hand_package({{"good.zp90", image}, {c.path, image}}));
         std::string folder, why;
-        EXPECT_EQ(install_preset_package(pkg, dir.file("fav"), {}, folder, &why), PACKAGE_FAILED)
-            << c.path;
+        EXPECT_EQ(install_preset_package(pkg, dir.file("fav"), {}, folder, &why), PACKAGE_FAILED) << c.path;
         EXPECT_FALSE(why.empty());
         EXPECT_TRUE(folder.empty());
         EXPECT_EQ(tree_of(dir.path()), (std::vector<std::string>{"Evil.pkg", "fav"})) << c.path;
@@ -191,8 +192,7 @@ TEST(PresetPackage, DamagedPackagesAreRefusedWhole) {
         fs::create_directories(dir.file("fav"));
         spit(dir.file("p.pkg"), c.bytes);
         std::string folder;
-        EXPECT_EQ(install_preset_package(dir.file("p.pkg"), dir.file("fav"), {}, folder), c.rc)
-            << c.what;
+        EXPECT_EQ(install_preset_package(dir.file("p.pkg"), dir.file("fav"), {}, folder), c.rc) << c.what;
         EXPECT_TRUE(tree_of(dir.file("fav")).empty()) << c.what;
     }
     std::vector<tsPackageEntry> entries;
@@ -278,8 +278,7 @@ TEST(FactoryPackage, RefusalsCarryTheirTexts) {
         {"slot 0xFFFF", hand_factory({{0xFFFF, "B", image}}), FACTORY_CORRUPT, nullptr},
         {"cut", cut, FACTORY_CORRUPT, nullptr},
         {"damaged image", hand_factory({{2, "D", damaged}}), FACTORY_CORRUPT, nullptr},
-        {"text image", hand_factory({{2, "T", text_image}}), FACTORY_NOT_PRESET,
-         "This is not an ZP90 factory preset."},
+        {"text image", hand_factory({{2, "T", text_image}}), FACTORY_NOT_PRESET, "This is not an ZP90 factory preset."},
     };
     for (const auto& c : cases) {
         std::vector<tsFactoryPreset> out;
@@ -309,16 +308,14 @@ TEST(FactoryPackage, SlotListsAndTheOverwriteQuestion) {
         std::vector<int> numbers;
         const char* text;
     } lists[] = {
-        {{3, 4, 5, 9}, "4-6,10"}, {{0}, "1"},          {{1, 0}, "1,2"},
-        {{9, 3, 4, 3}, "4,5,10"}, {{0, 1, 2, 79}, "1-3,80"}, {{}, ""},
+        {{3, 4, 5, 9}, "4-6,10"},  {{0}, "1"}, {{1, 0}, "1,2"}, {{9, 3, 4, 3}, "4,5,10"},
+        {{0, 1, 2, 79}, "1-3,80"}, {{}, ""},
     };
-    for (const auto& l : lists)
-        EXPECT_EQ(slot_list_text(l.numbers), l.text);
+    for (const auto& l : lists) EXPECT_EQ(slot_list_text(l.numbers), l.text);
     EXPECT_EQ(factory_install_question({3, 4, 5, 9}),
               "The new factory presets will overwrite non-factory presets in slots 4-6,10.\n"
               "Are you sure you want to install new factory presets?");
-    EXPECT_EQ(factory_install_question({7}),
-              "The new factory presets will overwrite a non-factory preset in slot 8.\n"
-              "Are you sure you want to install new factory presets?");
+    EXPECT_EQ(factory_install_question({7}), "The new factory presets will overwrite a non-factory preset in slot 8.\n"
+                                             "Are you sure you want to install new factory presets?");
     EXPECT_EQ(factory_install_question({}), "Are you sure you want to install new factory presets?");
 }

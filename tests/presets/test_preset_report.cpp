@@ -16,15 +16,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line))
-        out.push_back(line);
+    while (std::getline(in, line)) out.push_back(line);
     return out;
 }
 
 size_t count_secret(const SETTINGS& s) {
     size_t n = 0;
-    for (uint16_t id = s.first_id(); id != PARAM_ID_END; id = s.next_id(id))
-        n += s.is_secret(id) ? 1 : 0;
+    for (uint16_t id = s.first_id(); id != PARAM_ID_END; id = s.next_id(id)) n += s.is_secret(id) ? 1 : 0;
     return n;
 }
 
@@ -40,12 +38,10 @@ TEST(PresetReport, OrdinaryCsvHasOneLinePerVisibleParameterAndNoGlobals) {
     EXPECT_EQ(lines[0], "Sequence, Name, Value");
     EXPECT_EQ(count_secret(set), 25u);
     EXPECT_EQ(lines.size() - 1, 161u);
-    for (const std::string& l : lines)
-        EXPECT_EQ(l.find("global"), std::string::npos);
+    for (const std::string& l : lines) EXPECT_EQ(l.find("global"), std::string::npos);
     const uint16_t first = set.first_id();
     char expect[128];
-    std::snprintf(expect, sizeof expect, "%-3d,   %-25s,    %8s", 1, set.name(first),
-                  set.current_text(first).c_str());
+    std::snprintf(expect, sizeof expect, "%-3d,   %-25s,    %8s", 1, set.name(first), set.current_text(first).c_str());
     EXPECT_EQ(lines[1], expect);
 }
 
@@ -137,8 +133,7 @@ TEST(PresetReport, ViewRowsStartWithNameCountAndCrc) {
     EXPECT_EQ(view_columns(true).size(), 12u);
     const auto full = view_rows(s, set, true);
     ASSERT_EQ(full.size(), 3u + set.count());
-    for (size_t k = 3; k < full.size(); ++k)
-        ASSERT_EQ(full[k].size(), 12u);
+    for (size_t k = 3; k < full.size(); ++k) ASSERT_EQ(full[k].size(), 12u);
     bool tweeker = false;
     for (size_t k = 3; k < full.size(); ++k)
         if (full[k][11] == "VALUE_ID_TWEEK_A") tweeker = full[k][10] == "true";
