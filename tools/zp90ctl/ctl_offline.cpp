@@ -108,6 +108,10 @@ int preset_new(tsCtl& c, const tcArgs& args) {
 
 int preset_set(tsCtl& c, const tcArgs& args) {
     if (args.size() < 3) return c.usage("preset set", "give a file and NAME=VALUE");
+    for (size_t k = 2; k < args.size(); ++k) {
+        std::string name, value;
+        if (!split_assignment(args[k], name, value)) return c.usage("preset set", "\"" + args[k] + "\" is not NAME=VALUE");
+    }
     SETTINGS set;
     tsPresetSummary s{};
     if (!load(c, args[1], s, set)) return EXIT_FAILED;

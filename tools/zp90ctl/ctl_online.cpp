@@ -500,6 +500,41 @@ bool has_yes(const tcArgs& args) {
     return false;
 }
 
+// Usage errors that need no processor, found before connecting. EXIT_OK
+// when the arguments look right.
+int check_usage(tsCtl& c, const std::string& command, const tcArgs& args) {
+    auto number = [&](const std::string& t) {
+        return preset_number(t) >= 0 ? EXIT_OK
+                                     : c.usage(command, "\"" + t + "\" is not a preset number from 1 to 80");
+    };
+    auto count = [&](size_t n, const char* what) { return args.size() == n ? EXIT_OK : c.usage(command, what); };
+    int rc = EXIT_OK;
+    if (command == "set") {
+        if (args.empty()) return c.usage(command, "give NAME=VALUE");
+        for (const std::string& a : args) {
+            std::string name, value;
+            if (!split_assignment(a, name, value)) return c.usage(command, "\"" + a + "\" is not NAME=VALUE");
+        }
+    } else if (command == "take") {
+        if ((rc = count(1, "give one preset number")) == EXIT_OK) rc = number(args[0]);
+    } else if (command == "save" || command == "rename") {
+        if ((rc = count(2, "give a preset number and a name")) == EXIT_OK) rc = number(args[0]);
+    } else if (command == "fetch") {
+        if ((rc = count(2, "give a preset number and a file")) == EXIT_OK) rc = number(args[0]);
+    } else if (command == "store") {
+        if ((rc = count(2, "give a file and a preset number")) == EXIT_OK) rc = number(args[1]);
+    } else if (command == "lock" || command == "unlock" || command == "delete") {
+        if (args.empty()) return c.usage(command, "give preset numbers");
+        for (const std::string& a : args)
+            if ((rc = number(a)) != EXIT_OK) break;
+    } else if (command == "backup") {
+        rc = count(1, "give one file");
+    } else if (command == "status" || command == "presets") {
+        if (!args.empty()) rc = c.usage(command, "takes no arguments");
+    }
+    return rc;
+}
+
 } // namespace
 
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
@@ -508,6 +543,7 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
         return c.usage(command, "the firmware update is not available yet in this version of zp90ctl");
     if (command == "reboot" && (args.size() != 1 || !has_yes(args)))
         return c.usage(command, "a reboot interrupts the audio; confirm with --yes");
+    if (const int rc = check_usage(c, command, args); rc != EXIT_OK) return rc;
     bool tcp_meters = false;
     for (const std::string& a : args) tcp_meters = tcp_meters || a == "--tcp";
 
