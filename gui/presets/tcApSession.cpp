@@ -101,10 +101,10 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
         return OPEN_REFUSED;
     }
     // The processor reports its state in its own order; the mirror is taken
-    // as complete once the live preset, versions and MAC address are in and
-    // the link has been quiet for a moment.
+    // as complete once the live preset and the versions are in and the link
+    // has been quiet for a moment (the MAC address usually comes with them).
     const bool dumped = wait_for([this] {
-        return !m_iface->first_summary_pending() && m_got_version.load() && m_got_mac.load();
+        return !m_iface->first_summary_pending() && m_got_version.load();
     });
     if (dumped) {
         const auto quiet = std::chrono::milliseconds(m_opt.settle_ms);

@@ -73,9 +73,8 @@ public:
     // Waits until pred() holds, re-checking whenever a message arrived and
     // at least every 20 ms; false when the time-out passes or the link drops.
     bool wait_for(const std::function<bool()>& pred, int timeout_ms = -1);
-    // Sends the live set's pending user edits and, when the processor
-    // reports values back, waits for nothing more: the round trip is the
-    // caller's to check. 0 or -1.
+    // Sends the live set's pending user edits (the map-dirty marks) without
+    // waiting; barrier() tells when the processor has them. 0 or -1.
     int send_live_edits();
     // Sends the marked globals. 0 or -1.
     int send_global_edits();

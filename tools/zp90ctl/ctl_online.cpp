@@ -9,13 +9,10 @@
 #include "presets/tcApSession.h"
 #include "presets/tcDeviceBackup.h"
 #include "presets/tcPresetFile.h"
-#include "presets/tcPresetName.h"
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
-#include <set>
-#include <thread>
 
 namespace {
 
