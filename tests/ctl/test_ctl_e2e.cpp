@@ -225,3 +225,44 @@ TEST(CtlDiscover, AQueryToLoopbackListsTheSimulator) {
     r = run_ctl({"--json", "discover", "--target", target, "--listen-port", "0", "--wait", "0.5"}, dir.path());
     EXPECT_TRUE(contains(r.out, "\"mac\":\"00:1B:5C:90:00:01\"")) << r.out;
 }
+
+TEST_F(CtlSim, AMisbehavingProcessorGivesAClearFailureOrStillWorks) {
+    struct {
+        const char* what;
+        zp90sim::tsSimMisbehaviour m;
+        int rc;
+        const char* reason; // on failure
+    } cases[] = {
+        {"junk between frames", {}, EXIT_OK, ""},
+        {"slow link", {}, EXIT_OK, ""},
+        {"refused login", {}, EXIT_FAILED, "login refused"},
+        {"no acknowledgements", {}, EXIT_FAILED, "no answer to the login"},
+        {"hung firmware", {}, EXIT_FAILED, "no answer to the login"},
+    };
+    cases[0].m.garbage_bytes = 7;
+    cases[1].m.slow_send_us = 20;
+    cases[2].m.refuse_login = true;
+    cases[3].m.withhold_acks = true;
+    cases[4].m.frozen = true;
+    for (const auto& c : cases) {
+        sim->set_misbehaviour(c.m);
+        const tsRun r = ctl({"--timeout", "2", "status"});
+        EXPECT_EQ(r.rc, c.rc) << c.what << ": " << r.err;
+        if (c.rc == EXIT_OK) {
+            EXPECT_TRUE(contains(r.out, "Preset:")) << c.what;
+        } else {
+            EXPECT_TRUE(contains(r.err, c.reason)) << c.what << ": " << r.err;
+            EXPECT_EQ(r.lines_err(), 1) << c.what;
+        }
+    }
+    // A slow but answering processor: the store waits for its summary.
+    sim->set_misbehaviour({});
+    const std::string file = dir.file("x.zp90");
+    ASSERT_EQ(ctl({"fetch", "32", file}).rc, EXIT_OK);
+    zp90sim::tsSimMisbehaviour late;
+    late.ack_delay_ms = 400;
+    sim->set_misbehaviour(late);
+    const tsRun r = ctl({"store", file, "70"});
+    EXPECT_EQ(r.rc, EXIT_OK) << r.err;
+    EXPECT_EQ(slot(69).name_text(), "Evening Mellow");
+}
