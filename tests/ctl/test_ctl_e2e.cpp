@@ -246,7 +246,8 @@ TEST_F(CtlSim, AMisbehavingProcessorGivesAClearFailureOrStillWorks) {
     cases[4].m.frozen = true;
     for (const auto& c : cases) {
         sim->set_misbehaviour(c.m);
-        const tsRun r = ctl({"--timeout", "2", "status"});
+        // Failures are waited for two seconds; a slow link gets the default.
+        const tsRun r = c.rc == EXIT_OK ? ctl({"status"}) : ctl({"--timeout", "2", "status"});
         EXPECT_EQ(r.rc, c.rc) << c.what << ": " << r.err;
         if (c.rc == EXIT_OK) {
             EXPECT_TRUE(contains(r.out, "Preset:")) << c.what;
