@@ -13,7 +13,7 @@ struct tsMeterLevels {
     float temperature = 0; // degrees Celsius
     uint8_t in[2] = {}, in_peak[2] = {};
     uint8_t out[2] = {}, out_peak[2] = {};
-    uint8_t gr[2] = {};    // the two gain-reduction values
+    uint8_t gr[2] = {}; // the two gain-reduction values
     uint8_t bs412_gr = 0, bs412_level = 0;
 };
 

@@ -73,8 +73,7 @@ uint16_t find_param_id(const tcParamSet& set, const std::string& name, const cha
     return 0;
 }
 
-bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& text, uint32_t& raw,
-                       std::string& why) {
+bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& text, uint32_t& raw, std::string& why) {
     const std::string t = trimmed_text(text);
     const std::string name = set.id_name(id);
     switch (set.kind(id)) {
@@ -121,9 +120,7 @@ bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& te
         why = name + ": \"" + t + "\" is neither a number nor one of its display texts";
         return false;
     }
-    default:
-        why = "no parameter with id " + std::to_string(id);
-        return false;
+    default: why = "no parameter with id " + std::to_string(id); return false;
     }
 }
 

@@ -25,8 +25,7 @@ uint16_t find_param_id(const tcParamSet& set, const std::string& name, const cha
 //   bools   In, Out, On, Off, 1, 0, True, False.
 // Texts are compared without regard to case or surrounding blanks. False
 // with the reason in `why` when the text is no value of the parameter.
-bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& text, uint32_t& raw,
-                       std::string& why);
+bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& text, uint32_t& raw, std::string& why);
 
 // Writes a raw value read by parse_param_value with `source`; true when the
 // stored value changed.

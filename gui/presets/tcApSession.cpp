@@ -45,9 +45,7 @@ void tcApSession::login_result(bool accepted) {
     note();
 }
 
-bool tcApSession::online() const {
-    return m_iface && m_iface->connected() && m_login.load() == 1 && !m_lost.load();
-}
+bool tcApSession::online() const { return m_iface && m_iface->connected() && m_login.load() == 1 && !m_lost.load(); }
 
 bool tcApSession::wait_for(const std::function<bool()>& pred, int timeout_ms) {
     const auto end = tcClock::now() + std::chrono::milliseconds(timeout_ms < 0 ? m_opt.timeout_ms : timeout_ms);
@@ -58,8 +56,7 @@ bool tcApSession::wait_for(const std::function<bool()>& pred, int timeout_ms) {
         if (pred()) return true;
         if (m_lost.load() || tcClock::now() >= end) return false;
         std::unique_lock<std::mutex> g(m_lock);
-        m_cv.wait_for(g, std::chrono::milliseconds(20),
-                      [&] { return m_messages.load() != seen || m_lost.load(); });
+        m_cv.wait_for(g, std::chrono::milliseconds(20), [&] { return m_messages.load() != seen || m_lost.load(); });
     }
 }
 
@@ -89,8 +86,7 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
         close();
         return OPEN_NO_LINK;
     }
-    if (m_iface->send_login(m_opt.login_value) != 0 ||
-        !wait_for([this] { return m_login.load() != 0; })) {
+    if (m_iface->send_login(m_opt.login_value) != 0 || !wait_for([this] { return m_login.load() != 0; })) {
         why = "no answer to the login from " + where;
         close();
         return OPEN_NO_LINK;
@@ -103,9 +99,7 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
     // The processor reports its state in its own order; the mirror is taken
     // as complete once the live preset and the versions are in and the link
     // has been quiet for a moment (the MAC address usually comes with them).
-    const bool dumped = wait_for([this] {
-        return !m_iface->first_summary_pending() && m_got_version.load();
-    });
+    const bool dumped = wait_for([this] { return !m_iface->first_summary_pending() && m_got_version.load(); });
     if (dumped) {
         const auto quiet = std::chrono::milliseconds(m_opt.settle_ms);
         unsigned last = m_messages.load();

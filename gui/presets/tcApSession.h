@@ -102,8 +102,14 @@ private:
         ++m_versions;
         note();
     }
-    void recv_macaddr() override { m_got_mac = true; note(); }
-    void reboot_enable(bool) override { m_got_reboot = true; note(); }
+    void recv_macaddr() override {
+        m_got_mac = true;
+        note();
+    }
+    void reboot_enable(bool) override {
+        m_got_reboot = true;
+        note();
+    }
     void crc_check() override { note(); }
     void sgmap_version_update(int, int) override { note(); }
     // tcModelEvents (writer's thread, set lock held)

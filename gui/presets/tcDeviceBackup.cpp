@@ -48,8 +48,7 @@ int fail(std::string& why, const std::string& text) {
 } // namespace
 
 bool backup_skips_global(uint16_t id) {
-    return id == GLOBAL_ID_FP_PASSWORD || id == GLOBAL_ID_RCRC || id == GLOBAL_ID_UCRC ||
-           id == GLOBAL_ID_UFLAGS;
+    return id == GLOBAL_ID_FP_PASSWORD || id == GLOBAL_ID_RCRC || id == GLOBAL_ID_UCRC || id == GLOBAL_ID_UFLAGS;
 }
 
 void backup_add_preset(tsDeviceBackup& b, int number, const tsPresetSummary& summary, const tcSettings& set) {
@@ -80,8 +79,7 @@ std::vector<uint8_t> encode_backup(const tsDeviceBackup& b, uint32_t created) {
     put32(out, 0);
     for (const tsBackupPreset& p : b.presets) {
         const std::string name = p.summary.name_text();
-        const std::vector<uint8_t> image =
-            preset_file_bytes(p.summary, *p.settings, created, p.summary.map_version);
+        const std::vector<uint8_t> image = preset_file_bytes(p.summary, *p.settings, created, p.summary.map_version);
         record_header(out, BACKUP_MARK_PRESET, name.size(), image.size(), static_cast<uint16_t>(p.number),
                       p.summary.locked);
         put_complemented(out, reinterpret_cast<const uint8_t*>(name.data()), name.size());

@@ -44,7 +44,7 @@ extern const char* const BACKUP_FILE_EXT; // ".zp90bak"
 bool backup_skips_global(uint16_t id);
 
 struct tsBackupPreset {
-    int number = 0;        // 0..79
+    int number = 0;            // 0..79
     tsPresetSummary summary{}; // name, lock, map version, blocks, checksums
     std::unique_ptr<SETTINGS> settings;
 };

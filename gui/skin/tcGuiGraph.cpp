@@ -94,7 +94,11 @@ void tcGuiGraph::paint(QPainter& painter) {
 tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_APGRAPH, name) {}
 
 bool tcGuiApGraph::skin_attr(int attr, const char* value) {
-    if (attr == SA_COL_AUDIO) { m_audio = colour(value); m_dirty = true; return true; }
+    if (attr == SA_COL_AUDIO) {
+        m_audio = colour(value);
+        m_dirty = true;
+        return true;
+    }
     return tcGuiGraph::skin_attr(attr, value);
 }
 
@@ -120,8 +124,7 @@ void tcGuiApGraph::draw_grid(QPainter& painter, const QRect& plot) {
 
 // ---- tcGuiDynGraph ----
 
-tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name)
-    : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {}
+tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {}
 
 bool tcGuiDynGraph::skin_attr(int attr, const char* value) {
     if (attr >= SA_COL_CURVE_1 && attr <= SA_COL_CURVE_5) {

@@ -36,9 +36,15 @@ public:
 
 protected:
     // Layers drawn into the cached picture, in plot-local pixels.
-    virtual void draw_background(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
+    virtual void draw_background(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
     virtual void draw_grid(QPainter& painter, const QRect& plot);
-    virtual void draw_curves(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
+    virtual void draw_curves(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
 
     tsGraphColours m_colours;
     int m_radius = 0;

@@ -29,7 +29,10 @@ unsigned ring_mask(int style, int value, int min, int max) {
     const double f = static_cast<double>(value - min) / (max - min);
     const long long span = static_cast<long long>(max) - min;
     switch (style) {
-    case RING_DOT: { const int p = round_half_up(20 * f); return positions(p, p); }
+    case RING_DOT: {
+        const int p = round_half_up(20 * f);
+        return positions(p, p);
+    }
     case RING_BAR: return positions(0, round_half_up(21 * f) - 1);
     case RING_REBAR: return positions(round_half_up(21 * f), 20);
     case RING_SPREAD: {
@@ -49,8 +52,8 @@ unsigned ring_mask(int style, int value, int min, int max) {
 }
 
 int ring_style(const char* text) {
-    static const char* const names[] = {"SIMPLE", "RING_DOT", "RING_BAR", "RING_REBAR",
-                                        "RING_SPREAD", "RING_Q", "RING_PAN"};
+    static const char* const names[] = {"SIMPLE",      "RING_DOT", "RING_BAR", "RING_REBAR",
+                                        "RING_SPREAD", "RING_Q",   "RING_PAN"};
     for (int i = 0; i < 7; ++i)
         if (text && std::strcmp(text, names[i]) == 0) return i;
     return -1;
@@ -74,15 +77,21 @@ int knob_key_step(int key) {
     switch (key) {
     case GUI_KEY_PAGE_UP: return 10;
     case GUI_KEY_PAGE_DOWN: return -10;
-    case GUI_KEY_UP: case GUI_KEY_RIGHT: return 1;
-    case GUI_KEY_DOWN: case GUI_KEY_LEFT: return -1;
+    case GUI_KEY_UP:
+    case GUI_KEY_RIGHT: return 1;
+    case GUI_KEY_DOWN:
+    case GUI_KEY_LEFT: return -1;
     default: return 0;
     }
 }
 
 bool tsKnobLook::read(tcBench* bench, int attr, const char* value) {
     switch (attr) {
-    case SA_TYPE: { const int s = ring_style(value); if (s >= 0) style = s; return true; }
+    case SA_TYPE: {
+        const int s = ring_style(value);
+        if (s >= 0) style = s;
+        return true;
+    }
     case SA_BMP_KIMAGE: knob = value ? bench->find_image(value) : nullptr; return true;
     case SA_BMP_LIMAGE: ring = value ? bench->find_image(value) : nullptr; return true;
     default: return false;
@@ -212,8 +221,10 @@ void tcGuiKnombo::browse(int step) {
     const int count = m_items.size();
     if (step == 0 || count == 0) return;
     int index = m_browse + step;
-    if (m_wrap) index = ((index % count) + count) % count;
-    else index = clamp(index, 0, count - 1);
+    if (m_wrap)
+        index = ((index % count) + count) % count;
+    else
+        index = clamp(index, 0, count - 1);
     if (index == m_browse) return;
     m_browse = index;
     request_repaint();
@@ -251,9 +262,12 @@ void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
 void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }
 
 void tcGuiKnombo::on_key(int, int, int key) {
-    if (key == GUI_KEY_ENTER) commit();
-    else if (key == GUI_KEY_ESCAPE) fall_back();
-    else browse(knob_key_step(key));
+    if (key == GUI_KEY_ENTER)
+        commit();
+    else if (key == GUI_KEY_ESCAPE)
+        fall_back();
+    else
+        browse(knob_key_step(key));
 }
 
 void tcGuiKnombo::paint(QPainter& painter) {
@@ -315,7 +329,8 @@ void tcGuiSlider::set_value(int value) {
 }
 
 int tcGuiSlider::thumb_position() const {
-    const double f = m_range_max == m_range_min ? 0.0 : static_cast<double>(m_value - m_range_min) / (m_range_max - m_range_min);
+    const double f =
+        m_range_max == m_range_min ? 0.0 : static_cast<double>(m_value - m_range_min) / (m_range_max - m_range_min);
     if (m_cfg.horizontal) return round_half_up(f * (m_width - m_thumb_w)) + m_thumb_w / 2;
     return m_height - m_thumb_h / 2 - round_half_up(f * (m_height - m_thumb_h));
 }
@@ -328,8 +343,10 @@ void tcGuiSlider::paint(QPainter& painter) {
     if (m_cfg.thumb) {
         const int section = m_hover && m_cfg.thumb->sections() > 1 ? 1 : 0;
         const int p = thumb_position();
-        if (m_cfg.horizontal) m_cfg.thumb->draw_section(painter, section, m_x + p - m_thumb_w / 2, m_y + (m_height - m_thumb_h) / 2);
-        else m_cfg.thumb->draw_section(painter, section, m_x + (m_width - m_thumb_w) / 2, m_y + p - m_thumb_h / 2);
+        if (m_cfg.horizontal)
+            m_cfg.thumb->draw_section(painter, section, m_x + p - m_thumb_w / 2, m_y + (m_height - m_thumb_h) / 2);
+        else
+            m_cfg.thumb->draw_section(painter, section, m_x + (m_width - m_thumb_w) / 2, m_y + p - m_thumb_h / 2);
     }
     draw_text(painter, m_alignment, 0, 0, 0);
     draw_decorations(painter, 0, 0);

@@ -66,7 +66,10 @@ private:
         int text_dx = 0, text_dy = 0;
     };
     tsMeterSkin m_cfg;
-    struct tsBarpos { int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0; bool x_set = false, y_set = false, ox_set = false, oy_set = false; };
+    struct tsBarpos {
+        int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0;
+        bool x_set = false, y_set = false, ox_set = false, oy_set = false;
+    };
     tsBarpos m_barpos;
     std::vector<unsigned char> m_level, m_on, m_overload;
     int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8;

@@ -46,9 +46,12 @@ bool tcGuiCombo::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_TYPE:
     case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "DROP") == 0) m_cfg.type = DROP;
-        else if (value && std::strcmp(value, "ROLL") == 0) m_cfg.type = ROLL;
-        else if (value && std::strcmp(value, "USER") == 0) m_cfg.type = USER;
+        if (value && std::strcmp(value, "DROP") == 0)
+            m_cfg.type = DROP;
+        else if (value && std::strcmp(value, "ROLL") == 0)
+            m_cfg.type = ROLL;
+        else if (value && std::strcmp(value, "USER") == 0)
+            m_cfg.type = USER;
         return true;
     case SA_MODE_REVERSE: m_cfg.reverse = skin_value::to_flag(value); return true;
     case SA_MODE_AUTOROLL: m_mode_flag = skin_value::to_flag(value) ? 1 : 0; return true;
@@ -103,8 +106,10 @@ bool tcGuiListbox::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_TYPE:
     case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "SINGLE") == 0) m_cfg.type = SINGLE;
-        else if (value && std::strcmp(value, "MULTI") == 0) m_cfg.type = MULTI;
+        if (value && std::strcmp(value, "SINGLE") == 0)
+            m_cfg.type = SINGLE;
+        else if (value && std::strcmp(value, "MULTI") == 0)
+            m_cfg.type = MULTI;
         return true;
     case SA_MODE_SCLICKABLE: m_single_click = skin_value::to_flag(value); return true;
     case SA_ITEM_FONT: m_cfg.item_font = value ? value : ""; return true;
@@ -153,7 +158,10 @@ tcGuiRadioGroup::tcGuiRadioGroup(tcBench* owner, const std::string& name)
     : tcGuiObject(owner, GUI_KIND_RADIOGROUP, name) {}
 
 bool tcGuiRadioGroup::skin_attr(int attr, const char* value) {
-    if (attr == SA_BMP_ITEM) { m_cfg.item_image = image(value); return true; }
+    if (attr == SA_BMP_ITEM) {
+        m_cfg.item_image = image(value);
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -185,7 +193,10 @@ void tcGuiRadioGroup::finish_load() {
 
 bool tcGuiRadioGroup::select_named(const std::string& name) {
     for (tcGuiRadioItem* item : m_items)
-        if (item->name() == name) { select(item); return true; }
+        if (item->name() == name) {
+            select(item);
+            return true;
+        }
     return false;
 }
 
@@ -215,21 +226,32 @@ void tcGuiRadioGroup::paint(QPainter& painter) {
 
 // ---- tcGuiRadioItem ----
 
-tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
+tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
     m_width = m_height = 20;
     update_bounds();
 }
 
 bool tcGuiRadioItem::skin_attr(int attr, const char* value) {
     switch (attr) {
-    case SA_RITEM_X: m_rx = offset(value); m_rx_set = true; return true;
-    case SA_RITEM_Y: m_ry = offset(value); m_ry_set = true; return true;
+    case SA_RITEM_X:
+        m_rx = offset(value);
+        m_rx_set = true;
+        return true;
+    case SA_RITEM_Y:
+        m_ry = offset(value);
+        m_ry_set = true;
+        return true;
     case SA_RITEM_VALUE: return tcGuiObject::skin_attr(SA_TEXT_VALUE, value);
     case SA_RITEM_COLOR: return tcGuiObject::skin_attr(SA_TEXT_COLOR, value);
     case SA_RITEM_FONT: return tcGuiObject::skin_attr(SA_TEXT_FONT, value);
-    case SA_RITEM_TX: m_tx = offset(value); m_tx_set = true; return true;
-    case SA_RITEM_TY: m_ty = offset(value); m_ty_set = true; return true;
+    case SA_RITEM_TX:
+        m_tx = offset(value);
+        m_tx_set = true;
+        return true;
+    case SA_RITEM_TY:
+        m_ty = offset(value);
+        m_ty_set = true;
+        return true;
     case SA_RITEM_IMAGE: m_picture = image(value); return true;
     default: return tcGuiObject::skin_attr(attr, value);
     }
@@ -271,8 +293,10 @@ void tcGuiRadioItem::paint(QPainter& painter) {
     if (m_picture) {
         const int n = m_picture->sections();
         int section = 0;
-        if (n == 2 || n == 3) section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
-        else if (n == 6) section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
+        if (n == 2 || n == 3)
+            section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
+        else if (n == 6)
+            section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
         m_picture->draw_section(painter, section, m_x, m_y);
     }
     draw_text(painter, m_alignment, 0, 0, 0);
@@ -303,8 +327,14 @@ bool tcGuiDisplay::skin_attr(int attr, const char* value) {
         return true;
     };
     switch (attr) {
-    case SA_TEXT_MAXCHARS: m_cfg.maxchars = offset(value); update_shown(); return true;
-    case SA_TEXT_PAD: m_cfg.pad = skin_value::to_flag(value); update_shown(); return true;
+    case SA_TEXT_MAXCHARS:
+        m_cfg.maxchars = offset(value);
+        update_shown();
+        return true;
+    case SA_TEXT_PAD:
+        m_cfg.pad = skin_value::to_flag(value);
+        update_shown();
+        return true;
     case SA_COL_FG: c.fg[NORMAL] = colour(value); return true;
     case SA_COL_FG_ERROR: c.fg[ERROR] = colour(value); return true;
     case SA_COL_FG_WARN: c.fg[WARNING] = colour(value); return true;

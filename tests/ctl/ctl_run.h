@@ -86,8 +86,6 @@ inline std::unique_ptr<zp90sim::tcSimServer> start_sim(const std::string& passwo
     return sim;
 }
 
-inline bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace ctl_test

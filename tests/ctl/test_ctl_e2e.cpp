@@ -16,7 +16,7 @@ using preset_test::tcTempDir;
 namespace {
 
 class CtlSim : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { sim = start_sim(); }
     void TearDown() override {
         if (sim) sim->stop();

@@ -76,9 +76,9 @@ TEST(CtlMain, HelpDocumentsEveryCommandAndTheCronUse) {
     const tsOut top = run({"--help"});
     EXPECT_EQ(top.rc, EXIT_OK);
     EXPECT_TRUE(has(top.out, "crontab"));
-    for (const char* cmd : {"status", "presets", "get", "set", "take", "save", "rename", "lock", "unlock", "delete",
-                            "fetch", "store", "backup", "restore", "meters", "discover", "reboot", "upgrade",
-                            "preset"}) {
+    for (const char* cmd :
+         {"status", "presets", "get", "set", "take", "save", "rename", "lock", "unlock", "delete", "fetch", "store",
+          "backup", "restore", "meters", "discover", "reboot", "upgrade", "preset"}) {
         EXPECT_TRUE(has(top.out, cmd)) << cmd;
         const tsOut one = run({cmd, "--help"});
         EXPECT_EQ(one.rc, EXIT_OK) << cmd;
@@ -105,12 +105,12 @@ TEST(CtlPresetFiles, ShowReadsAllThreeFormsIncludingHandMadeOnes) {
     tcTempDir dir;
     const uint16_t f = VALUE_ID_INPUT_ANA_GAIN, i = VALUE_ID_INPUT_SRC;
     // Older binary form and SG form made by hand, and the text form.
-    spit(dir.file("old.zp90"), hand_binary("KESTRAVINE ZP90 PRESET:Old Timer\n", false, 1, 2, 0, 0, 0,
-                                          {{f, fbits(6.0f)}, {i, 1}}));
-    spit(dir.file("sg.zp90"), hand_binary("KESTRAVINE ZP90 SG PRESET:Hand SG: \n", true, 0, 0, 0, 0, 12,
-                                         {{f, fbits(-3.0f)}}));
-    spit(dir.file("text.zp90"), "ZP90 PRESET FILE:Texty\r\n" + std::to_string(i) + ":1\r\n" +
-                                    std::to_string(f) + ":2.5\r\n");
+    spit(dir.file("old.zp90"),
+         hand_binary("KESTRAVINE ZP90 PRESET:Old Timer\n", false, 1, 2, 0, 0, 0, {{f, fbits(6.0f)}, {i, 1}}));
+    spit(dir.file("sg.zp90"),
+         hand_binary("KESTRAVINE ZP90 SG PRESET:Hand SG: \n", true, 0, 0, 0, 0, 12, {{f, fbits(-3.0f)}}));
+    spit(dir.file("text.zp90"),
+         "ZP90 PRESET FILE:Texty\r\n" + std::to_string(i) + ":1\r\n" + std::to_string(f) + ":2.5\r\n");
     struct {
         const char* file;
         const char* name;

@@ -54,7 +54,8 @@ TEST(DeviceBackup, RoundTripKeepsSlotsNamesLocksOriginsValuesAndLeavesOutAccessV
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_TRUE(r.presets[k].summary.same_as(b.presets[k].summary)) << k;
         EXPECT_EQ(0, std::memcmp(r.presets[k].summary.extra1, b.presets[k].summary.extra1, tsPresetSummary::BLOCK_LEN));
-        for (uint16_t id = r.presets[k].settings->first_id(); id != PARAM_ID_END; id = r.presets[k].settings->next_id(id))
+        for (uint16_t id = r.presets[k].settings->first_id(); id != PARAM_ID_END;
+             id = r.presets[k].settings->next_id(id))
             ASSERT_EQ(r.presets[k].settings->get_raw(id), b.presets[k].settings->get_raw(id)) << id;
     }
     EXPECT_EQ(r.presets[0].summary.locked, PRESET_LOCKED);
@@ -100,10 +101,15 @@ TEST(DeviceBackup, DamagedFilesAreRefusedWhole) {
         {"slot out of range", [&](tcBytes& b) { put16_at(b, first_record + 8, 80); }},
         {"bad lock state", [&](tcBytes& b) { put16_at(b, first_record + 10, 3); }},
         {"image not a preset", [&](tcBytes& b) { b[first_record + 12 + 12 + 1] ^= 0xFF; }},
-        {"huge data length", [&](tcBytes& b) {
-             b[first_record + 4] = 0xF0; b[first_record + 5] = 0xFF; b[first_record + 6] = 0xFF; b[first_record + 7] = 0xFF;
+        {"huge data length",
+         [&](tcBytes& b) {
+             b[first_record + 4] = 0xF0;
+             b[first_record + 5] = 0xFF;
+             b[first_record + 6] = 0xFF;
+             b[first_record + 7] = 0xFF;
          }},
-        {"globals missing", [](tcBytes& b) {
+        {"globals missing",
+         [](tcBytes& b) {
              b.resize(b.size() - (BACKUP_RECORD_HEADER_BYTES + 14 * 6));
              b[12] -= 1;
          }},

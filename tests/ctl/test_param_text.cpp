@@ -20,7 +20,7 @@ TEST(ParamText, NamesMatchWithOrWithoutPrefixInAnyCase) {
         {"  Value_Id_Agc_In ", false, VALUE_ID_AGC_IN},
         {"GLOBAL_ID_TEST_LEVEL", true, GLOBAL_ID_TEST_LEVEL},
         {"test_level", true, GLOBAL_ID_TEST_LEVEL},
-        {"ID_INPUT_SRC", false, 0},        // a part of the prefix is no name
+        {"ID_INPUT_SRC", false, 0},         // a part of the prefix is no name
         {"GLOBAL_ID_TEST_LEVEL", false, 0}, // another scope's name
         {"test_level", false, 0},
         {"", false, 0},

@@ -46,8 +46,7 @@ bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
 
 void copy_tree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
@@ -88,7 +87,7 @@ template <typename T> void on_modal(const std::function<void(T*)>& fn) {
 }
 
 class PresetWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         zp90_test_app();
         ASSERT_TRUE(home.isValid() && work.isValid());
@@ -181,8 +180,7 @@ TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
         for (int row = 0; row < list->count(); ++row) {
             if (list->item(row)->data(Qt::UserRole).toInt() != 31) continue;
             list->scrollToItem(list->item(row));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         }
         QTest::mouseClick(button(dlg, "Take"), Qt::LeftButton);
     });
@@ -224,8 +222,7 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
     EXPECT_TRUE(wait_for([&] {
         tcIddApGui::tsParamEntry e;
         return sim->live_entry(id, e) &&
-               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) ==
-                   live.get_raw(id);
+               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) == live.get_raw(id);
     }));
 }
 

@@ -36,8 +36,10 @@ void copy_tree(const QString& from, const QString& to) {
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
     }
 }
 
@@ -142,9 +144,8 @@ TEST_F(MainWindow, ChangesTravelBothWays) {
     // A front-panel change arrives and lands in the model.
     const uint16_t other = VALUE_ID_INPUT_DIG_GAIN;
     const float before = live->get_float(other);
-    const float wanted = live->position_to_value(other, live->get_raw(other) == live->max_raw(other)
-                                                           ? live->min_raw(other)
-                                                           : live->max_raw(other));
+    const float wanted = live->position_to_value(
+        other, live->get_raw(other) == live->max_raw(other) ? live->min_raw(other) : live->max_raw(other));
     ASSERT_NE(before, wanted);
     ASSERT_EQ(sim->set_live_float(other, wanted), 0);
     ASSERT_TRUE(wait_for([&] { return live->get_float(other) == wanted; }));

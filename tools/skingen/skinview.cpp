@@ -18,12 +18,18 @@
 namespace {
 
 void demo_values(tcBench& bench) {
-    const struct { const char* name; int value; } knobs[] = {
-        {"CNTRL_INPUT_GAIN", 170}, {"CNTRL_INPUT_BAL", 150}, {"CNTRL_HPF", 60}, {"CNTRL_WIDTH", 180},
-        {"NAV_KNOB", 200}};
+    const struct {
+        const char* name;
+        int value;
+    } knobs[] = {{"CNTRL_INPUT_GAIN", 170},
+                 {"CNTRL_INPUT_BAL", 150},
+                 {"CNTRL_HPF", 60},
+                 {"CNTRL_WIDTH", 180},
+                 {"NAV_KNOB", 200}};
     for (const auto& k : knobs)
         if (auto* knob = bench.find_as<tcGuiKnob>(k.name)) knob->set_value(k.value);
-    if (auto* d = bench.find_as<tcGuiDisplay>("HEADER::STATUS")) d->set_value_text(QStringLiteral("OnLine  ·  Studio A"));
+    if (auto* d = bench.find_as<tcGuiDisplay>("HEADER::STATUS"))
+        d->set_value_text(QStringLiteral("OnLine  ·  Studio A"));
     if (auto* d = bench.find_as<tcGuiDisplay>("DISP_INPUT_GAIN")) d->set_value_text(QStringLiteral("+4.5 dB"));
     if (auto* d = bench.find_as<tcGuiDisplay>("DISP_MODE")) d->set_value_text(QStringLiteral("Mode: Multiband"));
     if (auto* l = bench.find_as<tcGuiLamp>("HEADER::LINK")) l->set_lamp_state(1);
@@ -38,7 +44,8 @@ void demo_values(tcBench& bench) {
     if (auto* s = bench.find_as<tcGuiSlider>("CNTRL_OUTPUT_LEVEL")) s->set_value(190);
     if (auto* l = bench.find_as<tcGuiListbox>("PRESET_LIST"))
         l->set_items({"001  FM Loud", "002  Talk", "003  Classical", "004  Rock", "005  Jazz", "006  News",
-                      "007  Urban", "008  Country", "009  Gentle", "010  Sports"}, 0);
+                      "007  Urban", "008  Country", "009  Gentle", "010  Sports"},
+                     0);
     const unsigned char on[2] = {1, 1}, none[2] = {0, 0}, clip[2] = {0, 1};
     const unsigned char in_levels[2] = {236, 229}, out_levels[2] = {250, 252}, gr[2] = {200, 186};
     if (auto* m = bench.find_as<tcGuiMeter>("MTR_INPUT")) m->set_levels(in_levels, on, none);

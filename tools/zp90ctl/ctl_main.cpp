@@ -11,52 +11,51 @@
 
 namespace {
 
-const char* const k_usage =
-    "Usage: zp90ctl [OPTIONS] COMMAND [ARGS]\n"
-    "\n"
-    "Scripted control of a ZP90 processor and its preset files.\n"
-    "\n"
-    "Options (before the command):\n"
-    "  --host ADDR           processor address (default 127.0.0.1)\n"
-    "  --port N              processor TCP port (default 55986)\n"
-    "  --password TEXT       login password\n"
-    "  --password-file FILE  read the login password from the first line of FILE\n"
-    "  --device NAME         address and stored login of a configured device\n"
-    "  -data NAME, --data NAME  data folder name of the device files (default zp90)\n"
-    "  --timeout SECONDS     longest wait for the processor (default 10)\n"
-    "  --json                machine-readable output\n"
-    "  --help                this text; COMMAND --help explains a command\n"
-    "\n"
-    "On-line commands:\n"
-    "  status                      versions, MAC address, running preset\n"
-    "  presets                     the 80 preset slots\n"
-    "  get [NAME ...]              live preset parameters (all without NAME)\n"
-    "  get --globals [NAME ...]    global parameters\n"
-    "  set NAME=VALUE ...          change live parameters or globals\n"
-    "  take N                      recall preset N\n"
-    "  save N NAME                 store the live settings as preset N\n"
-    "  rename N NAME | lock N | unlock N | delete N ...\n"
-    "  fetch N FILE.zp90           copy preset N into a preset file\n"
-    "  store FILE.zp90 N           copy a preset file into preset N\n"
-    "  backup FILE                 every used preset and the globals into FILE\n"
-    "  restore FILE [--force]      put a backup back on the processor\n"
-    "  meters [--count K] [--tcp]  K meter records as levels (default 1)\n"
-    "  reboot --yes                restart the processor\n"
-    "  upgrade FILE --yes          firmware update (not available yet)\n"
-    "\n"
-    "Other commands:\n"
-    "  discover [--target ADDR[:PORT]] [--listen-port N] [--wait SECONDS]\n"
-    "  preset show FILE | preset new NAME FILE | preset set FILE NAME=VALUE ...\n"
-    "  preset diff A B\n"
-    "\n"
-    "Presets are numbered 1 to 80. Exit status: 0 success, 1 failure (one line\n"
-    "on standard error), 2 wrong usage.\n"
-    "\n"
-    "Example (crontab): a backup, then the talk preset for the news at 06:55\n"
-    "and the night preset at 23:00:\n"
-    "  50 6 * * *  zp90ctl --device Studio backup /srv/zp90/$(date +\\%a).zp90bak\n"
-    "  55 6 * * *  zp90ctl --device Studio take 12\n"
-    "  0 23 * * *  zp90ctl --device Studio take 31\n";
+const char* const k_usage = "Usage: zp90ctl [OPTIONS] COMMAND [ARGS]\n"
+                            "\n"
+                            "Scripted control of a ZP90 processor and its preset files.\n"
+                            "\n"
+                            "Options (before the command):\n"
+                            "  --host ADDR           processor address (default 127.0.0.1)\n"
+                            "  --port N              processor TCP port (default 55986)\n"
+                            "  --password TEXT       login password\n"
+                            "  --password-file FILE  read the login password from the first line of FILE\n"
+                            "  --device NAME         address and stored login of a configured device\n"
+                            "  -data NAME, --data NAME  data folder name of the device files (default zp90)\n"
+                            "  --timeout SECONDS     longest wait for the processor (default 10)\n"
+                            "  --json                machine-readable output\n"
+                            "  --help                this text; COMMAND --help explains a command\n"
+                            "\n"
+                            "On-line commands:\n"
+                            "  status                      versions, MAC address, running preset\n"
+                            "  presets                     the 80 preset slots\n"
+                            "  get [NAME ...]              live preset parameters (all without NAME)\n"
+                            "  get --globals [NAME ...]    global parameters\n"
+                            "  set NAME=VALUE ...          change live parameters or globals\n"
+                            "  take N                      recall preset N\n"
+                            "  save N NAME                 store the live settings as preset N\n"
+                            "  rename N NAME | lock N | unlock N | delete N ...\n"
+                            "  fetch N FILE.zp90           copy preset N into a preset file\n"
+                            "  store FILE.zp90 N           copy a preset file into preset N\n"
+                            "  backup FILE                 every used preset and the globals into FILE\n"
+                            "  restore FILE [--force]      put a backup back on the processor\n"
+                            "  meters [--count K] [--tcp]  K meter records as levels (default 1)\n"
+                            "  reboot --yes                restart the processor\n"
+                            "  upgrade FILE --yes          firmware update (not available yet)\n"
+                            "\n"
+                            "Other commands:\n"
+                            "  discover [--target ADDR[:PORT]] [--listen-port N] [--wait SECONDS]\n"
+                            "  preset show FILE | preset new NAME FILE | preset set FILE NAME=VALUE ...\n"
+                            "  preset diff A B\n"
+                            "\n"
+                            "Presets are numbered 1 to 80. Exit status: 0 success, 1 failure (one line\n"
+                            "on standard error), 2 wrong usage.\n"
+                            "\n"
+                            "Example (crontab): a backup, then the talk preset for the news at 06:55\n"
+                            "and the night preset at 23:00:\n"
+                            "  50 6 * * *  zp90ctl --device Studio backup /srv/zp90/$(date +\\%a).zp90bak\n"
+                            "  55 6 * * *  zp90ctl --device Studio take 12\n"
+                            "  0 23 * * *  zp90ctl --device Studio take 31\n";
 
 struct tsHelp {
     const char* command;
@@ -234,9 +233,8 @@ int zp90ctl_main(int argc, const char* const* argv, std::ostream& out, std::ostr
             if (!read_int(next(), 1, 3600, v)) return c.usage("", "--timeout needs whole seconds from 1 to 3600");
             c.timeout_ms = static_cast<int>(v * 1000);
         } else {
-            return c.usage("", has_next || a.rfind("--", 0) != 0 || a == "--json"
-                                   ? "unknown option " + a
-                                   : "option " + a + " needs a value");
+            return c.usage("", has_next || a.rfind("--", 0) != 0 || a == "--json" ? "unknown option " + a
+                                                                                  : "option " + a + " needs a value");
         }
     }
     if (i >= argc) return c.usage("", "no command given");
@@ -271,7 +269,6 @@ int zp90ctl_main(int argc, const char* const* argv, std::ostream& out, std::ostr
         c.login_given = true;
     }
     if (c.host.empty()) c.host = "127.0.0.1";
-    if (c.password_given)
-        c.login_value = c.password.empty() ? 0 : crc32_ieee(c.password.data(), c.password.size());
+    if (c.password_given) c.login_value = c.password.empty() ? 0 : crc32_ieee(c.password.data(), c.password.size());
     return run_online(c, command, args);
 }

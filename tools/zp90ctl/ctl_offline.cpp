@@ -111,7 +111,8 @@ int preset_set(tsCtl& c, const tcArgs& args) {
     if (args.size() < 3) return c.usage("preset set", "give a file and NAME=VALUE");
     for (size_t k = 2; k < args.size(); ++k) {
         std::string name, value;
-        if (!split_assignment(args[k], name, value)) return c.usage("preset set", "\"" + args[k] + "\" is not NAME=VALUE");
+        if (!split_assignment(args[k], name, value))
+            return c.usage("preset set", "\"" + args[k] + "\" is not NAME=VALUE");
     }
     SETTINGS set;
     tsPresetSummary s{};
@@ -159,8 +160,10 @@ int preset_diff(tsCtl& c, const tcArgs& args) {
             *c.out << line << "\n";
         }
     }
-    if (c.json) *c.out << j.end_array().key("count").value(count).end_object().text() << "\n";
-    else *c.out << count << " parameter" << (count == 1 ? "" : "s") << " differ\n";
+    if (c.json)
+        *c.out << j.end_array().key("count").value(count).end_object().text() << "\n";
+    else
+        *c.out << count << " parameter" << (count == 1 ? "" : "s") << " differ\n";
     return EXIT_OK;
 }
 
@@ -205,7 +208,8 @@ int run_discover(tsCtl& c, const tcArgs& args) {
         } else if (a == "--wait" && more) {
             char* end = nullptr;
             wait_s = std::strtod(args[++k].c_str(), &end);
-            if (!end || *end || !(wait_s > 0 && wait_s <= 60)) return c.usage("discover", "--wait needs 0.1 to 60 seconds");
+            if (!end || *end || !(wait_s > 0 && wait_s <= 60))
+                return c.usage("discover", "--wait needs 0.1 to 60 seconds");
         } else {
             return c.usage("discover", "unknown argument " + a);
         }
@@ -226,8 +230,8 @@ int run_discover(tsCtl& c, const tcArgs& args) {
     for (const tsLocatorEntry& e : units) {
         char mac[24] = "";
         if (e.info.has_mac)
-            std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", e.info.mac[0], e.info.mac[1],
-                          e.info.mac[2], e.info.mac[3], e.info.mac[4], e.info.mac[5]);
+            std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", e.info.mac[0], e.info.mac[1], e.info.mac[2],
+                          e.info.mac[3], e.info.mac[4], e.info.mac[5]);
         const std::string name = reported_name(e.info);
         const std::string addr = ipv4_text(e.info.has_ipaddr ? e.info.ipaddr : e.address);
         if (c.json) {
@@ -244,7 +248,9 @@ int run_discover(tsCtl& c, const tcArgs& args) {
             *c.out << line << "\n";
         }
     }
-    if (c.json) *c.out << j.end_array().text() << "\n";
-    else if (units.empty()) *c.out << "no unit answered\n";
+    if (c.json)
+        *c.out << j.end_array().text() << "\n";
+    else if (units.empty())
+        *c.out << "no unit answered\n";
     return EXIT_OK;
 }

@@ -78,7 +78,10 @@ int cmd_status(tsCtl& c, tcApSession& s) {
         std::snprintf(boot, sizeof boot, "%u.%u", v.boot_major, v.boot_minor);
         j.key("boot_version").value(boot).key("mac").value(mac);
         j.key("preset").begin_object().key("name").value(live.name_text());
-        j.key("origin").value(map_version_text(live.map_version)).key("map_version").value(static_cast<int>(live.map_version));
+        j.key("origin")
+            .value(map_version_text(live.map_version))
+            .key("map_version")
+            .value(static_cast<int>(live.map_version));
         j.key("modified").value(modified).end_object().end_object();
         *c.out << j.text() << "\n";
         return EXIT_OK;
@@ -127,9 +130,12 @@ int cmd_get(tsCtl& c, tcApSession& s, const tcArgs& args) {
     bool globals = false;
     std::vector<std::string> names;
     for (const std::string& a : args) {
-        if (a == "--globals") globals = true;
-        else if (!a.empty() && a[0] == '-') return c.usage("get", "unknown option " + a);
-        else names.push_back(a);
+        if (a == "--globals")
+            globals = true;
+        else if (!a.empty() && a[0] == '-')
+            return c.usage("get", "unknown option " + a);
+        else
+            names.push_back(a);
     }
     tcParamSet& set = globals ? static_cast<tcParamSet&>(s.model().globals())
                               : static_cast<tcParamSet&>(*s.model().live().settings(0));
@@ -333,8 +339,8 @@ int cmd_backup(tsCtl& c, tcApSession& s, const tcArgs& args) {
         j.end_array().key("globals").value(static_cast<int>(b.globals.size())).end_object();
         *c.out << j.text() << "\n";
     } else {
-        *c.out << "backed up " << b.presets.size() << " presets and " << b.globals.size() << " globals into "
-               << args[0] << "\n";
+        *c.out << "backed up " << b.presets.size() << " presets and " << b.globals.size() << " globals into " << args[0]
+               << "\n";
     }
     return EXIT_OK;
 }
@@ -353,10 +359,14 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     std::string file;
     bool force = false;
     for (const std::string& a : args) {
-        if (a == "--force") force = true;
-        else if (!a.empty() && a[0] == '-') return c.usage("restore", "unknown option " + a);
-        else if (file.empty()) file = a;
-        else return c.usage("restore", "give one file");
+        if (a == "--force")
+            force = true;
+        else if (!a.empty() && a[0] == '-')
+            return c.usage("restore", "unknown option " + a);
+        else if (file.empty())
+            file = a;
+        else
+            return c.usage("restore", "give one file");
     }
     if (file.empty()) return c.usage("restore", "give the backup file");
     tsDeviceBackup b;
@@ -369,8 +379,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     for (const tsBackupPreset& p : b.presets) {
         const tsPresetSummary cur = slot_summary(s, p.number);
         if (same_preset(cur, p.summary) && cur.locked == p.summary.locked) continue;
-        if (cur.in_use && cur.locked != PRESET_UNLOCKED && !force)
-            locked.push_back(slot_text(p.number));
+        if (cur.in_use && cur.locked != PRESET_UNLOCKED && !force) locked.push_back(slot_text(p.number));
         todo.push_back(&p);
     }
     if (!locked.empty()) {
@@ -406,8 +415,8 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
             c.show_progress("", true);
             return c.fail("preset " + slot_text(n) + " could not be given its lock state; restore stopped");
         }
-        changes.push_back({"preset " + slot_text(n), before,
-                           p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")"});
+        changes.push_back(
+            {"preset " + slot_text(n), before, p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")"});
     }
     c.show_progress("", true);
 
@@ -427,7 +436,14 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
         tcJson j;
         j.begin_object().key("file").value(file).key("changes").begin_array();
         for (const tsChange& ch : changes)
-            j.begin_object().key("what").value(ch.what).key("before").value(ch.before).key("after").value(ch.after).end_object();
+            j.begin_object()
+                .key("what")
+                .value(ch.what)
+                .key("before")
+                .value(ch.before)
+                .key("after")
+                .value(ch.after)
+                .end_object();
         j.end_array().end_object();
         *c.out << j.text() << "\n";
     } else if (changes.empty()) {
@@ -467,19 +483,25 @@ int cmd_meters(tsCtl& c, tcApSession& s, const tcArgs& args, bool tcp) {
             j.begin_object();
             auto pair = [&](const char* name, const uint8_t* v) {
                 j.key(name).begin_array().value(static_cast<int>(v[0])).value(static_cast<int>(v[1])).end_array();
-                j.key(std::string(name) + "_db").begin_array().value(static_cast<double>(meter_level_db(v[0])))
-                    .value(static_cast<double>(meter_level_db(v[1]))).end_array();
+                j.key(std::string(name) + "_db")
+                    .begin_array()
+                    .value(static_cast<double>(meter_level_db(v[0])))
+                    .value(static_cast<double>(meter_level_db(v[1])))
+                    .end_array();
             };
             pair("input", l.in);
             pair("output", l.out);
             // The gain-reduction bytes have no fixed dB scale: given as sent.
-            j.key("gain_reduction").begin_array().value(static_cast<int>(l.gr[0])).value(static_cast<int>(l.gr[1])).end_array();
+            j.key("gain_reduction")
+                .begin_array()
+                .value(static_cast<int>(l.gr[0]))
+                .value(static_cast<int>(l.gr[1]))
+                .end_array();
             j.key("bs412_gain_reduction").value(static_cast<int>(l.bs412_gr));
             j.key("temperature").value(static_cast<double>(l.temperature)).end_object();
         } else {
             char line[200];
-            std::snprintf(line, sizeof line,
-                          "in %3u %3u (%6.2f %6.2f dB)  out %3u %3u (%6.2f %6.2f dB)  gr %3u %3u",
+            std::snprintf(line, sizeof line, "in %3u %3u (%6.2f %6.2f dB)  out %3u %3u (%6.2f %6.2f dB)  gr %3u %3u",
                           l.in[0], l.in[1], static_cast<double>(meter_level_db(l.in[0])),
                           static_cast<double>(meter_level_db(l.in[1])), l.out[0], l.out[1],
                           static_cast<double>(meter_level_db(l.out[0])), static_cast<double>(meter_level_db(l.out[1])),
@@ -501,8 +523,7 @@ bool has_yes(const tcArgs& args) {
 // when the arguments look right.
 int check_usage(tsCtl& c, const std::string& command, const tcArgs& args) {
     auto number = [&](const std::string& t) {
-        return preset_number(t) >= 0 ? EXIT_OK
-                                     : c.usage(command, "\"" + t + "\" is not a preset number from 1 to 80");
+        return preset_number(t) >= 0 ? EXIT_OK : c.usage(command, "\"" + t + "\" is not a preset number from 1 to 80");
     };
     auto count = [&](size_t n, const char* what) { return args.size() == n ? EXIT_OK : c.usage(command, what); };
     int rc = EXIT_OK;
@@ -556,23 +577,39 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     if (s.open(o, why) != tcApSession::OPEN_OK) return c.fail(why);
 
     int rc = EXIT_FAILED;
-    if (command == "status") rc = cmd_status(c, s);
-    else if (command == "presets") rc = cmd_presets(c, s);
-    else if (command == "get") rc = cmd_get(c, s, args);
-    else if (command == "set") rc = cmd_set(c, s, args);
-    else if (command == "take") rc = cmd_take(c, s, args);
-    else if (command == "save") rc = cmd_save(c, s, args);
-    else if (command == "rename") rc = cmd_rename(c, s, args);
-    else if (command == "lock" || command == "unlock") rc = cmd_lock(c, s, command, args);
-    else if (command == "delete") rc = cmd_delete(c, s, args);
-    else if (command == "fetch") rc = cmd_fetch(c, s, args);
-    else if (command == "store") rc = cmd_store(c, s, args);
-    else if (command == "backup") rc = cmd_backup(c, s, args);
-    else if (command == "restore") rc = cmd_restore(c, s, args);
-    else if (command == "meters") rc = cmd_meters(c, s, args, tcp_meters);
+    if (command == "status")
+        rc = cmd_status(c, s);
+    else if (command == "presets")
+        rc = cmd_presets(c, s);
+    else if (command == "get")
+        rc = cmd_get(c, s, args);
+    else if (command == "set")
+        rc = cmd_set(c, s, args);
+    else if (command == "take")
+        rc = cmd_take(c, s, args);
+    else if (command == "save")
+        rc = cmd_save(c, s, args);
+    else if (command == "rename")
+        rc = cmd_rename(c, s, args);
+    else if (command == "lock" || command == "unlock")
+        rc = cmd_lock(c, s, command, args);
+    else if (command == "delete")
+        rc = cmd_delete(c, s, args);
+    else if (command == "fetch")
+        rc = cmd_fetch(c, s, args);
+    else if (command == "store")
+        rc = cmd_store(c, s, args);
+    else if (command == "backup")
+        rc = cmd_backup(c, s, args);
+    else if (command == "restore")
+        rc = cmd_restore(c, s, args);
+    else if (command == "meters")
+        rc = cmd_meters(c, s, args, tcp_meters);
     else if (command == "reboot") {
-        if (s.iface()->send_reboot() != 0) rc = c.fail("the reboot request could not be sent");
-        else rc = print_done(c, "reboot requested");
+        if (s.iface()->send_reboot() != 0)
+            rc = c.fail("the reboot request could not be sent");
+        else
+            rc = print_done(c, "reboot requested");
     }
     s.close();
     return rc;

@@ -73,7 +73,8 @@ bool parse_writes(tsCtl& c, const std::string& command, const tcParamSet& preset
             w.global = w.id != 0;
             set = globals;
             if (w.id && backup_skips_global(w.id)) {
-                c.fail(command + ": " + std::string(globals->id_name(w.id)) + " is an access value and is not set here");
+                c.fail(command + ": " + std::string(globals->id_name(w.id)) +
+                       " is an access value and is not set here");
                 return false;
             }
         }
