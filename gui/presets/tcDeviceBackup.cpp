@@ -1,4 +1,5 @@
 #include "presets/tcDeviceBackup.h"
+#include "link/tcLeField.h"
 
 #include "model/tcParamIds.h"
 #include "model/tsParamEntry.h"
@@ -17,27 +18,16 @@ namespace {
 // Largest backup accepted: 80 presets of a few kilobytes each.
 constexpr size_t BACKUP_MAX_BYTES = 4u << 20;
 
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) { return get16(p) | (static_cast<uint32_t>(get16(p + 2)) << 16); }
-
 void put_complemented(std::vector<uint8_t>& b, const uint8_t* p, size_t n) {
     for (size_t k = 0; k < n; ++k) b.push_back(static_cast<uint8_t>(~p[k]));
 }
 
 void record_header(std::vector<uint8_t>& b, uint16_t mark, size_t n, size_t l, uint16_t number, uint16_t lock) {
-    put16(b, mark);
-    put16(b, static_cast<uint32_t>(n));
-    put32(b, static_cast<uint32_t>(l));
-    put16(b, number);
-    put16(b, lock);
+    le_append16(b, mark);
+    le_append16(b, static_cast<uint16_t>(n));
+    le_append32(b, static_cast<uint32_t>(l));
+    le_append16(b, number);
+    le_append16(b, lock);
 }
 
 int fail(std::string& why, const std::string& text) {
@@ -72,11 +62,11 @@ void backup_take_globals(tsDeviceBackup& b, const tcGlobals& globals) {
 
 std::vector<uint8_t> encode_backup(const tsDeviceBackup& b, uint32_t created) {
     std::vector<uint8_t> out;
-    put32(out, BACKUP_SIGNATURE);
-    put32(out, BACKUP_VERSION);
-    put32(out, 0);
-    put32(out, static_cast<uint32_t>(b.presets.size() + 1));
-    put32(out, 0);
+    le_append32(out, BACKUP_SIGNATURE);
+    le_append32(out, BACKUP_VERSION);
+    le_append32(out, 0);
+    le_append32(out, static_cast<uint32_t>(b.presets.size() + 1));
+    le_append32(out, 0);
     for (const tsBackupPreset& p : b.presets) {
         const std::string name = p.summary.name_text();
         const std::vector<uint8_t> image = preset_file_bytes(p.summary, *p.settings, created, p.summary.map_version);
@@ -87,8 +77,8 @@ std::vector<uint8_t> encode_backup(const tsDeviceBackup& b, uint32_t created) {
     }
     std::vector<uint8_t> g;
     for (const tsBackupGlobal& e : b.globals) {
-        put16(g, e.id);
-        put32(g, e.raw);
+        le_append16(g, e.id);
+        le_append32(g, e.raw);
     }
     record_header(out, BACKUP_MARK_GLOBALS, 0, g.size(), 0xFFFF, 0);
     put_complemented(out, g.data(), g.size());
@@ -97,9 +87,9 @@ std::vector<uint8_t> encode_backup(const tsDeviceBackup& b, uint32_t created) {
 
 int decode_backup(const uint8_t* data, size_t size, tsDeviceBackup& out, std::string& why) {
     if (size < BACKUP_HEADER_BYTES) return fail(why, "too short to be a device backup");
-    if (get32(data) != BACKUP_SIGNATURE) return fail(why, "not a device backup (bad signature)");
-    if (get32(data + 4) != BACKUP_VERSION) return fail(why, "device backup of an unknown format version");
-    const uint32_t declared = get32(data + 12);
+    if (le_get32(data) != BACKUP_SIGNATURE) return fail(why, "not a device backup (bad signature)");
+    if (le_get32(data + 4) != BACKUP_VERSION) return fail(why, "device backup of an unknown format version");
+    const uint32_t declared = le_get32(data + 12);
 
     tsDeviceBackup b;
     bool have_globals = false;
@@ -111,11 +101,11 @@ int decode_backup(const uint8_t* data, size_t size, tsDeviceBackup& out, std::st
     while (pos < size) {
         if (size - pos < BACKUP_RECORD_HEADER_BYTES) return fail(why, "record header cut short");
         const uint8_t* h = data + pos;
-        const uint16_t mark = get16(h);
-        const size_t n = get16(h + 2);
-        const size_t l = get32(h + 4);
-        const uint16_t number = get16(h + 8);
-        const uint16_t lock = get16(h + 10);
+        const uint16_t mark = le_get16(h);
+        const size_t n = le_get16(h + 2);
+        const size_t l = le_get32(h + 4);
+        const uint16_t number = le_get16(h + 8);
+        const uint16_t lock = le_get16(h + 10);
         pos += BACKUP_RECORD_HEADER_BYTES;
         if (l > size - pos || n > size - pos - l) return fail(why, "record runs past the end of the file");
         body.assign(data + pos, data + pos + n + l);
@@ -128,9 +118,9 @@ int decode_backup(const uint8_t* data, size_t size, tsDeviceBackup& out, std::st
             if (n != 0 || l % 6 != 0) return fail(why, "damaged globals record");
             have_globals = true;
             for (size_t k = 0; k < l; k += 6) {
-                const uint16_t id = get16(&body[k]);
+                const uint16_t id = le_get16(&body[k]);
                 if (kinds.kind(id) == PARAM_NONE || backup_skips_global(id)) continue;
-                b.globals.push_back({id, get32(&body[k + 2])});
+                b.globals.push_back({id, le_get32(&body[k + 2])});
             }
             continue;
         }

@@ -1,4 +1,5 @@
 #include "presets/tcFactoryPackage.h"
+#include "link/tcLeField.h"
 
 #include "link/tcApIface.h"
 #include "link/tcApStores.h"
@@ -19,19 +20,6 @@ void say(std::string* why, const std::string& text) {
     if (why) *why = text;
 }
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 tsPresetResult failed(const std::string& title, const std::string& text) {
     tsPresetResult r;
     r.code = -1;
@@ -50,18 +38,18 @@ std::string factory_record_name(int number, bool in_use, const std::string& pres
 
 std::vector<uint8_t> factory_package_bytes(const std::vector<tsFactoryRecord>& records) {
     std::vector<uint8_t> out;
-    put32(out, FACTORY_PACKAGE_SIGNATURE);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, static_cast<uint32_t>(records.size()));
-    put32(out, 0);
+    le_append32(out, FACTORY_PACKAGE_SIGNATURE);
+    le_append32(out, 0);
+    le_append32(out, 0);
+    le_append32(out, static_cast<uint32_t>(records.size()));
+    le_append32(out, 0);
     for (const tsFactoryRecord& r : records) {
         const size_t n = std::min<size_t>(r.name.size(), 0xFFFF);
-        put16(out, FACTORY_RECORD_MARK);
-        put16(out, static_cast<uint16_t>(n));
-        put32(out, static_cast<uint32_t>(r.image.size()));
-        put16(out, static_cast<uint16_t>(r.number));
-        put16(out, 0);
+        le_append16(out, FACTORY_RECORD_MARK);
+        le_append16(out, static_cast<uint16_t>(n));
+        le_append32(out, static_cast<uint32_t>(r.image.size()));
+        le_append16(out, static_cast<uint16_t>(r.number));
+        le_append16(out, 0);
         for (size_t i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(~static_cast<uint8_t>(r.name[i])));
         for (uint8_t b : r.image) out.push_back(static_cast<uint8_t>(~b));
     }
@@ -79,17 +67,17 @@ int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactor
         say(why, "fewer than 20 header bytes");
         return FACTORY_TOO_SHORT;
     }
-    if (get32(data) != FACTORY_PACKAGE_SIGNATURE) {
+    if (le_get32(data) != FACTORY_PACKAGE_SIGNATURE) {
         say(why, "bad signature");
         return FACTORY_BAD_SIGNATURE;
     }
     static const SETTINGS kinds;
     std::vector<tsFactoryPreset> records;
     size_t at = FACTORY_PACKAGE_HEADER;
-    while (size - at >= FACTORY_RECORD_HEADER && get16(data + at) == FACTORY_RECORD_MARK) {
-        const size_t nlen = get16(data + at + 2);
-        const size_t ilen = get32(data + at + 4);
-        const int number = get16(data + at + 8);
+    while (size - at >= FACTORY_RECORD_HEADER && le_get16(data + at) == FACTORY_RECORD_MARK) {
+        const size_t nlen = le_get16(data + at + 2);
+        const size_t ilen = le_get32(data + at + 4);
+        const int number = le_get16(data + at + 8);
         at += FACTORY_RECORD_HEADER;
         if (number > 79) {
             say(why, "a record's preset number is outside 1 to 80");

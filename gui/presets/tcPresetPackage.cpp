@@ -1,4 +1,5 @@
 #include "presets/tcPresetPackage.h"
+#include "link/tcLeField.h"
 
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
@@ -22,19 +23,6 @@ namespace {
 
 void say(std::string* why, const std::string& text) {
     if (why) *why = text;
-}
-
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -161,9 +149,9 @@ int preset_package_bytes(const std::string& folder, std::vector<uint8_t>& out, s
             say(why, "The folder is too large for a package.");
             return PACKAGE_FAILED;
         }
-        put16(out, PRESET_PACKAGE_MARK);
-        put16(out, static_cast<uint16_t>(rel.size()));
-        put32(out, static_cast<uint32_t>(data.size()));
+        le_append16(out, PRESET_PACKAGE_MARK);
+        le_append16(out, static_cast<uint16_t>(rel.size()));
+        le_append32(out, static_cast<uint32_t>(data.size()));
         out.insert(out.end(), rel.begin(), rel.end());
         for (uint8_t b : data) out.push_back(static_cast<uint8_t>(~b));
     }
@@ -191,7 +179,7 @@ int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackage
         say(why, "The file is too short to be a preset package.");
         return PACKAGE_FAILED;
     }
-    if (get32(data) != PRESET_PACKAGE_SIGNATURE) {
+    if (le_get32(data) != PRESET_PACKAGE_SIGNATURE) {
         say(why, "The file has no preset package signature.");
         return PACKAGE_NOT_PACKAGE;
     }
@@ -202,12 +190,12 @@ int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackage
             say(why, "The package ends inside an entry header.");
             return PACKAGE_FAILED;
         }
-        if (get16(data + at) != PRESET_PACKAGE_MARK) {
+        if (le_get16(data + at) != PRESET_PACKAGE_MARK) {
             say(why, "An entry header is damaged.");
             return PACKAGE_FAILED;
         }
-        const size_t plen = get16(data + at + 2);
-        const size_t dlen = get32(data + at + 4);
+        const size_t plen = le_get16(data + at + 2);
+        const size_t dlen = le_get32(data + at + 4);
         at += PRESET_PACKAGE_ENTRY_HEADER;
         if (plen > size - at || dlen > size - at - plen) {
             say(why, "The package ends inside an entry.");

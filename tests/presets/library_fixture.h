@@ -3,7 +3,7 @@
 // dialogs and to find menu entries.
 #pragma once
 
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
 #include "dialogs/CPresetsDlg.h"
 #include "shell/tcApConfig.h"
 #include "shell/tcApWidget.h"
@@ -28,27 +28,7 @@
 namespace library_test {
 
 inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
-}
-
-inline void copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
+    return zp90_wait_for(pred, timeout_ms);
 }
 
 // Texts of a menu's entries, separators as "---", submenus as "name>".
@@ -96,14 +76,7 @@ inline void answer_box(QString* seen, QMessageBox::StandardButton button = QMess
 class Library : public ::testing::Test {
 protected:
     void SetUp() override {
-        zp90_test_app();
-        ASSERT_TRUE(home.isValid() && work.isValid());
-        old_cwd = QDir::currentPath();
-        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
-        QDir::setCurrent(work.path());
-
+        ASSERT_TRUE(sandbox.ok());
         zp90sim::tsSimOptions o;
         o.locator_port = -1;
         o.log = [](const std::string&) {};
@@ -111,7 +84,7 @@ protected:
         ASSERT_EQ(sim->start(), 0);
         window = std::make_unique<RK5Widget>();
         window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        window->set_meter_base_port(0); // a port from the kernel
         ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
         tsPresetSummary s{};
@@ -122,7 +95,6 @@ protected:
             delete window->preset_actions()->library();
         window.reset();
         if (sim) sim->stop();
-        QDir::setCurrent(old_cwd);
     }
 
     // Opens the library through the window's menu entry.
@@ -160,8 +132,7 @@ protected:
     }
     QString favorites() const { return window->config()->favorites_folder(); }
 
-    QTemporaryDir home, work;
-    QString old_cwd;
+    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
     std::unique_ptr<zp90sim::tcSimServer> sim;
     std::unique_ptr<RK5Widget> window;
 };
