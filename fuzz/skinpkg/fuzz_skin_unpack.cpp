@@ -18,7 +18,8 @@ namespace {
 
 const std::string& scratch() {
     static const std::string folder = [] {
-        std::string templ = path_is_folder("/dev/shm") ? "/dev/shm/zp90-fuzz-skinpkg-XXXXXX" : "/tmp/zp90-fuzz-skinpkg-XXXXXX";
+        std::string templ = path_is_folder("/dev/shm") ? "/dev/shm/zp90-fuzz-skinpkg-XXXXXX"
+                                                       : "/tmp/zp90-fuzz-skinpkg-XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) std::abort();
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     if (result == 0) {
         for (const std::string& n : pkg.unpacked_files())
-            if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos) std::abort();
+            if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos)
+                std::abort();
         if (pkg.temp_folder() != dest) std::abort();
     }
     tcSkinPkg::remove_folder_files(dest);

@@ -8,17 +8,21 @@
 
 tcSkinSource::tcSkinSource() = default;
 
-tcSkinSource::~tcSkinSource() { release(); }
+tcSkinSource::~tcSkinSource() {
+    release();
+}
 
 QString tcSkinSource::package_file(const QString& name) {
     const QString ext = QString::fromLatin1(tcSkinPkg::EXTENSION);
     return name.endsWith(ext) ? name : name + ext;
 }
 
-void tcSkinSource::release() { m_pkg.remove_temp(); }
+void tcSkinSource::release() {
+    m_pkg.remove_temp();
+}
 
-QString tcSkinSource::prepare(const QString& skins_folder, const QString& data_folder, const QString& name,
-                              bool packed) {
+QString tcSkinSource::prepare(const QString& skins_folder, const QString& data_folder,
+                              const QString& name, bool packed) {
     release();
     const QDir skins(skins_folder);
     if (!packed) {
