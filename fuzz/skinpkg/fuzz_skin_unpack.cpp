@@ -16,14 +16,19 @@
 
 namespace {
 
+char g_scratch[128];
+
+void remove_scratch() {
+    rmdir(g_scratch);
+}
+
 const std::string& scratch() {
     static const std::string folder = [] {
-        std::string templ = path_is_folder("/dev/shm") ? "/dev/shm/zp90-fuzz-skinpkg-XXXXXX"
-                                                       : "/tmp/zp90-fuzz-skinpkg-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) std::abort();
-        return std::string(buf.data());
+        std::snprintf(g_scratch, sizeof g_scratch, "%s/zp90-fuzz-skinpkg-XXXXXX",
+                      path_is_folder("/dev/shm") ? "/dev/shm" : "/tmp");
+        if (!mkdtemp(g_scratch)) std::abort();
+        std::atexit(remove_scratch);
+        return std::string(g_scratch);
     }();
     return folder;
 }
