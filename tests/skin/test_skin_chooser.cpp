@@ -5,6 +5,7 @@
 #include "dialogs/tcSkinDlg.h"
 #include "shell/tcApWidget.h"
 #include "skin/tcBench.h"
+#include "skin/tcGuiImage.h"
 #include "util/tcSkinPack.h"
 
 #include <QAction>
@@ -396,3 +397,32 @@ TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
         EXPECT_EQ(window->config()->skin_name(), "default");
     }
 }
+
+#ifdef ZP90_BUILT_SKINS_DIR
+// The light skin the build draws and packs: the window wears it from its
+// package, with dark text on a light panel.
+TEST_F(SkinChooser, BundledLightSkinLoadsFromItsPackage) {
+    const QString built = QStringLiteral(ZP90_BUILT_SKINS_DIR) + "/light.skin";
+    ASSERT_TRUE(QFile::exists(built)) << "the build packs gp_skins/light.skin";
+    ASSERT_TRUE(QFile::copy(built, skins + "/light.skin"));
+    open_window();
+    tcModalScript script;
+    script.then([](QWidget* w) {
+        auto* dlg = qobject_cast<tcSkinDlg*>(w);
+        if (!dlg) return false;
+        EXPECT_EQ(items_of(dlg->list()), (QStringList{"light", "teal"}));
+        click_item(dlg->list(), "light", true);
+        return true;
+    });
+    choose(script);
+    EXPECT_EQ(window->config()->skin_name(), "light.skin");
+    EXPECT_EQ(window->skin_folder(), temp_folder());
+    const QColor* text = window->bench()->find_colour("TEXT");
+    const QColor* well = window->bench()->find_colour("WELL");
+    ASSERT_TRUE(text && well);
+    EXPECT_LT(text->lightnessF(), 0.3);
+    EXPECT_GT(well->lightnessF(), 0.7);
+    EXPECT_TRUE(QFile::exists(temp_folder() + "/bkgrnd.png"));
+    EXPECT_EQ(window->bench()->find_image("BKGRND")->picture_width(), 960); // the picture was read
+}
+#endif
