@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-apps fonts-lato imagemagick
+  poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "tcApWidget.h"
 
 #include "link/tcMeterRecord.h"
+#include "screens/tcMeterView.h"
 #include "link/tcMeterIface.h"
 #include "os/tcPrint.h"
 #include "skin/tcBenchMaster.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-template <class T>
-T* skin_object(tcBench* bench, const char* name) {
+template <class T> T* skin_object(tcBench* bench, const char* name) {
     return bench ? bench->find_as<T>(name) : nullptr;
 }
 
@@ -107,12 +107,7 @@ void RK5Widget::slot_gui_globals_dirty() {
 }
 
 void RK5Widget::show_meters(const uint8_t* record) {
-    static const unsigned char on[2] = {1, 1};
-    static const unsigned char none[2] = {0, 0};
-    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_INPUT")) m->set_levels(record + MOFS_IN_LEVEL, on, none);
-    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_OUTPUT")) m->set_levels(record + MOFS_OUT_LEVEL, on, none);
-    const unsigned char gr[2] = {record[MOFS_GR1], record[MOFS_GR2]};
-    if (auto* m = skin_object<tcGuiMeter>(bench(), "MTR_GR")) m->set_levels(gr, on, none);
+    if (tcBench* skin = bench()) meter_view::show_record(*skin, record, METER_RECORD_BYTES);
 }
 
 void RK5Widget::show_status_on_skin() {

@@ -13,23 +13,13 @@ tcApConnection::tcApConnection(QObject* parent) : QObject(parent) {
     });
     m_heartbeat_timer.setInterval(m_hb.check_ms);
     connect(&m_heartbeat_timer, &QTimer::timeout, this, &tcApConnection::check_heartbeat);
+    // Host calls cross to this thread as plain values through the toolkit's
+    // event queue.
+    connect(this, &tcApConnection::sig_host_event, this, &tcApConnection::on_host_event, Qt::QueuedConnection);
     m_ping_timer.start();
 }
 
 tcApConnection::~tcApConnection() { shut_down(); }
-
-template <typename F> void tcApConnection::post(F&& fn) {
-    // Stamped with the interface that raised it: the work is dropped when
-    // that interface has been replaced meanwhile. A posted call dies with
-    // the controller, and the interface's thread ends before the
-    // controller goes, so no call outlives it.
-    const unsigned generation = m_generation.load();
-    QMetaObject::invokeMethod(
-        this, [this, generation, fn = std::forward<F>(fn)]() mutable {
-            if (generation == m_generation.load()) fn();
-        },
-        Qt::QueuedConnection);
-}
 
 void tcApConnection::set_heartbeat(const tsHeartbeat& hb) {
     m_hb = hb;
@@ -86,8 +76,7 @@ const char* const k_health_names[] = {"healthy", "meters missing", "stalled"};
 } // namespace
 
 void tcApConnection::set_state(int state) {
-    if (state != m_state)
-        os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
+    if (state != m_state) os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
     m_state = state;
     emit sig_state_changed(state);
 }
@@ -101,7 +90,26 @@ void tcApConnection::set_health(int health) {
 
 // ---- link events ------------------------------------------------------------
 
-void tcApConnection::link_event(int event) { post([this, event] { on_link_event(event); }); }
+void tcApConnection::post(int what, int a, int b) { emit sig_host_event(m_generation.load(), what, a, b); }
+
+void tcApConnection::on_host_event(unsigned generation, int what, int a, int b) {
+    // Work of an interface that has been replaced meanwhile is dropped.
+    if (generation != m_generation.load()) return;
+    switch (what) {
+    case HOST_LINK_EVENT: on_link_event(a); break;
+    case HOST_LOGIN: on_login(a != 0); break;
+    case HOST_SUMMARY: emit sig_summary_changed(); break;
+    case HOST_VERSION: emit sig_recv_version(); break;
+    case HOST_MAC: emit sig_recv_macaddr(); break;
+    case HOST_REBOOT: emit sig_reboot_enable(a != 0); break;
+    case HOST_FACTORY: emit sig_install_factory_presets(); break;
+    case HOST_CRC: emit sig_crc_check(); break;
+    case HOST_SGMAP: emit sig_sgmap_version_update(a, b); break;
+    default: break;
+    }
+}
+
+void tcApConnection::link_event(int event) { post(HOST_LINK_EVENT, event); }
 
 void tcApConnection::on_link_event(int event) {
     if (m_ctx.version) m_ctx.version->clear();
@@ -132,7 +140,7 @@ void tcApConnection::on_link_event(int event) {
     }
 }
 
-void tcApConnection::login_result(bool accepted) { post([this, accepted] { on_login(accepted); }); }
+void tcApConnection::login_result(bool accepted) { post(HOST_LOGIN, accepted ? 1 : 0); }
 
 void tcApConnection::on_login(bool accepted) {
     if (accepted) {
@@ -189,16 +197,10 @@ void tcApConnection::check_heartbeat() {
 
 // ---- notifications ----------------------------------------------------------
 
-void tcApConnection::summary_changed() { post([this] { emit sig_summary_changed(); }); }
-void tcApConnection::recv_version() { post([this] { emit sig_recv_version(); }); }
-void tcApConnection::recv_macaddr() { post([this] { emit sig_recv_macaddr(); }); }
-void tcApConnection::reboot_enable(bool enabled) {
-    post([this, enabled] { emit sig_reboot_enable(enabled); });
-}
-void tcApConnection::install_factory_presets() {
-    post([this] { emit sig_install_factory_presets(); });
-}
-void tcApConnection::crc_check() { post([this] { emit sig_crc_check(); }); }
-void tcApConnection::sgmap_version_update(int live_index, int version) {
-    post([this, live_index, version] { emit sig_sgmap_version_update(live_index, version); });
-}
+void tcApConnection::summary_changed() { post(HOST_SUMMARY); }
+void tcApConnection::recv_version() { post(HOST_VERSION); }
+void tcApConnection::recv_macaddr() { post(HOST_MAC); }
+void tcApConnection::reboot_enable(bool enabled) { post(HOST_REBOOT, enabled ? 1 : 0); }
+void tcApConnection::install_factory_presets() { post(HOST_FACTORY); }
+void tcApConnection::crc_check() { post(HOST_CRC); }
+void tcApConnection::sgmap_version_update(int live_index, int version) { post(HOST_SGMAP, live_index, version); }

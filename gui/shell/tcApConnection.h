@@ -97,6 +97,8 @@ signals:
     void sig_install_factory_presets();
     void sig_crc_check();
     void sig_sgmap_version_update(int live_index, int version);
+    // Internal: a host call queued to the controller's thread.
+    void sig_host_event(unsigned generation, int what, int a, int b);
 
 protected:
     // ---- tcApIfaceHost (receive thread): queue only
@@ -117,8 +119,21 @@ private:
     void on_login(bool accepted);
     void check_heartbeat();
     void start_heartbeat();
-    // Runs fn on the controller's thread, dropped if the controller is gone.
-    template <typename F> void post(F&& fn);
+    enum {
+        HOST_LINK_EVENT,
+        HOST_LOGIN,
+        HOST_SUMMARY,
+        HOST_VERSION,
+        HOST_MAC,
+        HOST_REBOOT,
+        HOST_FACTORY,
+        HOST_CRC,
+        HOST_SGMAP
+    };
+    // Queues a host call to the controller's thread, stamped with the
+    // current interface: plain values only, copied by the event queue.
+    void post(int what, int a = 0, int b = 0);
+    void on_host_event(unsigned generation, int what, int a, int b);
 
     tsApIfaceContext m_ctx;
     std::unique_ptr<tcApIface> m_iface;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CPresetsDlg;
 class QAction;
 class QMenu;
 class QWidget;
@@ -22,7 +23,7 @@ class tcApWidget;
 // input) during transfers, shows the wait cursor, asks with message boxes
 // and shows the transfer progress.
 class tcQtPresetUi : public tcPresetUi {
-  public:
+public:
     explicit tcQtPresetUi(QWidget* parent) : m_parent(parent) {}
     void pump() override;
     void busy(bool on) override;
@@ -35,7 +36,7 @@ class tcQtPresetUi : public tcPresetUi {
     // True while a transfer waits.
     bool waiting() const { return m_busy > 0; }
 
-  private:
+private:
     QWidget* m_parent;
     QPointer<tcGrabPushProgress> m_progress;
     int m_busy = 0;
@@ -43,7 +44,7 @@ class tcQtPresetUi : public tcPresetUi {
 
 class tcPresetActions : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit tcPresetActions(tcApWidget* window);
     ~tcPresetActions() override;
 
@@ -58,28 +59,32 @@ class tcPresetActions : public QObject {
     // entries) to the window's menu.
     void add_menu(QMenu* menu);
     QAction* save_both_action() const { return m_save_both; }
+    // The open preset library, or null.
+    CPresetsDlg* library() const;
 
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.
     void show_result(const tsPresetResult& result);
 
-  public slots:
+public slots:
     void slot_pset_take();
     void slot_pset_save();
+    // Opens the preset library (one at a time).
+    void slot_pset_library();
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();
 
-  protected:
+protected:
     // Holds back a close of the window while a transfer waits: the wait
     // still uses the device interface that closing destroys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  signals:
+signals:
     // The active quick-save side or the values changed.
     void sig_quick_save_changed(int active);
 
-  private:
+private:
     void quick_switch(int side);
     void update_quick_actions();
     bool require_online(const char* action);
@@ -94,4 +99,5 @@ class tcPresetActions : public QObject {
     QAction* m_quick_a = nullptr;
     QAction* m_quick_b = nullptr;
     QAction* m_save_both = nullptr;
+    QPointer<CPresetsDlg> m_library;
 };

@@ -9,8 +9,7 @@
 
 namespace {
 // Takes the picture's section size as the object's size.
-template <class T>
-void size_from(T& object, const tcGuiImage* picture) {
+template <class T> void size_from(T& object, const tcGuiImage* picture) {
     if (!picture) return;
     object.set_w(picture->section_width());
     object.set_h(picture->section_height());
@@ -28,7 +27,10 @@ tcGuiButton::tcGuiButton(tcBench* owner, const std::string& name) : tcGuiObject(
 
 bool tcGuiButton::skin_attr(int attr, const char* value) {
     if (picture_attr(attr, value, m_cfg.image, m_cfg.states)) return true;
-    if (attr == SA_MODE_AUTOREPEAT) { m_mode_flag = skin_value::to_flag(value) ? 1 : 0; return true; }
+    if (attr == SA_MODE_AUTOREPEAT) {
+        m_mode_flag = skin_value::to_flag(value) ? 1 : 0;
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -50,10 +52,11 @@ void tcGuiButton::set_display_state(int state) {
 
 bool tcGuiButton::on_left_press(int, int) {
     if (m_disabled || !m_owner->change_allowed(m_control_id)) return false;
-    if (!m_held) {
-        m_held = true;
-        request_repaint();
-    }
+    if (m_held) return true;
+    m_hold_count = 0;
+    m_held = true;
+    if (m_event) m_event(m_user_context, m_control_id, EVENT_PRESSED);
+    request_repaint();
     return true;
 }
 
@@ -61,15 +64,25 @@ void tcGuiButton::on_drag(int x, int y, int) {
     const bool inside = hit_test(x, y);
     if (inside == m_held) return;
     m_held = inside;
+    if (inside) m_hold_count = 0;
+    if (m_event) m_event(m_user_context, m_control_id, inside ? EVENT_RETURNED : EVENT_LEFT);
     request_repaint();
 }
 
 void tcGuiButton::on_left_release(int x, int y) {
-    const bool was_held = m_held;
-    m_held = false;
     m_hover = hit_test(x, y);
     request_repaint();
-    if (was_held && m_activate) m_activate(m_user_context, m_control_id, 0);
+    if (!m_held) return;
+    m_held = false;
+    if (m_event) m_event(m_user_context, m_control_id, EVENT_RELEASED);
+    if (!(auto_repeat() && m_hold_count > 10) && m_activate) m_activate(m_user_context, m_control_id, 0);
+}
+
+// Repeating starts after 1.1 s and fires every 200 ms.
+void tcGuiButton::on_tick() {
+    if (!m_held || !auto_repeat()) return;
+    ++m_hold_count;
+    if (m_hold_count > 10 && (m_hold_count & 1) && m_activate) m_activate(m_user_context, m_control_id, 0);
 }
 
 void tcGuiButton::paint(QPainter& painter) {
@@ -82,8 +95,7 @@ void tcGuiButton::paint(QPainter& painter) {
 
 // ---- tcGuiNavButton ----
 
-tcGuiNavButton::tcGuiNavButton(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_NAVBUTTON, name) {
+tcGuiNavButton::tcGuiNavButton(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_NAVBUTTON, name) {
     m_width = 50;
     m_height = 20;
     m_alignment = Qt::AlignVCenter | Qt::AlignHCenter;
@@ -96,7 +108,10 @@ bool tcGuiNavButton::skin_attr(int attr, const char* value) {
         m_cfg.filling = state >= 0 && state < 4 ? state : 0;
         return true;
     }
-    if (attr == SA_BMP_IMAGE) { m_cfg.images[m_cfg.filling] = image(value); return true; }
+    if (attr == SA_BMP_IMAGE) {
+        m_cfg.images[m_cfg.filling] = image(value);
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -111,17 +126,47 @@ void tcGuiNavButton::set_display_state(int state) {
     request_repaint();
 }
 
+bool tcGuiNavButton::on_left_press(int, int) {
+    if (m_disabled || !m_owner->change_allowed(m_control_id)) return false;
+    if (!m_held) {
+        m_held = true;
+        request_repaint();
+    }
+    return true;
+}
+
+void tcGuiNavButton::on_drag(int x, int y, int) {
+    const bool inside = hit_test(x, y);
+    if (inside == m_held) return;
+    m_held = inside;
+    request_repaint();
+}
+
+void tcGuiNavButton::on_left_release(int x, int y) {
+    m_hover = hit_test(x, y);
+    if (!m_held) return;
+    m_held = false;
+    request_repaint();
+    m_owner->focus_named(m_name);
+    if (m_activate) m_activate(m_user_context, m_control_id, 0);
+}
+
+void tcGuiNavButton::nav_push(bool pressed) {
+    if (pressed || m_disabled || !m_owner->change_allowed(m_control_id)) return;
+    if (m_activate) m_activate(m_user_context, m_control_id, 0);
+}
+
 void tcGuiNavButton::paint(QPainter& painter) {
-    if (tcGuiImage* picture = m_cfg.images[m_state]) picture->draw_scaled(painter, m_bounds);
-    draw_text(painter, m_alignment, 0, 0, 0);
+    const int dip = m_held && m_dip ? 2 : 0;
+    if (tcGuiImage* picture = m_cfg.images[m_state]) picture->draw_scaled(painter, m_bounds.translated(dip, dip));
+    draw_text(painter, m_alignment, dip, 0, 0);
     draw_decorations(painter, 0, 0);
     draw_focus(painter);
 }
 
 // ---- tcGuiCheckBox ----
 
-tcGuiCheckBox::tcGuiCheckBox(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_CHECKBOX, name) {
+tcGuiCheckBox::tcGuiCheckBox(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_CHECKBOX, name) {
     m_width = m_height = 20;
     update_bounds();
 }
@@ -147,8 +192,36 @@ void tcGuiCheckBox::set_checked(bool checked) {
     request_repaint();
 }
 
+bool tcGuiCheckBox::on_left_press(int, int) {
+    if (m_disabled || !m_owner->change_allowed(m_control_id)) return false;
+    if (!m_held) {
+        m_held = true;
+        request_repaint();
+    }
+    return true;
+}
+
+void tcGuiCheckBox::on_drag(int x, int y, int) {
+    const bool inside = hit_test(x, y);
+    if (inside == m_held) return;
+    m_held = inside;
+    request_repaint();
+}
+
+void tcGuiCheckBox::on_left_release(int x, int y) {
+    m_hover = hit_test(x, y);
+    request_repaint();
+    if (!m_held) return;
+    m_held = false;
+    m_checked = !m_checked;
+    if (m_change) m_change(m_user_context, m_control_id, m_checked ? 1 : 0);
+}
+
 void tcGuiCheckBox::paint(QPainter& painter) {
-    if (m_cfg.image) m_cfg.image->draw_section(painter, (m_checked ? 3 : 0) + (m_hover ? 1 : 0), m_x, m_y);
+    if (m_cfg.image) {
+        const int section = m_disabled ? (m_hover ? 1 : 0) : (m_checked ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
+        m_cfg.image->draw_section(painter, section, m_x, m_y);
+    }
     draw_text(painter, m_alignment, 0, 0, 0);
     draw_decorations(painter, 0, 0);
     draw_focus(painter);

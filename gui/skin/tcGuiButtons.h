@@ -16,6 +16,7 @@ public:
     bool on_left_press(int x, int y) override;
     void on_left_release(int x, int y) override;
     void on_drag(int x, int y, int modifiers) override;
+    void on_tick() override;
     bool wants_hover() const override { return true; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
@@ -25,7 +26,10 @@ public:
     void set_display_state(int state);
     int display_state() const { return m_state; }
     bool held() const { return m_held; }
+    // Event codes: pressed, released, pointer left while held, came back.
+    enum { EVENT_PRESSED = 0, EVENT_RELEASED = 1, EVENT_LEFT = 2, EVENT_RETURNED = 3 };
     void set_activate_callback(tfGuiCallback cb) { m_activate = cb; }
+    void set_event_callback(tfGuiCallback cb) { m_event = cb; }
 
 private:
     struct tsButtonSkin {
@@ -36,7 +40,9 @@ private:
     tsButtonSkin m_cfg;
     int m_state = 0;
     bool m_held = false;
+    int m_hold_count = 0;
     tfGuiCallback m_activate = nullptr;
+    tfGuiCallback m_event = nullptr;
 };
 
 // A button with up to four pictures, one per display state, drawn scaled.
@@ -45,10 +51,17 @@ public:
     tcGuiNavButton(tcBench* owner, const std::string& name);
 
     void paint(QPainter& painter) override;
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    void on_drag(int x, int y, int modifiers) override;
+    void nav_push(bool pressed) override;
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
     tcGuiImage* picture(int state) const { return state >= 0 && state < 4 ? m_cfg.images[state] : nullptr; }
     void set_display_state(int state);
+    int display_state() const { return m_state; }
+    bool held() const { return m_held; }
+    void set_activate_callback(tfGuiCallback cb) { m_activate = cb; }
 
 private:
     struct tsNavButtonSkin {
@@ -57,6 +70,8 @@ private:
     };
     tsNavButtonSkin m_cfg;
     int m_state = 0;
+    bool m_held = false;
+    tfGuiCallback m_activate = nullptr;
 };
 
 // A check box: section 3 when checked, plus 2 held or 1 hovered.
@@ -66,13 +81,19 @@ public:
 
     void finish_load() override;
     void paint(QPainter& painter) override;
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    void on_drag(int x, int y, int modifiers) override;
     bool wants_hover() const override { return true; }
     bool is_nav_target() const override { return true; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
     tcGuiImage* picture() const { return m_cfg.image; }
+    // Program-side: no callback.
     void set_checked(bool checked);
     bool checked() const { return m_checked; }
+    bool held() const { return m_held; }
+    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
 
 private:
     struct tsCheckSkin {
@@ -81,6 +102,8 @@ private:
     };
     tsCheckSkin m_cfg;
     bool m_checked = false;
+    bool m_held = false;
+    tfGuiCallback m_change = nullptr;
 };
 
 // An indicator without input: the picture's section of the lamp state.

@@ -7,9 +7,72 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-tcGuiGraph::tcGuiGraph(tcBench* owner, int kind, const std::string& name) : tcGuiObject(owner, kind, name) {}
+namespace {
+int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+tsGraphTick tick(double value, int flags, const char* label = "") {
+    tsGraphTick t;
+    t.value = value;
+    t.flags = flags;
+    t.label = QString::fromLatin1(label);
+    return t;
+}
+
+// Eleven ticks every (max - min) / 10 on a vertical axis, labelled with
+// the value plus `shift` when `labelled`.
+tsGraphAxis vertical_axis(double min, double max, bool labelled, double shift, const char* title) {
+    tsGraphAxis axis;
+    axis.kind = tsGraphAxis::VERTICAL;
+    axis.min = min;
+    axis.max = max;
+    axis.title = QString::fromLatin1(title);
+    for (int k = 0; k <= 10; ++k) {
+        const double v = max - k * (max - min) / 10.0;
+        tsGraphTick t = tick(v, tsGraphTick::MINOR | tsGraphTick::LINE | (labelled ? tsGraphTick::LABEL : 0));
+        if (labelled) t.label = QString::number(static_cast<int>(std::lround(v + shift)));
+        axis.ticks.push_back(t);
+    }
+    return axis;
+}
+} // namespace
+
+// ---- axes ----
+
+int tsGraphAxis::to_pixel(double value) const {
+    switch (kind) {
+    case VERTICAL:
+        if (max == min) return length;
+        return length - round_half_up((value - min) / (max - min) * length);
+    case LOG:
+        if (min <= 0.0 || max <= min || value <= 0.0) return 0;
+        return round_half_up(std::log10(value / min) * length / std::log10(max / min));
+    default:
+        if (max == min) return 0;
+        return round_half_up((value - min) / (max - min) * length);
+    }
+}
+
+double tsGraphAxis::to_value(int pixel) const {
+    if (length <= 0) return min;
+    switch (kind) {
+    case VERTICAL: return min + (static_cast<double>(length) - pixel) / length * (max - min);
+    case LOG:
+        if (min <= 0.0 || max <= min) return min;
+        return min * std::pow(10.0, static_cast<double>(pixel) / length * std::log10(max / min));
+    default: return min + static_cast<double>(pixel) / length * (max - min);
+    }
+}
+
+// ---- tcGuiGraph ----
+
+tcGuiGraph::tcGuiGraph(tcBench* owner, int kind, const std::string& name) : tcGuiObject(owner, kind, name) {
+    m_laxis = vertical_axis(-m_range / 2, m_range / 2, false, 0, "");
+    m_raxis = vertical_axis(-m_range, 0, false, 0, "");
+}
 
 bool tcGuiGraph::skin_attr(int attr, const char* value) {
     switch (attr) {
@@ -36,12 +99,19 @@ void tcGuiGraph::inherit_from(const tcGuiObject& source) {
 
 void tcGuiGraph::finish_load() {
     tcGuiObject::finish_load();
+    layout_axes();
     m_dirty = true;
 }
 
 QRect tcGuiGraph::plot_rect() const {
-    return QRect(m_x + m_gutter_l, m_y + m_gutter_t, m_width - m_gutter_l - m_gutter_r,
-                 m_height - m_gutter_t - m_gutter_b);
+    return QRect(m_x + GUTTER_LEFT, m_y + GUTTER_TOP, std::max(m_width - GUTTER_LEFT - GUTTER_RIGHT, 0),
+                 std::max(m_height - GUTTER_TOP - GUTTER_BOTTOM, 0));
+}
+
+void tcGuiGraph::layout_axes() {
+    const QRect plot = plot_rect();
+    m_haxis.length = plot.width();
+    m_laxis.length = m_raxis.length = plot.height();
 }
 
 void tcGuiGraph::mark_dirty() {
@@ -49,17 +119,75 @@ void tcGuiGraph::mark_dirty() {
     request_repaint();
 }
 
-void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
-    for (int i = 0; i <= 10; ++i) {
-        const int y = plot.top() + static_cast<int>(std::lround(i * (plot.height() - 1) / 10.0));
-        painter.setPen(i % 5 == 0 ? m_colours.axis_major : m_colours.axis_minor);
-        painter.drawLine(plot.left(), y, plot.right(), y);
+void tcGuiGraph::set_title_shown(bool shown) {
+    if (shown == m_title_shown) return;
+    m_title_shown = shown;
+    mark_dirty();
+}
+
+void tcGuiGraph::draw_axes(QPainter& painter, const QRect& plot) {
+    const tsGraphAxis* axes[3] = {&horizontal_axis(), &left_axis(), &right_axis()};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Minor lines first, then major lines over them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 0; a < 3; ++a) {
+            for (const tsGraphTick& t : axes[a]->ticks) {
+                if (!(t.flags & tsGraphTick::LINE)) continue;
+                const bool major = (t.flags & tsGraphTick::MAJOR) != 0;
+                if (major != (pass == 1)) continue;
+                painter.setPen(major ? m_colours.axis_major : m_colours.axis_minor);
+                const int p = axes[a]->to_pixel(t.value);
+                if (a == 0) {
+                    const int x = plot.left() + std::min(p, plot.width() - 1);
+                    painter.drawLine(x, plot.top(), x, plot.bottom());
+                } else {
+                    const int y = plot.top() + std::min(p, plot.height() - 1);
+                    painter.drawLine(plot.left(), y, plot.right(), y);
+                }
+            }
+        }
     }
+    painter.setPen(m_colours.gutter_fg);
+    QFont small = m_font;
+    small.setPixelSize(9);
+    painter.setFont(small);
+    const int h = painter.fontMetrics().height();
+    for (int a = 0; a < 3; ++a) {
+        for (const tsGraphTick& t : axes[a]->ticks) {
+            if (!(t.flags & tsGraphTick::LABEL) || t.label.isEmpty()) continue;
+            const int p = axes[a]->to_pixel(t.value);
+            if (a == 0)
+                painter.drawText(QRect(plot.left() + p - 20, plot.bottom() + 4, 40, h), Qt::AlignHCenter | Qt::AlignTop,
+                                 t.label);
+            else if (a == 1)
+                painter.drawText(QRect(plot.left() - 3 - 40, plot.top() + p - h / 2, 40, h),
+                                 Qt::AlignRight | Qt::AlignVCenter, t.label);
+            else
+                painter.drawText(QRect(plot.right() + 4, plot.top() + p - h / 2, 40, h),
+                                 Qt::AlignLeft | Qt::AlignVCenter, t.label);
+        }
+    }
+    // Axis titles: turned at the left and right edges, centred under the plot.
+    if (!axes[0]->title.isEmpty())
+        painter.drawText(QRect(plot.left(), plot.bottom() + 4 + h, plot.width(), h), Qt::AlignCenter, axes[0]->title);
+    for (int a = 1; a < 3; ++a) {
+        if (axes[a]->title.isEmpty()) continue;
+        painter.save();
+        const int x = a == 1 ? 1 : m_width - h - 1;
+        painter.translate(x, plot.bottom());
+        painter.rotate(270);
+        painter.drawText(QRect(0, 0, plot.height(), h), Qt::AlignCenter, axes[a]->title);
+        painter.restore();
+    }
+    painter.restore();
 }
 
 void tcGuiGraph::paint(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
     if (m_dirty || m_cache.size() != QSize(m_width, m_height)) {
+        ++m_rebuilds;
+        layout_axes();
         m_cache = QPixmap(m_width, m_height);
         m_cache.fill(Qt::transparent);
         QPainter p(&m_cache);
@@ -73,28 +201,67 @@ void tcGuiGraph::paint(QPainter& painter) {
         p.setFont(m_font);
         if (m_title_shown && !m_title.isEmpty()) {
             p.setPen(m_colours.gutter_fg);
-            p.drawText(QRect(0, 0, m_width, m_gutter_t), Qt::AlignCenter, m_title);
+            p.drawText(QRect(0, 0, m_width, GUTTER_TOP), Qt::AlignCenter, m_title);
         }
         draw_background(p, plot);
         p.save();
         p.setClipRect(plot);
-        draw_grid(p, plot);
-        p.setRenderHint(QPainter::Antialiasing);
         draw_curves(p, plot);
         p.restore();
+        draw_axes(p, plot);
+        p.save();
+        p.setClipRect(plot);
+        draw_overlay(p, plot);
+        p.restore();
+        draw_last(p, plot);
         m_dirty = false;
     }
     painter.drawPixmap(m_x, m_y, m_cache);
+    draw_live(painter);
     draw_decorations(painter, 0, 0);
     draw_focus(painter);
 }
 
 // ---- tcGuiApGraph ----
 
-tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_APGRAPH, name) {}
+tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_APGRAPH, name) {
+    m_haxis.kind = tsGraphAxis::LOG;
+    m_haxis.min = 20.0;
+    m_haxis.max = 20000.0;
+    for (int decade = 10; decade <= 10000; decade *= 10) {
+        for (int m = 1; m <= 9; ++m) {
+            const int f = decade * m;
+            if (f < 20 || f > 20000) continue;
+            const bool major = m == 1 && decade >= 100;
+            const char* label = "";
+            static const struct {
+                int f;
+                const char* label;
+            } labels[] = {{20, "20"},   {50, "50"},   {100, "100"}, {200, "200"},   {500, "500"},
+                          {1000, "1K"}, {2000, "2K"}, {5000, "5K"}, {10000, "10K"}, {20000, "20K"}};
+            for (const auto& l : labels)
+                if (l.f == f) label = l.label;
+            m_haxis.ticks.push_back(tick(f,
+                                         (major ? tsGraphTick::MAJOR : tsGraphTick::MINOR) | tsGraphTick::LINE |
+                                             (*label ? tsGraphTick::LABEL : 0),
+                                         label));
+        }
+    }
+    m_laxis = vertical_axis(-15, 15, false, 0, "");
+    m_raxis = vertical_axis(-30, 0, false, 0, "");
+    for (int band = 0; band < BANDS; ++band)
+        m_spectrum_axes[band] = vertical_axis(-30, 0, true, -3.0 * band, "Audio Spectrum dBFS");
+    m_caller_axis = m_laxis;
+    m_gr_axis = m_laxis;
+    build_rows();
+}
 
 bool tcGuiApGraph::skin_attr(int attr, const char* value) {
-    if (attr == SA_COL_AUDIO) { m_audio = colour(value); m_dirty = true; return true; }
+    if (attr == SA_COL_AUDIO) {
+        m_audio = colour(value);
+        m_dirty = true;
+        return true;
+    }
     return tcGuiGraph::skin_attr(attr, value);
 }
 
@@ -103,25 +270,148 @@ void tcGuiApGraph::inherit_from(const tcGuiObject& source) {
     if (source.kind() == kind()) m_audio = static_cast<const tcGuiApGraph&>(source).m_audio;
 }
 
-void tcGuiApGraph::draw_grid(QPainter& painter, const QRect& plot) {
-    tcGuiGraph::draw_grid(painter, plot);
-    // Logarithmic frequency axis, 20 Hz to 20 kHz; decades draw major lines.
-    const double span = std::log10(20000.0 / 20.0);
-    for (int decade = 10; decade <= 10000; decade *= 10) {
-        for (int m = 1; m <= 9; ++m) {
-            const double f = static_cast<double>(decade) * m;
-            if (f < 20.0 || f > 20000.0) continue;
-            const int x = plot.left() + static_cast<int>(std::lround(std::log10(f / 20.0) * (plot.width() - 1) / span));
-            painter.setPen(m == 1 ? m_colours.axis_major : m_colours.axis_minor);
-            painter.drawLine(x, plot.top(), x, plot.bottom());
+const tsGraphAxis& tcGuiApGraph::left_axis() const {
+    if (m_mode & MODE_CALLER) return m_caller_axis;
+    if (m_mode & MODE_GR) return m_gr_axis;
+    return m_laxis;
+}
+
+const tsGraphAxis& tcGuiApGraph::right_axis() const {
+    if (m_mode & MODE_SPECTRUM) return m_spectrum_axes[m_band];
+    if (m_mode & MODE_GR) return m_gr_axis;
+    return m_raxis;
+}
+
+void tcGuiApGraph::layout_axes() {
+    tcGuiGraph::layout_axes();
+    const int h = plot_rect().height();
+    m_caller_axis.length = m_gr_axis.length = h;
+    for (tsGraphAxis& axis : m_spectrum_axes) axis.length = h;
+    build_rows();
+}
+
+// Byte i stands for (i / 255 - 1) x 50 dB plus 3 dB per band index.
+void tcGuiApGraph::build_rows() {
+    for (int band = 0; band < BANDS; ++band)
+        for (int i = 0; i < 256; ++i)
+            m_rows[band][i] = m_spectrum_axes[band].to_pixel((i / 255.0 - 1.0) * 50.0 + 3.0 * band);
+}
+
+void tcGuiApGraph::rebuild_title() {
+    const QString word = m_left_right ? (m_channel == 0 ? QStringLiteral("Left ") : QStringLiteral("Right "))
+                                      : (m_channel == 0 ? QStringLiteral("Channel 1 ") : QStringLiteral("Channel 2 "));
+    QString title;
+    if (m_mode & MODE_SPECTRUM) title = word + QStringLiteral("Audio");
+    if (m_mode & MODE_GR) {
+        if (!title.isEmpty()) title += QStringLiteral(" & ");
+        if (!(m_mode & MODE_GR_NO_CHANNEL)) title += word;
+        title += QStringLiteral("Gain Reduction");
+    }
+    if ((m_mode & MODE_CALLER) && !m_part.isEmpty())
+        title = title.isEmpty() ? m_part : title + QStringLiteral(" & ") + m_part;
+    m_title = title;
+    mark_dirty();
+}
+
+void tcGuiApGraph::set_title_part(const QString& part) {
+    m_part = part;
+    rebuild_title();
+}
+
+void tcGuiApGraph::set_channel(int channel, bool left_right) {
+    m_channel = channel;
+    m_left_right = left_right;
+    rebuild_title();
+}
+
+void tcGuiApGraph::set_mode(int mode) {
+    m_mode = mode;
+    rebuild_title();
+}
+
+void tcGuiApGraph::set_band(int band) {
+    m_band = band < 0 ? 0 : (band >= BANDS ? BANDS - 1 : band);
+    rebuild_title();
+}
+
+void tcGuiApGraph::set_caller_axis(const tsGraphAxis& axis) {
+    m_caller_axis = axis;
+    m_caller_axis.length = plot_rect().height();
+    mark_dirty();
+}
+
+void tcGuiApGraph::set_gr_axis(const tsGraphAxis& axis) {
+    m_gr_axis = axis;
+    m_gr_axis.length = plot_rect().height();
+    mark_dirty();
+}
+
+void tcGuiApGraph::set_spectrum(const unsigned char* bytes, int count) {
+    if (!bytes || count <= 0) return;
+    const size_t n = static_cast<size_t>(std::min(count, SPECTRUM_POINTS));
+    if (std::memcmp(m_spectrum, bytes, n) == 0) return;
+    std::memcpy(m_spectrum, bytes, n);
+    if (m_mode & (MODE_SPECTRUM | MODE_GR)) mark_dirty();
+}
+
+void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
+    if (db == m_gr) return;
+    m_gr = db;
+    if (m_mode & MODE_GR) mark_dirty();
+}
+
+std::vector<QPoint> tcGuiApGraph::spectrum_points() const {
+    std::vector<QPoint> points;
+    const QRect plot = plot_rect();
+    const double step = static_cast<double>(plot.width()) / SPECTRUM_POINTS;
+    double x = 0.0;
+    for (int i = 0; i < SPECTRUM_POINTS; ++i, x += step)
+        points.emplace_back(round_half_up(x), std::min(m_rows[m_band][m_spectrum[i]], plot.height() + 2));
+    return points;
+}
+
+void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
+    if ((m_mode & MODE_GR) && !m_gr.empty()) {
+        // Gain reduction per band: bars hanging from the top of the plot.
+        const tsGraphAxis& axis = left_axis();
+        const int n = static_cast<int>(m_gr.size());
+        QColor fill = m_audio;
+        fill.setAlpha(110);
+        for (int b = 0; b < n; ++b) {
+            const int x0 = plot.left() + b * plot.width() / n + 2, x1 = plot.left() + (b + 1) * plot.width() / n - 2;
+            const int y = plot.top() + axis.to_pixel(axis.max - std::max(m_gr[static_cast<size_t>(b)], 0.0));
+            painter.fillRect(QRect(QPoint(x0, plot.top()), QPoint(x1, std::max(y, plot.top()))), fill);
         }
     }
+    if (!(m_mode & MODE_SPECTRUM)) return;
+    QPolygon line;
+    for (const QPoint& p : spectrum_points()) line << p + plot.topLeft();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(m_audio, 1));
+    painter.drawPolyline(line);
 }
 
 // ---- tcGuiDynGraph ----
 
-tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name)
-    : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {}
+tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {
+    m_haxis.kind = tsGraphAxis::LINEAR;
+    m_haxis.min = -60;
+    m_haxis.max = 0;
+    m_laxis = vertical_axis(-60, 0, false, 0, "");
+    for (int k = 0; k <= 6; ++k) {
+        const int flags = tsGraphTick::MINOR | tsGraphTick::LINE | (k % 2 == 0 ? tsGraphTick::LABEL : 0);
+        m_haxis.ticks.push_back(tick(-60 + 10 * k, flags));
+        m_haxis.ticks.back().label = QString::number(-60 + 10 * k);
+    }
+    m_raxis = tsGraphAxis();
+    m_laxis.ticks.clear();
+    for (int k = 0; k <= 6; ++k) {
+        tsGraphTick t =
+            tick(-60 + 10 * k, tsGraphTick::MINOR | tsGraphTick::LINE | (k % 2 == 0 ? tsGraphTick::LABEL : 0));
+        t.label = QString::number(-60 + 10 * k);
+        m_laxis.ticks.push_back(t);
+    }
+}
 
 bool tcGuiDynGraph::skin_attr(int attr, const char* value) {
     if (attr >= SA_COL_CURVE_1 && attr <= SA_COL_CURVE_5) {
@@ -139,8 +429,24 @@ void tcGuiDynGraph::inherit_from(const tcGuiObject& source) {
     for (int i = 0; i < 5; ++i) m_curves[i] = other.m_curves[i];
 }
 
-// The unity line: output equals input across the plot.
+void tcGuiDynGraph::layout_axes() { tcGuiGraph::layout_axes(); }
+
+void tcGuiDynGraph::set_curve(int index, const std::vector<QPointF>& points) {
+    if (index < 0 || index >= 5 || m_points[index] == points) return;
+    m_points[index] = points;
+    mark_dirty();
+}
+
+// The unity line, then each transfer curve in its colour.
 void tcGuiDynGraph::draw_curves(QPainter& painter, const QRect& plot) {
-    painter.setPen(QPen(m_curves[0], 1.5));
+    painter.setPen(QPen(m_colours.axis_major, 1, Qt::DashLine));
     painter.drawLine(plot.bottomLeft(), plot.topRight());
+    for (int c = 0; c < 5; ++c) {
+        if (m_points[c].size() < 2) continue;
+        QPolygonF line;
+        for (const QPointF& p : m_points[c])
+            line << QPointF(plot.left() + m_haxis.to_pixel(p.x()), plot.top() + m_laxis.to_pixel(p.y()));
+        painter.setPen(QPen(m_curves[c], 1.5));
+        painter.drawPolyline(line);
+    }
 }

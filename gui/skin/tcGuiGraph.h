@@ -1,5 +1,5 @@
-// Graphs: a framed plot area with gutters, a title and axes, drawn into a
-// cached picture that is rebuilt only when something marks it dirty.
+// Graphs: a framed plot area with gutters, a title and three axes, drawn
+// into a cached picture that is rebuilt only when something marks it dirty.
 // tcGuiApGraph draws the audio graph (logarithmic frequency axis, spectrum
 // and gain reduction), tcGuiDynGraph the dynamics curves.
 #pragma once
@@ -7,6 +7,29 @@
 #include "skin/tcGuiObject.h"
 
 #include <QPixmap>
+
+#include <vector>
+
+// One tick of an axis.
+struct tsGraphTick {
+    enum { MAJOR = 1, MINOR = 2, LINE = 4, LABEL = 8 };
+    double value = 0.0;
+    int flags = 0;
+    QString label;
+};
+
+// An axis: kind 0 vertical (maximum at the top), 1 logarithmic, 2 linear.
+struct tsGraphAxis {
+    enum { VERTICAL = 0, LOG = 1, LINEAR = 2 };
+    QString title;
+    int kind = LINEAR;
+    int length = 0; // pixels: the plot's height (vertical) or width
+    double min = 0.0, max = 1.0;
+    std::vector<tsGraphTick> ticks;
+
+    int to_pixel(double value) const;
+    double to_value(int pixel) const;
+};
 
 class tcGuiGraph : public tcGuiObject {
 public:
@@ -18,6 +41,7 @@ public:
         QColor axis_major{192, 192, 192};
         QColor axis_minor{96, 96, 96};
     };
+    static constexpr int GUTTER_LEFT = 30, GUTTER_RIGHT = 30, GUTTER_TOP = 15, GUTTER_BOTTOM = 20;
 
     tcGuiGraph(tcBench* owner, int kind, const std::string& name);
 
@@ -30,37 +54,109 @@ public:
     const tsGraphColours& colours() const { return m_colours; }
     int radius() const { return m_radius; }
     const QString& title() const { return m_title; }
+    void set_title_shown(bool shown);
     // The plot area inside the gutters, in skin pixels.
     QRect plot_rect() const;
     void mark_dirty();
+    bool dirty() const { return m_dirty; }
+    // How often the cached picture was rebuilt.
+    int rebuilds() const { return m_rebuilds; }
+
+    // The axes drawn: horizontal, left and right.
+    virtual const tsGraphAxis& horizontal_axis() const { return m_haxis; }
+    virtual const tsGraphAxis& left_axis() const { return m_laxis; }
+    virtual const tsGraphAxis& right_axis() const { return m_raxis; }
 
 protected:
-    // Layers drawn into the cached picture, in plot-local pixels.
-    virtual void draw_background(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
-    virtual void draw_grid(QPainter& painter, const QRect& plot);
-    virtual void draw_curves(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
+    // Sets the axes' pixel lengths from the plot size.
+    virtual void layout_axes();
+    // Layers of the cached picture, in graph-local pixels, in this order.
+    virtual void draw_background(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    virtual void draw_curves(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    void draw_axes(QPainter& painter, const QRect& plot);
+    virtual void draw_overlay(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    virtual void draw_last(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    // Drawn over the cached picture on every paint (skin pixels).
+    virtual void draw_live(QPainter& painter) { (void)painter; }
 
     tsGraphColours m_colours;
     int m_radius = 0;
     QString m_title;
     bool m_title_shown = true;
-    int m_gutter_l = 30, m_gutter_r = 30, m_gutter_t = 15, m_gutter_b = 20;
+    double m_range = 30.0;
+    tsGraphAxis m_haxis, m_laxis, m_raxis;
     QPixmap m_cache;
     bool m_dirty = true;
+    int m_rebuilds = 0;
 };
 
 class tcGuiApGraph : public tcGuiGraph {
 public:
+    // Mode bits.
+    enum { MODE_CALLER = 1, MODE_SPECTRUM = 2, MODE_GR = 4, MODE_GR_NO_CHANNEL = 8 };
+    static constexpr int SPECTRUM_POINTS = 500;
+    static constexpr int BANDS = 8;
+
     tcGuiApGraph(tcBench* owner, const std::string& name);
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
     const QColor& audio_colour() const { return m_audio; }
 
+    // Each setter rebuilds the title, marks the picture dirty and repaints.
+    void set_title_part(const QString& part);
+    void set_channel(int channel, bool left_right);
+    void set_mode(int mode);
+    void set_band(int band);
+    // The caller's left axis (mode bit 0) and gain-reduction axis (bit 2).
+    void set_caller_axis(const tsGraphAxis& axis);
+    void set_gr_axis(const tsGraphAxis& axis);
+    // A new block of 500 spectrum bytes; repaints when the spectrum or
+    // gain-reduction bit is set and the bytes changed.
+    void set_spectrum(const unsigned char* bytes, int count);
+    // Gain reduction per band in dB (0 or positive), drawn as bars.
+    void set_gain_reduction(const std::vector<double>& db);
+
+    int mode() const { return m_mode; }
+    int band() const { return m_band; }
+    const tsGraphAxis& left_axis() const override;
+    const tsGraphAxis& right_axis() const override;
+    const tsGraphAxis& spectrum_axis(int band) const { return m_spectrum_axes[band < 0 ? 0 : (band > 7 ? 7 : band)]; }
+    // Plot row of a spectrum byte in the current band (plot-relative pixels).
+    int spectrum_row(int byte) const { return m_rows[m_band][byte & 0xFF]; }
+    // The curve's points, plot-relative (x from 0, y limited to 2 below the plot).
+    std::vector<QPoint> spectrum_points() const;
+
 protected:
-    void draw_grid(QPainter& painter, const QRect& plot) override;
+    void layout_axes() override;
+    void draw_curves(QPainter& painter, const QRect& plot) override;
 
 private:
+    void rebuild_title();
+    void build_rows();
+
     QColor m_audio{0, 255, 0};
+    int m_channel = 0;
+    bool m_left_right = false;
+    int m_mode = 0;
+    int m_band = 0;
+    QString m_part;
+    tsGraphAxis m_caller_axis, m_gr_axis;
+    tsGraphAxis m_spectrum_axes[BANDS];
+    unsigned char m_spectrum[SPECTRUM_POINTS] = {};
+    std::vector<double> m_gr;
+    int m_rows[BANDS][256] = {};
 };
 
 class tcGuiDynGraph : public tcGuiGraph {
@@ -69,11 +165,15 @@ public:
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
     const QColor& curve_colour(int i) const { return m_curves[i >= 0 && i < 5 ? i : 0]; }
+    // Transfer curves (input dB, output dB pairs, both -60..0), up to five.
+    void set_curve(int index, const std::vector<QPointF>& points);
 
 protected:
+    void layout_axes() override;
     void draw_curves(QPainter& painter, const QRect& plot) override;
 
 private:
     QColor m_curves[5] = {QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 255, 0),
                           QColor(255, 128, 0)};
+    std::vector<QPointF> m_points[5];
 };

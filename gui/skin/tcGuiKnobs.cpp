@@ -26,22 +26,27 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 unsigned ring_mask(int style, int value, int min, int max) {
     if (max == min || value < min || value > max) return 0;
-    const double f = static_cast<double>(value - min) / (max - min);
+    // 64-bit differences: a range may span most of the int range.
+    const long long offset = static_cast<long long>(value) - min;
     const long long span = static_cast<long long>(max) - min;
+    const double f = static_cast<double>(offset) / static_cast<double>(span);
     switch (style) {
-    case RING_DOT: { const int p = round_half_up(20 * f); return positions(p, p); }
+    case RING_DOT: {
+        const int p = round_half_up(20 * f);
+        return positions(p, p);
+    }
     case RING_BAR: return positions(0, round_half_up(21 * f) - 1);
     case RING_REBAR: return positions(round_half_up(21 * f), 20);
     case RING_SPREAD: {
-        const int g = static_cast<int>((21LL * (value - min) / 2) / span);
+        const int g = static_cast<int>((21LL * offset / 2) / span);
         return positions(10 - g, 10 + g);
     }
     case RING_Q: {
-        const int g = static_cast<int>((21LL * (max - value) / 2) / span);
+        const int g = static_cast<int>((21LL * (span - offset) / 2) / span);
         return positions(10 - g, 10 + g);
     }
     case RING_PAN: {
-        const int d = static_cast<int>(21LL * (value - min) / span);
+        const int d = static_cast<int>(21LL * offset / span);
         return positions(std::min(d, 10), std::min(std::max(d, 10), 20));
     }
     default: return 0;
@@ -49,8 +54,8 @@ unsigned ring_mask(int style, int value, int min, int max) {
 }
 
 int ring_style(const char* text) {
-    static const char* const names[] = {"SIMPLE", "RING_DOT", "RING_BAR", "RING_REBAR",
-                                        "RING_SPREAD", "RING_Q", "RING_PAN"};
+    static const char* const names[] = {"SIMPLE",      "RING_DOT", "RING_BAR", "RING_REBAR",
+                                        "RING_SPREAD", "RING_Q",   "RING_PAN"};
     for (int i = 0; i < 7; ++i)
         if (text && std::strcmp(text, names[i]) == 0) return i;
     return -1;
@@ -74,15 +79,21 @@ int knob_key_step(int key) {
     switch (key) {
     case GUI_KEY_PAGE_UP: return 10;
     case GUI_KEY_PAGE_DOWN: return -10;
-    case GUI_KEY_UP: case GUI_KEY_RIGHT: return 1;
-    case GUI_KEY_DOWN: case GUI_KEY_LEFT: return -1;
+    case GUI_KEY_UP:
+    case GUI_KEY_RIGHT: return 1;
+    case GUI_KEY_DOWN:
+    case GUI_KEY_LEFT: return -1;
     default: return 0;
     }
 }
 
 bool tsKnobLook::read(tcBench* bench, int attr, const char* value) {
     switch (attr) {
-    case SA_TYPE: { const int s = ring_style(value); if (s >= 0) style = s; return true; }
+    case SA_TYPE: {
+        const int s = ring_style(value);
+        if (s >= 0) style = s;
+        return true;
+    }
     case SA_BMP_KIMAGE: knob = value ? bench->find_image(value) : nullptr; return true;
     case SA_BMP_LIMAGE: ring = value ? bench->find_image(value) : nullptr; return true;
     default: return false;
@@ -94,7 +105,8 @@ void tsKnobLook::paint(QPainter& painter, int x, int y, int value, int min, int 
         const int sections = std::max(knob->sections(), 1);
         int section = 0;
         if (!inactive && max != min)
-            section = round_half_up(static_cast<double>(value - min) / (max - min) * (sections - 1));
+            section =
+                round_half_up((static_cast<double>(value) - min) / (static_cast<double>(max) - min) * (sections - 1));
         knob->draw_section(painter, clamp(section, 0, sections - 1), x, y);
     }
     if (style == RING_SIMPLE || inactive || !ring) return;
@@ -137,7 +149,8 @@ void tcGuiKnob::set_value(int value) {
 void tcGuiKnob::step(int delta) {
     if (delta == 0 || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
     const int before = m_value;
-    set_value(m_value + delta);
+    const long long lo = std::min(m_range_min, m_range_max), hi = std::max(m_range_min, m_range_max);
+    set_value(static_cast<int>(std::min(std::max(static_cast<long long>(m_value) + delta, lo), hi)));
     if (m_value != before && m_change) m_change(m_user_context, m_control_id, m_value);
 }
 
@@ -172,12 +185,24 @@ void tcGuiKnob::paint(QPainter& painter) {
 
 tcGuiNavKnob::tcGuiNavKnob(tcBench* owner, const std::string& name) : tcGuiKnob(owner, name, GUI_KIND_NAVKNOB) {}
 
+void tcGuiNavKnob::on_left_release(int x, int y) {
+    tcGuiKnob::on_left_release(x, y);
+    if (m_owner && hit_test(x, y)) m_owner->focus_named(m_name);
+}
+
 void tcGuiNavKnob::set_focus(bool focus) {
     if (!focus) m_coarse = false;
     tcGuiKnob::set_focus(focus);
 }
 
 // ---- tcGuiKnombo ----
+
+namespace {
+int g_knombo_timeout_ms = 10000;
+}
+
+void tcGuiKnombo::set_timeout_ms(int ms) { g_knombo_timeout_ms = ms; }
+int tcGuiKnombo::timeout_ms() { return g_knombo_timeout_ms; }
 
 tcGuiKnombo::tcGuiKnombo(tcBench* owner, const std::string& name, int kind) : tcGuiObject(owner, kind, name) {
     m_width = m_height = 20;
@@ -205,18 +230,25 @@ void tcGuiKnombo::finish_load() {
 void tcGuiKnombo::set_items(const QStringList& items, int committed) {
     m_items = items;
     m_committed = m_browse = m_items.isEmpty() ? 0 : clamp(committed, 0, m_items.size() - 1);
+    m_timer_running = false;
     request_repaint();
 }
 
 void tcGuiKnombo::browse(int step) {
     const int count = m_items.size();
-    if (step == 0 || count == 0) return;
+    if (step == 0 || count == 0 || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
     int index = m_browse + step;
-    if (m_wrap) index = ((index % count) + count) % count;
-    else index = clamp(index, 0, count - 1);
+    if (m_wrap)
+        index = ((index % count) + count) % count;
+    else
+        index = clamp(index, 0, count - 1);
     if (index == m_browse) return;
     m_browse = index;
+    const int timeout = g_knombo_timeout_ms;
+    m_timer_running = timeout > 0;
+    if (m_timer_running) m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     request_repaint();
+    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
 }
 
 void tcGuiKnombo::commit() {
@@ -224,13 +256,27 @@ void tcGuiKnombo::commit() {
     const int index = clamp(m_browse, 0, m_items.size() - 1);
     if (index == m_committed) return;
     m_committed = m_browse = index;
+    m_timer_running = false;
     request_repaint();
+    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
+    if (m_on_commit) m_on_commit(m_user_context, m_control_id, m_committed);
 }
 
 void tcGuiKnombo::fall_back() {
-    if (m_browse == m_committed) return;
+    if (!browsing()) return;
     m_browse = m_committed;
+    m_timer_running = false;
     request_repaint();
+    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
+}
+
+void tcGuiKnombo::on_tick() {
+    if (m_timer_running && std::chrono::steady_clock::now() >= m_deadline) fall_back();
+}
+
+void tcGuiKnombo::set_focus(bool focus) {
+    if (!focus) fall_back();
+    tcGuiObject::set_focus(focus);
 }
 
 bool tcGuiKnombo::on_left_press(int x, int y) {
@@ -239,7 +285,10 @@ bool tcGuiKnombo::on_left_press(int x, int y) {
     return true;
 }
 
-void tcGuiKnombo::on_left_release(int, int) { commit(); }
+void tcGuiKnombo::on_left_release(int x, int y) {
+    m_hover = hit_test(x, y);
+    commit();
+}
 
 void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
     const int dx = x - m_last_x, dy = m_last_y - y;
@@ -251,9 +300,12 @@ void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
 void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }
 
 void tcGuiKnombo::on_key(int, int, int key) {
-    if (key == GUI_KEY_ENTER) commit();
-    else if (key == GUI_KEY_ESCAPE) fall_back();
-    else browse(knob_key_step(key));
+    if (key == GUI_KEY_ENTER)
+        commit();
+    else if (key == GUI_KEY_ESCAPE)
+        fall_back();
+    else
+        browse(knob_key_step(key));
 }
 
 void tcGuiKnombo::paint(QPainter& painter) {
@@ -266,72 +318,7 @@ void tcGuiKnombo::paint(QPainter& painter) {
 tcGuiNavKnombo::tcGuiNavKnombo(tcBench* owner, const std::string& name)
     : tcGuiKnombo(owner, name, GUI_KIND_NAVKNOMBO) {}
 
-// ---- tcGuiSlider ----
-
-tcGuiSlider::tcGuiSlider(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_SLIDER, name) {
-    m_width = 40;
-    m_height = 100;
-    m_range_min = 0;
-    m_range_max = 255;
-    update_bounds();
-}
-
-bool tcGuiSlider::skin_attr(int attr, const char* value) {
-    switch (attr) {
-    case SA_DIRECTION: {
-        const int d = skin_value::direction(value);
-        if (d >= 0) m_cfg.horizontal = d == 0;
-        return true;
-    }
-    case SA_BMP_RAIL: m_cfg.rail = image(value); return true;
-    case SA_BMP_THUMB: m_cfg.thumb = image(value); return true;
-    default: return tcGuiObject::skin_attr(attr, value);
-    }
-}
-
-void tcGuiSlider::inherit_from(const tcGuiObject& source) {
-    tcGuiObject::inherit_from(source);
-    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiSlider&>(source).m_cfg;
-}
-
-void tcGuiSlider::finish_load() {
-    if (m_cfg.rail) {
-        m_width = m_cfg.rail->section_width();
-        m_height = m_cfg.rail->section_height();
-    }
-    if (m_cfg.thumb) {
-        m_thumb_w = m_cfg.thumb->section_width();
-        m_thumb_h = m_cfg.thumb->section_height();
-    }
-    m_value = clamp(m_value, std::min(m_range_min, m_range_max), std::max(m_range_min, m_range_max));
-    tcGuiObject::finish_load();
-}
-
-void tcGuiSlider::set_value(int value) {
-    value = clamp(value, std::min(m_range_min, m_range_max), std::max(m_range_min, m_range_max));
-    if (value == m_value) return;
-    m_value = value;
-    request_repaint();
-}
-
-int tcGuiSlider::thumb_position() const {
-    const double f = m_range_max == m_range_min ? 0.0 : static_cast<double>(m_value - m_range_min) / (m_range_max - m_range_min);
-    if (m_cfg.horizontal) return round_half_up(f * (m_width - m_thumb_w)) + m_thumb_w / 2;
-    return m_height - m_thumb_h / 2 - round_half_up(f * (m_height - m_thumb_h));
-}
-
-void tcGuiSlider::paint(QPainter& painter) {
-    if (m_cfg.rail) {
-        const int section = m_hover && m_cfg.rail->sections() > 1 ? 1 : 0;
-        m_cfg.rail->draw_section(painter, section, m_x, m_y);
-    }
-    if (m_cfg.thumb) {
-        const int section = m_hover && m_cfg.thumb->sections() > 1 ? 1 : 0;
-        const int p = thumb_position();
-        if (m_cfg.horizontal) m_cfg.thumb->draw_section(painter, section, m_x + p - m_thumb_w / 2, m_y + (m_height - m_thumb_h) / 2);
-        else m_cfg.thumb->draw_section(painter, section, m_x + (m_width - m_thumb_w) / 2, m_y + p - m_thumb_h / 2);
-    }
-    draw_text(painter, m_alignment, 0, 0, 0);
-    draw_decorations(painter, 0, 0);
-    draw_focus(painter);
+void tcGuiNavKnombo::on_left_release(int x, int y) {
+    tcGuiKnombo::on_left_release(x, y);
+    if (m_owner && hit_test(x, y)) m_owner->focus_named(m_name);
 }

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <chrono>
+
 // Ring styles of the knob family.
 enum teRingStyle { RING_SIMPLE = 0, RING_DOT, RING_BAR, RING_REBAR, RING_SPREAD, RING_Q, RING_PAN };
 
@@ -66,10 +68,12 @@ protected:
     tfGuiCallback m_change = nullptr;
 };
 
-// A knob driven by the front-panel navigation input.
+// A knob driven by the front-panel navigation input: a click gives it the
+// keyboard focus, a turn steps it (by ten while the push is held).
 class tcGuiNavKnob : public tcGuiKnob {
 public:
     tcGuiNavKnob(tcBench* owner, const std::string& name);
+    void on_left_release(int x, int y) override;
     void on_drag(int, int, int) override {}
     void on_wheel(int, int) override {}
     bool accepts_wheel() const override { return false; }
@@ -77,11 +81,14 @@ public:
     void nav_turn(int delta) override { step(m_coarse ? 10 * delta : delta); }
     void nav_push(bool pressed) override { m_coarse = pressed; }
     void set_focus(bool focus) override;
+    bool coarse() const { return m_coarse; }
 
 private:
     bool m_coarse = false;
 };
 
+// A knob that browses a list: turning browses, releasing or Enter commits,
+// and a browse left idle for the time-out falls back to the committed item.
 class tcGuiKnombo : public tcGuiObject {
 public:
     tcGuiKnombo(tcBench* owner, const std::string& name, int kind = GUI_KIND_KNOMBO);
@@ -93,10 +100,12 @@ public:
     void on_drag(int x, int y, int modifiers) override;
     void on_wheel(int step, int modifiers) override;
     void on_key(int x, int y, int key) override;
+    void on_tick() override;
+    void set_focus(bool focus) override;
     bool accepts_wheel() const override { return true; }
     bool accepts_keys() const override { return true; }
     // Escape reaches a knombo while it browses.
-    bool wants_escape() const override { return m_browse != m_committed; }
+    bool wants_escape() const override { return browsing(); }
     int range_min() const override { return 0; }
     int range_max() const override { return m_items.size() - 1; }
     bool skin_attr(int attr, const char* value) override;
@@ -104,12 +113,21 @@ public:
 
     const tsKnobLook& look() const { return m_look; }
     void set_items(const QStringList& items, int committed);
+    const QStringList& items() const { return m_items; }
     void set_wrap(bool wrap) { m_wrap = wrap; }
     int browse_index() const { return m_browse; }
     int committed_index() const { return m_committed; }
+    bool browsing() const { return m_browse != m_committed || m_timer_running; }
+    void set_browse_callback(tfGuiCallback cb) { m_on_browse = cb; }
+    void set_commit_callback(tfGuiCallback cb) { m_on_commit = cb; }
     void browse(int step);
     void commit();
     void fall_back();
+
+    // Idle time after which a browse falls back (the KNOMBOTIMEOUT option,
+    // milliseconds; 0 or less: never). Process-wide, 10000 by default.
+    static void set_timeout_ms(int ms);
+    static int timeout_ms();
 
 protected:
     tsKnobLook m_look;
@@ -118,23 +136,37 @@ protected:
     int m_committed = 0;
     bool m_wrap = false;
     int m_last_x = 0, m_last_y = 0;
+    bool m_timer_running = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    tfGuiCallback m_on_browse = nullptr;
+    tfGuiCallback m_on_commit = nullptr;
 };
 
 class tcGuiNavKnombo : public tcGuiKnombo {
 public:
     tcGuiNavKnombo(tcBench* owner, const std::string& name);
+    void on_left_release(int x, int y) override;
     void on_drag(int, int, int) override {}
     bool is_nav_target() const override { return true; }
     void nav_turn(int delta) override { browse(delta); }
-    void nav_push(bool pressed) override { if (pressed) commit(); }
+    void nav_push(bool pressed) override {
+        if (pressed) commit();
+    }
 };
 
+// A rail with a thumb. Dragging moves the thumb by pixels and the value
+// follows; with Control the value moves by one per move.
 class tcGuiSlider : public tcGuiObject {
 public:
     tcGuiSlider(tcBench* owner, const std::string& name);
 
     void finish_load() override;
     void paint(QPainter& painter) override;
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    void on_drag(int x, int y, int modifiers) override;
+    void on_wheel(int step, int modifiers) override;
+    bool accepts_wheel() const override { return true; }
     bool wants_hover() const override { return true; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
@@ -142,12 +174,22 @@ public:
     tcGuiImage* rail() const { return m_cfg.rail; }
     tcGuiImage* thumb() const { return m_cfg.thumb; }
     bool horizontal() const { return m_cfg.horizontal; }
+    bool pressed() const { return m_pressed; }
     int value() const { return m_value; }
+    // Program-side: clamps, places the thumb, repaints; no callback.
     void set_value(int value);
+    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
     // Pixel position of the thumb centre along the slider.
-    int thumb_position() const;
+    int thumb_position() const { return m_thumb_pos; }
+    // The thumb position of a value and the value of a thumb position.
+    int position_of(int value) const;
+    int value_at(int position) const;
 
 private:
+    // Moves by d pixels toward the maximum end, or by d (limited to one)
+    // in value with Control.
+    void move_by(int d, bool by_value);
+
     struct tsSliderSkin {
         bool horizontal = false;
         tcGuiImage* rail = nullptr;
@@ -156,4 +198,8 @@ private:
     tsSliderSkin m_cfg;
     int m_value = 0;
     int m_thumb_w = 0, m_thumb_h = 0;
+    int m_thumb_pos = 0;
+    bool m_pressed = false;
+    int m_last_x = 0, m_last_y = 0;
+    tfGuiCallback m_change = nullptr;
 };

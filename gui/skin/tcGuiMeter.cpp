@@ -64,12 +64,17 @@ tcGuiMeter::tcGuiMeter(tcBench* owner, const std::string& name) : tcGuiObject(ow
     m_level.assign(n, 0);
     m_on.assign(n, 0);
     m_overload.assign(n, 0);
+    m_peak.assign(n, 0);
     update_bounds();
 }
 
 bool tcGuiMeter::skin_attr(int attr, const char* value) {
     switch (attr) {
-    case SA_METER_STYLE: { const int s = style_of(value); if (s >= 0) m_cfg.style = s; return true; }
+    case SA_METER_STYLE: {
+        const int s = style_of(value);
+        if (s >= 0) m_cfg.style = s;
+        return true;
+    }
     case SA_METER_CLIP: m_cfg.clip = skin_value::to_int(value) != 0; return true;
     case SA_METER_VERTICAL: m_cfg.vertical = skin_value::to_int(value) != 0; return true;
     case SA_METER_TICKS: m_cfg.ticks = skin_value::to_int(value) != 0; return true;
@@ -85,14 +90,32 @@ bool tcGuiMeter::skin_attr(int attr, const char* value) {
     case SA_BMP_BG: m_cfg.bg = image(value); return true;
     case SA_BMP_BAR: m_cfg.bar = image(value); return true;
     case SA_BMP_OVR: m_cfg.ovr = image(value); return true;
-    case SA_TEXT_OFS_X: m_cfg.text_dx = offset(value); m_cfg.text_shown = true; return true;
-    case SA_TEXT_OFS_Y: m_cfg.text_dy = offset(value); m_cfg.text_shown = true; return true;
+    case SA_TEXT_OFS_X:
+        m_cfg.text_dx = offset(value);
+        m_cfg.text_shown = true;
+        return true;
+    case SA_TEXT_OFS_Y:
+        m_cfg.text_dy = offset(value);
+        m_cfg.text_shown = true;
+        return true;
     case SA_TEXT_COLOR: m_cfg.text_shown = true; return tcGuiObject::skin_attr(attr, value);
     case SA_BARPOS_CH: m_barpos.ch = skin_value::to_int(value); return true;
-    case SA_BARPOS_X: m_barpos.x = offset(value); m_barpos.x_set = true; return true;
-    case SA_BARPOS_Y: m_barpos.y = offset(value); m_barpos.y_set = true; return true;
-    case SA_BARPOS_OVRX: m_barpos.ovrx = offset(value); m_barpos.ox_set = true; return true;
-    case SA_BARPOS_OVRY: m_barpos.ovry = offset(value); m_barpos.oy_set = true; return true;
+    case SA_BARPOS_X:
+        m_barpos.x = offset(value);
+        m_barpos.x_set = true;
+        return true;
+    case SA_BARPOS_Y:
+        m_barpos.y = offset(value);
+        m_barpos.y_set = true;
+        return true;
+    case SA_BARPOS_OVRX:
+        m_barpos.ovrx = offset(value);
+        m_barpos.ox_set = true;
+        return true;
+    case SA_BARPOS_OVRY:
+        m_barpos.ovry = offset(value);
+        m_barpos.oy_set = true;
+        return true;
     default: return tcGuiObject::skin_attr(attr, value);
     }
 }
@@ -205,8 +228,43 @@ bool tcGuiMeter::set_levels(const unsigned char* levels, const unsigned char* on
     std::copy(levels, levels + n, m_level.begin());
     std::copy(on, on + n, m_on.begin());
     std::copy(overload, overload + n, m_overload.begin());
-    if (m_owner) m_owner->repaint_area(m_owner->scaled() ? m_bounds : changed);
+    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
+    if (m_owner) m_owner->repaint_area(m_last_repaint);
     return true;
+}
+
+bool tcGuiMeter::set_peaks(const unsigned char* peaks) {
+    const size_t n = static_cast<size_t>(m_cfg.channels);
+    if (!peaks || std::equal(peaks, peaks + n, m_peak.begin())) return false;
+    if (!m_visible || !host_widget()) return false;
+    QRect changed;
+    for (size_t ch = 0; ch < n; ++ch) changed = changed.united(bar_rect(static_cast<int>(ch)));
+    std::copy(peaks, peaks + n, m_peak.begin());
+    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
+    if (m_owner) m_owner->repaint_area(m_last_repaint);
+    return true;
+}
+
+void tcGuiMeter::set_gr_peak(bool on) {
+    if (on == m_gr_peak) return;
+    m_gr_peak = on;
+    request_repaint();
+}
+
+bool tcGuiMeter::is_gr() const { return m_cfg.style == GR15 || m_cfg.style == GR20 || m_cfg.style == GR30; }
+
+bool tcGuiMeter::on_left_press(int, int) {
+    if (!m_clickable || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return false;
+    m_pressed = true;
+    return true;
+}
+
+void tcGuiMeter::on_left_release(int x, int y) {
+    if (!m_pressed) return;
+    m_pressed = false;
+    if (!hit_test(x, y)) return;
+    if (m_owner) m_owner->focus_named(m_name);
+    if (m_click) m_click(m_user_context, m_control_id, 0);
 }
 
 void tcGuiMeter::paint(QPainter& painter) {
@@ -222,12 +280,26 @@ void tcGuiMeter::paint(QPainter& painter) {
                 const int split = m_bar_len - lit; // bars grow upward
                 m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_thick, split), bar.x(), bar.y());
                 if (lit > 0)
-                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, split, m_bar_thick, lit), bar.x(), bar.y() + split);
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, split, m_bar_thick, lit), bar.x(),
+                                                 bar.y() + split);
             } else {
                 if (lit > 0)
                     m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, 0, lit, m_bar_thick), bar.x(), bar.y());
-                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick), bar.x() + lit, bar.y());
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick),
+                                             bar.x() + lit, bar.y());
             }
+        }
+        const int peak = m_peak[static_cast<size_t>(ch)];
+        const int at = m_table[peak];
+        if (m_cfg.bar && peak < 255 && at > 0 && (!is_gr() || m_gr_peak)) {
+            // The marker ends at the peak's lit length, drawn from the lit section.
+            const int from = std::max(std::min(at, m_bar_len) - m_peak_width, 0);
+            const int len = std::min(at, m_bar_len) - from;
+            if (m_cfg.vertical)
+                m_cfg.bar->draw_section_part(painter, pair, QRect(0, m_bar_len - from - len, m_bar_thick, len), bar.x(),
+                                             bar.y() + m_bar_len - from - len);
+            else
+                m_cfg.bar->draw_section_part(painter, pair, QRect(from, 0, len, m_bar_thick), bar.x() + from, bar.y());
         }
         if (m_cfg.clip && m_cfg.ovr) {
             const bool lit = m_on[static_cast<size_t>(ch)] && m_overload[static_cast<size_t>(ch)];

@@ -24,7 +24,9 @@ public:
 
     void finish_load() override;
     void paint(QPainter& painter) override;
-    bool accepts_left() const override { return false; }
+    bool accepts_left() const override { return m_clickable; }
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
 
@@ -47,8 +49,17 @@ public:
     // One byte per channel; repaints the changed bars only. Returns
     // whether anything changed.
     bool set_levels(const unsigned char* levels, const unsigned char* on, const unsigned char* overload);
+    // Peak marker index per channel (255: none); repaints the changed bars.
+    bool set_peaks(const unsigned char* peaks);
+    // Gain-reduction scales draw their peak marker only with this flag.
+    void set_gr_peak(bool on);
+    void set_clickable(bool clickable) { m_clickable = clickable; }
+    void set_click_callback(tfGuiCallback cb) { m_click = cb; }
+    // The area the last level change asked to repaint (empty: none).
+    const QRect& last_repaint() const { return m_last_repaint; }
 
 private:
+    bool is_gr() const;
     QRect bar_rect(int ch) const;
     QRect ovr_rect(int ch) const;
     void build_tables();
@@ -66,9 +77,18 @@ private:
         int text_dx = 0, text_dy = 0;
     };
     tsMeterSkin m_cfg;
-    struct tsBarpos { int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0; bool x_set = false, y_set = false, ox_set = false, oy_set = false; };
+    struct tsBarpos {
+        int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0;
+        bool x_set = false, y_set = false, ox_set = false, oy_set = false;
+    };
     tsBarpos m_barpos;
-    std::vector<unsigned char> m_level, m_on, m_overload;
+    std::vector<unsigned char> m_level, m_on, m_overload, m_peak;
+    bool m_gr_peak = false;
+    bool m_clickable = false;
+    bool m_pressed = false;
+    int m_peak_width = 5;
+    QRect m_last_repaint;
+    tfGuiCallback m_click = nullptr;
     int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8;
     int m_table[256] = {};
     int m_ticks[11] = {};

@@ -3,149 +3,22 @@
 #include "skin/tcBench.h"
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiImage.h"
+#include "skin/tcSkinPopups.h"
 #include "skin/tcSkinValue.h"
 #include "skin/tsSkinAttr.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
+
+#include <cmath>
 
 #include <cstring>
 
 namespace {
 bool is_transparent(const char* value) { return value && std::strcmp(value, "TRANSPARENT") == 0; }
 
-void fill_text_row(QPainter& painter, const QRect& row, const QColor& fg, const QColor& bg, const QString& text) {
-    painter.fillRect(row, bg);
-    painter.setPen(fg);
-    painter.drawText(row.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-}
 } // namespace
-
-bool tsListColours::read(int attr, const QColor& value) {
-    switch (attr) {
-    case SA_COL_FG: fg = value; return true;
-    case SA_COL_BG: bg = value; return true;
-    case SA_COL_FG_LIST: fg_list = value; return true;
-    case SA_COL_BG_LIST: bg_list = value; return true;
-    case SA_COL_FG_SELECT: fg_select = value; return true;
-    case SA_COL_BG_SELECT: bg_select = value; return true;
-    case SA_COL_FG_HILITE: fg_hilite = value; return true;
-    case SA_COL_BG_HILITE: bg_hilite = value; return true;
-    case SA_COL_BG_RAIL: bg_rail = value; return true;
-    default: return false;
-    }
-}
-
-// ---- tcGuiCombo ----
-
-tcGuiCombo::tcGuiCombo(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_COMBO, name) {}
-
-bool tcGuiCombo::skin_attr(int attr, const char* value) {
-    if (attr >= SA_COL_FG && attr <= SA_COL_BG_RAIL) return m_cfg.colours.read(attr, colour(value));
-    if (picture_attr(attr, value, m_cfg.arrow, m_cfg.arrow_states)) return true;
-    switch (attr) {
-    case SA_TYPE:
-    case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "DROP") == 0) m_cfg.type = DROP;
-        else if (value && std::strcmp(value, "ROLL") == 0) m_cfg.type = ROLL;
-        else if (value && std::strcmp(value, "USER") == 0) m_cfg.type = USER;
-        return true;
-    case SA_MODE_REVERSE: m_cfg.reverse = skin_value::to_flag(value); return true;
-    case SA_MODE_AUTOROLL: m_mode_flag = skin_value::to_flag(value) ? 1 : 0; return true;
-    case SA_MODE_EDITABLE: m_cfg.editable = true; return true;
-    case SA_MODE_UNITS: m_cfg.units = QString::fromUtf8(value ? value : ""); return true;
-    case SA_MODE_DLGREGEXP: m_cfg.regexp = QString::fromUtf8(value ? value : ""); return true;
-    case SA_MODE_DCLICKABLE: m_cfg.dclickable = skin_value::to_flag(value); return true;
-    case SA_DROP_ROWS: m_cfg.rows = offset(value); return true;
-    case SA_DROP_FONT: m_cfg.list_font = value ? value : ""; return true;
-    default: return tcGuiObject::skin_attr(attr, value);
-    }
-}
-
-void tcGuiCombo::inherit_from(const tcGuiObject& source) {
-    tcGuiObject::inherit_from(source);
-    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiCombo&>(source).m_cfg;
-}
-
-void tcGuiCombo::finish_load() { tcGuiObject::finish_load(); }
-
-void tcGuiCombo::set_items(const QStringList& items, int current) {
-    m_items = items;
-    m_current = current;
-    request_repaint();
-}
-
-void tcGuiCombo::paint(QPainter& painter) {
-    painter.save();
-    painter.setClipRect(m_bounds);
-    painter.fillRect(m_bounds, m_cfg.colours.bg);
-    const int arrow_w = m_cfg.arrow ? m_cfg.arrow->section_width() : 0;
-    if (!m_disabled && m_current >= 0 && m_current < m_items.size()) {
-        painter.setFont(m_font);
-        painter.setPen(m_cfg.colours.fg);
-        painter.drawText(QRect(m_x + 3, m_y, m_width - arrow_w - 3, m_height), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_items[m_current]);
-    }
-    if (m_cfg.arrow) m_cfg.arrow->draw_section(painter, 0, m_x + m_width - arrow_w, m_y);
-    painter.restore();
-    draw_text(painter, m_alignment, 0, 0, 0);
-    draw_decorations(painter, 0, 0);
-    draw_focus(painter);
-}
-
-// ---- tcGuiListbox ----
-
-tcGuiListbox::tcGuiListbox(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_LISTBOX, name) {}
-
-bool tcGuiListbox::skin_attr(int attr, const char* value) {
-    if (attr >= SA_COL_FG && attr <= SA_COL_BG_RAIL) return m_cfg.colours.read(attr, colour(value));
-    if (picture_attr(attr, value, m_cfg.rail, m_cfg.rail_states)) return true;
-    switch (attr) {
-    case SA_TYPE:
-    case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "SINGLE") == 0) m_cfg.type = SINGLE;
-        else if (value && std::strcmp(value, "MULTI") == 0) m_cfg.type = MULTI;
-        return true;
-    case SA_MODE_SCLICKABLE: m_single_click = skin_value::to_flag(value); return true;
-    case SA_ITEM_FONT: m_cfg.item_font = value ? value : ""; return true;
-    default: return tcGuiObject::skin_attr(attr, value);
-    }
-}
-
-void tcGuiListbox::inherit_from(const tcGuiObject& source) {
-    tcGuiObject::inherit_from(source);
-    if (source.kind() == kind()) m_cfg = static_cast<const tcGuiListbox&>(source).m_cfg;
-}
-
-void tcGuiListbox::finish_load() {
-    tcGuiObject::finish_load();
-    const tsSkinFont* list_font = m_owner ? m_owner->find_font(m_cfg.item_font) : nullptr;
-    m_list_font = list_font ? list_font->font : m_font;
-}
-
-void tcGuiListbox::set_items(const QStringList& items, int selected) {
-    m_items = items;
-    m_selected = selected;
-    request_repaint();
-}
-
-void tcGuiListbox::paint(QPainter& painter) {
-    painter.save();
-    painter.setClipRect(m_bounds);
-    painter.fillRect(m_bounds, m_cfg.colours.bg_list);
-    painter.setFont(m_list_font);
-    const int row_h = QFontMetrics(m_list_font).height() + 2;
-    for (int i = 0; i < m_items.size() && i * row_h < m_height; ++i) {
-        const bool sel = i == m_selected;
-        fill_text_row(painter, QRect(m_x, m_y + i * row_h, m_width, row_h),
-                      sel ? m_cfg.colours.fg_select : m_cfg.colours.fg_list,
-                      sel ? m_cfg.colours.bg_select : m_cfg.colours.bg_list, m_items[i]);
-    }
-    painter.restore();
-    draw_text(painter, m_alignment, 0, 0, 0);
-    draw_decorations(painter, 0, 0);
-    draw_focus(painter);
-}
 
 // ---- tcGuiRadioGroup ----
 
@@ -153,7 +26,10 @@ tcGuiRadioGroup::tcGuiRadioGroup(tcBench* owner, const std::string& name)
     : tcGuiObject(owner, GUI_KIND_RADIOGROUP, name) {}
 
 bool tcGuiRadioGroup::skin_attr(int attr, const char* value) {
-    if (attr == SA_BMP_ITEM) { m_cfg.item_image = image(value); return true; }
+    if (attr == SA_BMP_ITEM) {
+        m_cfg.item_image = image(value);
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -185,7 +61,10 @@ void tcGuiRadioGroup::finish_load() {
 
 bool tcGuiRadioGroup::select_named(const std::string& name) {
     for (tcGuiRadioItem* item : m_items)
-        if (item->name() == name) { select(item); return true; }
+        if (item->name() == name) {
+            select(item);
+            return true;
+        }
     return false;
 }
 
@@ -195,6 +74,7 @@ void tcGuiRadioGroup::select(tcGuiRadioItem* item) {
     m_selected = item;
     m_selected_name = item->name();
     item->set_selected(true);
+    if (m_on_select) m_on_select(m_user_context, m_control_id, item->control_id());
 }
 
 void tcGuiRadioGroup::set_visible(bool visible) {
@@ -215,21 +95,32 @@ void tcGuiRadioGroup::paint(QPainter& painter) {
 
 // ---- tcGuiRadioItem ----
 
-tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
+tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
     m_width = m_height = 20;
     update_bounds();
 }
 
 bool tcGuiRadioItem::skin_attr(int attr, const char* value) {
     switch (attr) {
-    case SA_RITEM_X: m_rx = offset(value); m_rx_set = true; return true;
-    case SA_RITEM_Y: m_ry = offset(value); m_ry_set = true; return true;
+    case SA_RITEM_X:
+        m_rx = offset(value);
+        m_rx_set = true;
+        return true;
+    case SA_RITEM_Y:
+        m_ry = offset(value);
+        m_ry_set = true;
+        return true;
     case SA_RITEM_VALUE: return tcGuiObject::skin_attr(SA_TEXT_VALUE, value);
     case SA_RITEM_COLOR: return tcGuiObject::skin_attr(SA_TEXT_COLOR, value);
     case SA_RITEM_FONT: return tcGuiObject::skin_attr(SA_TEXT_FONT, value);
-    case SA_RITEM_TX: m_tx = offset(value); m_tx_set = true; return true;
-    case SA_RITEM_TY: m_ty = offset(value); m_ty_set = true; return true;
+    case SA_RITEM_TX:
+        m_tx = offset(value);
+        m_tx_set = true;
+        return true;
+    case SA_RITEM_TY:
+        m_ty = offset(value);
+        m_ty_set = true;
+        return true;
     case SA_RITEM_IMAGE: m_picture = image(value); return true;
     default: return tcGuiObject::skin_attr(attr, value);
     }
@@ -255,14 +146,16 @@ void tcGuiRadioItem::set_selected(bool selected) {
 }
 
 bool tcGuiRadioItem::on_left_press(int, int) {
-    if (m_disabled) return false;
+    if (m_disabled || (m_group && m_group->disabled())) return false;
+    if (m_owner && m_group && !m_owner->change_allowed(m_group->control_id())) return false;
     m_held = true;
     request_repaint();
     return true;
 }
 
-void tcGuiRadioItem::on_left_release(int, int) {
+void tcGuiRadioItem::on_left_release(int x, int y) {
     m_held = false;
+    m_hover = hit_test(x, y);
     request_repaint();
     if (m_group) m_group->select(this);
 }
@@ -271,8 +164,10 @@ void tcGuiRadioItem::paint(QPainter& painter) {
     if (m_picture) {
         const int n = m_picture->sections();
         int section = 0;
-        if (n == 2 || n == 3) section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
-        else if (n == 6) section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
+        if (n == 2 || n == 3)
+            section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
+        else if (n == 6)
+            section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
         m_picture->draw_section(painter, section, m_x, m_y);
     }
     draw_text(painter, m_alignment, 0, 0, 0);
@@ -303,8 +198,14 @@ bool tcGuiDisplay::skin_attr(int attr, const char* value) {
         return true;
     };
     switch (attr) {
-    case SA_TEXT_MAXCHARS: m_cfg.maxchars = offset(value); update_shown(); return true;
-    case SA_TEXT_PAD: m_cfg.pad = skin_value::to_flag(value); update_shown(); return true;
+    case SA_TEXT_MAXCHARS:
+        m_cfg.maxchars = offset(value);
+        update_shown();
+        return true;
+    case SA_TEXT_PAD:
+        m_cfg.pad = skin_value::to_flag(value);
+        update_shown();
+        return true;
     case SA_COL_FG: c.fg[NORMAL] = colour(value); return true;
     case SA_COL_FG_ERROR: c.fg[ERROR] = colour(value); return true;
     case SA_COL_FG_WARN: c.fg[WARNING] = colour(value); return true;
@@ -332,9 +233,19 @@ void tcGuiDisplay::inherit_from(const tcGuiObject& source) {
     }
 }
 
+namespace {
+int shown_width(int maxchars) { return maxchars > 0 ? (maxchars < 4096 ? maxchars : 4096) : 0; }
+} // namespace
+
 void tcGuiDisplay::update_shown() {
-    const int width = m_cfg.maxchars > 0 ? (m_cfg.maxchars < 4096 ? m_cfg.maxchars : 4096) : 0;
-    QString shown = m_value.left(width);
+    const int width = shown_width(m_cfg.maxchars);
+    QString shown;
+    if (marquee() && m_scroll > 0 && m_value.size() > width) {
+        const QString loop = m_value + QLatin1String(marquee_separator()) + m_value;
+        shown = loop.mid(m_scroll, width);
+    } else {
+        shown = m_value.left(width);
+    }
     if (m_cfg.pad && shown.size() < width) shown = shown.leftJustified(width, QLatin1Char(' '));
     if (shown == m_shown) return;
     m_shown = shown;
@@ -342,8 +253,40 @@ void tcGuiDisplay::update_shown() {
 }
 
 void tcGuiDisplay::set_value_text(const QString& text) {
+    if (text != m_value) {
+        m_scroll = 0;
+        m_countdown = 2;
+    }
     m_value = text;
     update_shown();
+}
+
+// A marquee moves one character every second tick (200 ms).
+void tcGuiDisplay::on_tick() {
+    if (!marquee() || m_value.size() <= shown_width(m_cfg.maxchars)) return;
+    if (--m_countdown > 0) return;
+    m_countdown = 2;
+    m_scroll = (m_scroll + 1) % (m_value.size() + static_cast<int>(std::strlen(marquee_separator())));
+    update_shown();
+}
+
+void tcGuiDisplay::on_double_click(int, int) {
+    if (m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
+    const bool edit = m_cfg.editable && m_on_edit, dclick = m_cfg.dclickable && m_on_dclick;
+    if (!edit && !dclick) return;
+    if (edit) {
+        const std::weak_ptr<int> alive = m_alive;
+        QWidget* widget = host_widget();
+        const double sx = m_owner ? m_owner->scale_x() : 1.0, sy = m_owner ? m_owner->scale_y() : 1.0;
+        const QPoint local(static_cast<int>(std::lround(m_x * sx)),
+                           static_cast<int>(std::lround((m_y + m_height) * sy)));
+        QString text;
+        const bool accepted =
+            tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units, m_cfg.regexp, text);
+        if (alive.expired()) return; // the skin went while the dialog ran
+        if (accepted) m_on_edit(m_user_context, m_control_id, text);
+    }
+    if (dclick) m_on_dclick(m_user_context, m_control_id, 0);
 }
 
 void tcGuiDisplay::set_alarm(int state) {

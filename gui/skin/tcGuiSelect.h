@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 // The nine colours of the list controls.
 struct tsListColours {
     QColor fg{0, 0, 0}, bg{255, 255, 255};
@@ -18,20 +21,46 @@ struct tsListColours {
     bool read(int attr, const QColor& value);
 };
 
+// Row and rail painting shared by the combo's drop-down list and the list box.
+namespace list_paint {
+// One row: background, then the text left-aligned, 3 pixels in, vertically centred.
+void row(QPainter& painter, const QRect& rect, const QColor& fg, const QColor& bg, const QString& text);
+// The scroll rail with its thumb (arrow picture section 5, 6 while dragged,
+// when a picture is given); `first` of `hidden + 1` scroll positions.
+void rail(QPainter& painter, const QRect& rect, const tsListColours& colours, tcGuiImage* thumb, bool dragged,
+          int first, int hidden);
+// The thumb's extent along the rail and the first row for a thumb top.
+int thumb_height(const QRect& rail, tcGuiImage* thumb);
+int first_for_thumb(const QRect& rail, tcGuiImage* thumb, int thumb_top, int hidden);
+} // namespace list_paint
+
+class tcComboPopup;
+
 class tcGuiCombo : public tcGuiObject {
 public:
     enum { DROP = 0, ROLL = 1, USER = 2 };
+    // Arrow halves.
+    enum { HALF_NONE = 0, HALF_UPPER = 1, HALF_LOWER = 2 };
     tcGuiCombo(tcBench* owner, const std::string& name);
+    ~tcGuiCombo() override;
 
     void finish_load() override;
     void paint(QPainter& painter) override;
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    void on_hover(int x, int y, int modifiers) override;
+    void on_double_click(int x, int y) override;
+    void on_tick() override;
     bool wants_hover() const override { return true; }
     bool accepts_double_click() const override { return true; }
+    int range_min() const override { return 0; }
+    int range_max() const override { return m_items.size() - 1; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
 
     int type() const { return m_cfg.type; }
     bool reverse() const { return m_cfg.reverse; }
+    bool auto_roll() const { return m_mode_flag != 0; }
     bool editable() const { return m_cfg.editable; }
     bool double_clickable() const { return m_cfg.dclickable; }
     const QString& units() const { return m_cfg.units; }
@@ -39,10 +68,30 @@ public:
     int drop_rows() const { return m_cfg.rows; }
     const tsListColours& colours() const { return m_cfg.colours; }
     tcGuiImage* arrow() const { return m_cfg.arrow; }
+    const QFont& list_font() const { return m_list_font; }
+    // Program-side: no callback.
     void set_items(const QStringList& items, int current);
+    void set_user_text(const QString& text);
+    const QStringList& items() const { return m_items; }
     int current_index() const { return m_current; }
+    bool holding() const { return m_held_half != HALF_NONE; }
+    // The drop-down list once it was first opened, else null.
+    tcComboPopup* popup() const;
+
+    void set_select_callback(tfGuiCallback cb) { m_on_select = cb; }
+    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = cb; }
+    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = cb; }
+    // A row of the drop-down list was clicked.
+    void choose(int index);
 
 private:
+    int arrow_width() const;
+    int half_at(int x, int y) const;
+    // A step of the arrow: ROLL moves the index and reports a change, USER
+    // reports the step.
+    void roll(int step);
+    void open_list();
+
     struct tsComboSkin {
         int type = DROP;
         tcGuiImage* arrow = nullptr;
@@ -56,7 +105,17 @@ private:
     };
     tsComboSkin m_cfg;
     QStringList m_items;
+    QString m_user_text;
     int m_current = 0;
+    int m_hover_half = HALF_NONE;
+    int m_held_half = HALF_NONE;
+    int m_hold_count = 0;
+    QFont m_list_font;
+    tcComboPopup* m_popup = nullptr; // owned; a Qt child of the window as well
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    tfGuiCallback m_on_select = nullptr;
+    tfGuiTextCallback m_on_edit = nullptr;
+    tfGuiCallback m_on_dclick = nullptr;
 };
 
 class tcGuiListbox : public tcGuiObject {
@@ -66,6 +125,13 @@ public:
 
     void finish_load() override;
     void paint(QPainter& painter) override;
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    void on_drag(int x, int y, int modifiers) override;
+    void on_hover(int x, int y, int modifiers) override;
+    void on_double_click(int x, int y) override;
+    void on_wheel(int step, int modifiers) override;
+    bool accepts_wheel() const override { return true; }
     bool wants_hover() const override { return true; }
     bool accepts_double_click() const override { return true; }
     bool skin_attr(int attr, const char* value) override;
@@ -74,9 +140,24 @@ public:
     int type() const { return m_cfg.type; }
     const tsListColours& colours() const { return m_cfg.colours; }
     tcGuiImage* rail() const { return m_cfg.rail; }
+    // Program-side: no callback. `selected` is the SINGLE selection.
     void set_items(const QStringList& items, int selected);
+    void set_item_selected(int index, bool selected);
+    bool item_selected(int index) const;
+    int selected_index() const { return m_selected; }
+    int hover_row() const { return m_hover_row; }
+    int first_row() const { return m_first; }
+    int rows_shown() const;
+    int row_height() const;
+    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
 
 private:
+    int row_at(int x, int y) const;
+    QRect rail_rect() const;
+    bool has_rail() const { return m_items.size() > rows_shown(); }
+    void scroll_to(int first);
+    void choose_row(int row);
+
     struct tsListboxSkin {
         int type = SINGLE;
         tcGuiImage* rail = nullptr;
@@ -86,8 +167,14 @@ private:
     };
     tsListboxSkin m_cfg;
     QStringList m_items;
+    std::vector<bool> m_flags;
     int m_selected = -1;
+    int m_hover_row = -1;
+    int m_first = 0;
+    bool m_rail_drag = false;
+    int m_drag_offset = 0;
     QFont m_list_font;
+    tfGuiCallback m_change = nullptr;
 };
 
 class tcGuiRadioItem;
@@ -108,10 +195,15 @@ public:
     void add_item(tcGuiRadioItem* item);
     const std::vector<tcGuiRadioItem*>& items() const { return m_items; }
     tcGuiImage* item_picture() const { return m_cfg.item_image; }
-    // Selects the item (ignored before loading or when already selected).
+    // Selects the item (ignored before loading or when already selected)
+    // and reports its control id.
     void select(tcGuiRadioItem* item);
     bool select_named(const std::string& name);
     tcGuiRadioItem* selected() const { return m_selected; }
+    // The name selected before a reload; looked up when the group loads.
+    void set_remembered_name(const std::string& name) { m_selected_name = name; }
+    const std::string& remembered_name() const { return m_selected_name; }
+    void set_select_callback(tfGuiCallback cb) { m_on_select = cb; }
 
 private:
     struct tsRadioSkin {
@@ -121,6 +213,7 @@ private:
     std::vector<tcGuiRadioItem*> m_items;
     std::string m_selected_name;
     tcGuiRadioItem* m_selected = nullptr;
+    tfGuiCallback m_on_select = nullptr;
 };
 
 class tcGuiRadioItem : public tcGuiObject {
@@ -162,9 +255,17 @@ public:
     void paint(QPainter& painter) override;
     bool accepts_left() const override { return false; }
     bool accepts_double_click() const override { return true; }
+    void on_double_click(int x, int y) override;
+    void on_tick() override;
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
 
+    // The separator between the end and the start of a marquee's text.
+    static const char* marquee_separator() { return "  ...  "; }
+    bool marquee() const { return m_mode_flag != 0; }
+    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = cb; }
+    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = cb; }
+    const QString& value_text() const { return m_value; }
     void set_value_text(const QString& text);
     const QString& shown_text() const { return m_shown; }
     void set_alarm(int state);
@@ -198,4 +299,9 @@ private:
     QString m_value;
     QString m_shown = QStringLiteral("        ");
     int m_alarm = NORMAL;
+    int m_scroll = 0;
+    int m_countdown = 2;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    tfGuiTextCallback m_on_edit = nullptr;
+    tfGuiCallback m_on_dclick = nullptr;
 };

@@ -2,7 +2,7 @@
 // on the next modal dialog of a type, and a scratch maps folder.
 #pragma once
 
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,22 +13,13 @@
 #include <functional>
 #include <unistd.h>
 
-// Runs the event loop until pred holds or timeout_ms passes.
 inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(1000);
-    }
-    return true;
+    return zp90_wait_for(pred, timeout_ms);
 }
 
 // Calls act(dialog) once a modal dialog of type T is up (checked from the
 // event loop of whatever runs it); gives up after a few seconds.
-template <class T>
-void on_modal(std::function<void(T*)> act, int tries = 500) {
+template <class T> void on_modal(std::function<void(T*)> act, int tries = 500) {
     QTimer::singleShot(10, [act, tries] {
         if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
             act(d);

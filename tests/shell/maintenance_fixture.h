@@ -3,7 +3,7 @@
 // connected to an in-process simulator.
 #pragma once
 
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
 #include "shell/tcApWidget.h"
 #include "shell/tcMaintenanceActions.h"
 #include "sim/tcSimServer.h"
@@ -28,16 +28,8 @@
 
 namespace maint_test {
 
-// Runs the event loop until pred holds or timeout_ms passes.
 inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
+    return zp90_wait_for(pred, timeout_ms);
 }
 
 struct tsBox {
@@ -57,7 +49,7 @@ public:
     }
     std::vector<tsBox> boxes;
     bool answer_yes = true;
-    std::function<void(tsBox&)> on_box;    // called before the box is answered
+    std::function<void(tsBox&)> on_box; // called before the box is answered
     std::function<void(QDialog*)> on_dialog;
 
     bool saw(const QString& title) const {
@@ -82,8 +74,10 @@ private:
                 QAbstractButton* button = box->button(QMessageBox::Ok);
                 if (box->button(QMessageBox::Yes))
                     button = box->button(answer_yes ? QMessageBox::Yes : QMessageBox::No);
-                if (button) QTest::mouseClick(button, Qt::LeftButton);
-                else box->done(0);
+                if (button)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    box->done(0);
                 return;
             }
             if (auto* dlg = qobject_cast<QDialog*>(w)) {
@@ -94,34 +88,14 @@ private:
     QTimer m_timer;
 };
 
-inline void copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
-    }
-}
-
 // A temporary home and working folder with the default skin, a simulator
 // on ephemeral ports and a window that connects to it.
 class MaintenanceWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        zp90_test_app();
-        ASSERT_TRUE(home.isValid() && work.isValid());
-        old_cwd = QDir::currentPath();
-        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
-        QDir::setCurrent(work.path());
-    }
+    void SetUp() override { ASSERT_TRUE(sandbox.ok()); }
     void TearDown() override {
         window.reset();
         if (sim) sim->stop();
-        QDir::setCurrent(old_cwd);
     }
 
     void start_sim(const zp90sim::tsSimMisbehaviour& m = {}) {
@@ -141,9 +115,12 @@ protected:
         QStringList args{"zp90pro"};
         if (connect) {
             window->set_device_port(sim->tcp_port());
-            args << "-devname" << "Sim" << "-devip" << "127.0.0.1";
+            args << "-devname"
+                 << "Sim"
+                 << "-devip"
+                 << "127.0.0.1";
         }
-        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        window->set_meter_base_port(0); // a port from the kernel
         ASSERT_EQ(window->setup_with(args), 0);
         if (connect) {
             ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
@@ -156,14 +133,13 @@ protected:
     }
 
     QString write_file(const QString& name, const QByteArray& bytes) {
-        const QString path = work.path() + "/" + name;
+        const QString path = sandbox.work() + "/" + name;
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
         return path;
     }
 
-    QTemporaryDir home, work;
-    QString old_cwd;
+    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
     std::unique_ptr<zp90sim::tcSimServer> sim;
     std::unique_ptr<RK5Widget> window;
 };

@@ -1,6 +1,7 @@
 // The main window against the in-process simulator: start-up connect,
 // login, mirroring, changes both ways, meters, refusal and close.
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
+#include "common/sim_mirror.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
@@ -18,51 +19,16 @@
 
 namespace {
 
-// Runs the event loop until pred holds or timeout_ms passes.
-bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        usleep(2000);
-    }
-    return true;
-}
-
-void copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
-    }
-}
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) { return zp90_wait_for(pred, timeout_ms); }
 
 // A temporary home (data folder) and a temporary working folder holding the
 // default skin in gp_skins, a simulator on ephemeral ports, and a window.
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        zp90_test_app();
-        ASSERT_TRUE(home.isValid() && work.isValid());
-        old_cwd = QDir::currentPath();
-        old_home = qgetenv("HOME");
-        old_docs = qgetenv("XDG_DOCUMENTS_DIR");
-        had_docs = qEnvironmentVariableIsSet("XDG_DOCUMENTS_DIR");
-        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
-        QDir::setCurrent(work.path());
-    }
+    void SetUp() override { ASSERT_TRUE(sandbox.ok()); }
     void TearDown() override {
         window.reset();
         if (sim) sim->stop();
-        QDir::setCurrent(old_cwd);
-        qputenv("HOME", old_home);
-        if (had_docs) qputenv("XDG_DOCUMENTS_DIR", old_docs);
     }
 
     void start_sim(const std::string& password = std::string()) {
@@ -86,21 +52,9 @@ protected:
     }
 
     // Every live value of the window equals the simulator's.
-    bool mirrored() {
-        SETTINGS* live = window->model()->live().settings(0);
-        for (uint16_t id = live->first_id(); id != 0xFFFF; id = live->next_id(id)) {
-            tcIddApGui::tsParamEntry e;
-            if (!sim->live_entry(id, e)) return false;
-            const uint32_t want = e.kind == 1 ? live->value_to_position(id, e.as_float()) : e.bits;
-            if (live->get_raw(id) != want) return false;
-        }
-        return true;
-    }
+    bool mirrored() { return zp90_live_mirrored(*window->model(), *sim); }
 
-    QTemporaryDir home, work;
-    QString old_cwd;
-    QByteArray old_home, old_docs;
-    bool had_docs = false;
+    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
     std::unique_ptr<zp90sim::tcSimServer> sim;
     std::unique_ptr<RK5Widget> window;
 };
@@ -142,9 +96,8 @@ TEST_F(MainWindow, ChangesTravelBothWays) {
     // A front-panel change arrives and lands in the model.
     const uint16_t other = VALUE_ID_INPUT_DIG_GAIN;
     const float before = live->get_float(other);
-    const float wanted = live->position_to_value(other, live->get_raw(other) == live->max_raw(other)
-                                                           ? live->min_raw(other)
-                                                           : live->max_raw(other));
+    const float wanted = live->position_to_value(
+        other, live->get_raw(other) == live->max_raw(other) ? live->min_raw(other) : live->max_raw(other));
     ASSERT_NE(before, wanted);
     ASSERT_EQ(sim->set_live_float(other, wanted), 0);
     ASSERT_TRUE(wait_for([&] { return live->get_float(other) == wanted; }));

@@ -74,9 +74,19 @@ TEST_F(MaintenanceWindow, FailedDownloadsShowTheError) {
         zp90sim::tsSimMisbehaviour m;
         const char* text;
     } cases[] = {
-        {"processor reports an error", [] { zp90sim::tsSimMisbehaviour m; m.fail_download = true; return m; }(),
+        {"processor reports an error",
+         [] {
+             zp90sim::tsSimMisbehaviour m;
+             m.fail_download = true;
+             return m;
+         }(),
          "Error: Flash verify failed at sector 12"},
-        {"acknowledgements withheld", [] { zp90sim::tsSimMisbehaviour m; m.withhold_acks = true; return m; }(),
+        {"acknowledgements withheld",
+         [] {
+             zp90sim::tsSimMisbehaviour m;
+             m.withhold_acks = true;
+             return m;
+         }(),
          "Error: No response from the ZP90."},
     };
     for (const auto& c : cases) {
@@ -112,7 +122,7 @@ TEST_F(MaintenanceWindow, RefusedFilesSendNothing) {
     open_window();
     const QByteArray good_head = "KESTRAVINE ZP90 UPGRADE\nENDHEADER\n";
     // A sparse file one byte larger than 65535 blocks of 1024 bytes.
-    const QString huge = work.path() + "/huge.rbn";
+    const QString huge = sandbox.work() + "/huge.rbn";
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -125,7 +135,7 @@ TEST_F(MaintenanceWindow, RefusedFilesSendNothing) {
         const char* title;
         QString text;
     } cases[] = {
-        {"missing file", work.path() + "/none.rbn", "Error", "File open failed"},
+        {"missing file", sandbox.work() + "/none.rbn", "Error", "File open failed"},
         {"no ENDHEADER", write_file("a.rbn", "KESTRAVINE ZP90 UPGRADE\nAPVER:1\n"), "Error",
          "This does not appear to be an ZP90 file."},
         {"empty file", write_file("b.rbn", ""), "Error", "This does not appear to be an ZP90 file."},
@@ -187,7 +197,9 @@ TEST_F(MaintenanceWindow, RebootTakesTheProcessorDownAndTheWindowComesBack) {
     ASSERT_TRUE(sim->wait_frames_received(tcIddApGui::REBOOT_MSG, 1, 5000));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Offline"; }));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
-    EXPECT_TRUE(window->reboot_action()->isEnabled());
+    // The processor reports reboot support again in its own order after the
+    // login.
+    EXPECT_TRUE(wait_for([&] { return window->reboot_action()->isEnabled(); }));
 }
 
 TEST_F(MaintenanceWindow, RebootAnsweredNoSendsNothing) {

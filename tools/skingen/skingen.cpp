@@ -30,7 +30,8 @@ const QColor k_red(0xEE, 0x4B, 0x3E);
 QString g_out;
 
 // A strip of `count` sections of w x h, side by side (or stacked).
-void strip(const char* file, int w, int h, int count, bool vertical, const std::function<void(QPainter&, int)>& section) {
+void strip(const char* file, int w, int h, int count, bool vertical,
+           const std::function<void(QPainter&, int)>& section) {
     QImage image(vertical ? w : w * count, vertical ? h * count : h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -134,7 +135,10 @@ void buttons() {
         QLinearGradient g(0, 0, 0, H);
         QColor top = on ? k_accent.darker(130) : QColor(0x3A, 0x3F, 0x47);
         QColor bottom = on ? k_accent.darker(170) : QColor(0x2A, 0x2E, 0x34);
-        if (look == 1) { top = top.lighter(115); bottom = bottom.lighter(115); }
+        if (look == 1) {
+            top = top.lighter(115);
+            bottom = bottom.lighter(115);
+        }
         if (look == 2) std::swap(top, bottom);
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
@@ -220,6 +224,17 @@ void small_controls() {
     });
     // combo arrow: 0 normal, 1 upper hover, 2 lower hover, 3/4 held, 5/6 rail thumb
     strip("arrow.png", 20, 24, 7, false, [&](QPainter& p, int i) {
+        if (i >= 5) { // the scroll thumb of lists: a grip, lit while dragged
+            QLinearGradient g(0, 0, 20, 0);
+            g.setColorAt(0, QColor(0x5A, 0x60, 0x69).lighter(i == 6 ? 125 : 100));
+            g.setColorAt(1, QColor(0x3A, 0x3E, 0x45));
+            p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(3.5, 0.5, 13, 23), 3, 3);
+            p.setPen(QPen(i == 6 ? k_accent : k_dim_text, 1));
+            for (int k = 0; k < 3; ++k) p.drawLine(QPointF(7, 9 + 3 * k), QPointF(13, 9 + 3 * k));
+            return;
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x30, 0x34, 0x3A));
         p.drawRect(0, 0, 20, 24);
@@ -246,9 +261,8 @@ void meters() {
             p.fillRect(QRect(0, y, W, 3), c);
         }
     });
-    strip("ovr.png", 10, 6, 6, false, [&](QPainter& p, int i) {
-        p.fillRect(QRect(0, 0, 10, 6), i % 2 == 0 ? k_red : QColor(0x3A, 0x1E, 0x1C));
-    });
+    strip("ovr.png", 10, 6, 6, false,
+          [&](QPainter& p, int i) { p.fillRect(QRect(0, 0, 10, 6), i % 2 == 0 ? k_red : QColor(0x3A, 0x1E, 0x1C)); });
 }
 
 } // namespace

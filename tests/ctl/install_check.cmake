@@ -1,0 +1,11 @@
+# Installs the build into PREFIX and runs the installed zp90ctl.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/zp90ctl --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "crontab")
+  message(FATAL_ERROR "the installed zp90ctl did not run: ${rc}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,169 @@
+// The preset library against the in-process simulator: a window connected
+// to a simulator on an ephemeral loopback port, helpers to answer modal
+// dialogs and to find menu entries.
+#pragma once
+
+#include "common/qt_app.h"
+#include "dialogs/CPresetsDlg.h"
+#include "shell/tcApConfig.h"
+#include "shell/tcApWidget.h"
+#include "shell/tcPresetActions.h"
+#include "sim/tcSimServer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace library_test {
+
+inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeout_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        usleep(2000);
+    }
+    return true;
+}
+
+inline void copy_tree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + src.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
+    }
+}
+
+// Texts of a menu's entries, separators as "---", submenus as "name>".
+inline QStringList entries(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("---") : a->menu() ? a->text() + ">" : a->text());
+    return out;
+}
+
+inline QAction* find_action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) return a;
+        if (a->menu())
+            if (QAction* found = find_action(a->menu(), text)) return found;
+    }
+    return nullptr;
+}
+
+// Runs `fn` on the next modal dialog of type T once it is shown.
+template <typename T> void on_modal(const std::function<void(T*)>& fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(d);
+        }
+    });
+    timer->start();
+}
+
+// Answers the next message box with `button` and keeps its title and text.
+inline void answer_box(QString* seen, QMessageBox::StandardButton button = QMessageBox::Yes) {
+    on_modal<QMessageBox>([seen, button](QMessageBox* box) {
+        if (seen) *seen = box->windowTitle() + "|" + box->text();
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->accept();
+    });
+}
+
+class Library : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zp90_test_app();
+        ASSERT_TRUE(home.isValid() && work.isValid());
+        old_cwd = QDir::currentPath();
+        setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        copy_tree(QStringLiteral(ZP90_SKINS_DIR), work.path() + "/gp_skins");
+        QDir::setCurrent(work.path());
+
+        zp90sim::tsSimOptions o;
+        o.locator_port = -1;
+        o.log = [](const std::string&) {};
+        sim = std::make_unique<zp90sim::tcSimServer>(o);
+        ASSERT_EQ(sim->start(), 0);
+        window = std::make_unique<RK5Widget>();
+        window->set_device_port(sim->tcp_port());
+        window->set_meter_base_port(static_cast<uint16_t>(40000 + getpid() % 20000));
+        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+        tsPresetSummary s{};
+        ASSERT_TRUE(wait_for([&] { return window->summaries().get(44, s) == 0 && s.in_use; }));
+    }
+    void TearDown() override {
+        if (window && window->preset_actions() && window->preset_actions()->library())
+            delete window->preset_actions()->library();
+        window.reset();
+        if (sim) sim->stop();
+        QDir::setCurrent(old_cwd);
+    }
+
+    // Opens the library through the window's menu entry.
+    CPresetsDlg* open_library() {
+        QMenu* menu = window->findChild<QMenu*>();
+        QAction* a = menu ? find_action(menu, QStringLiteral("Library...")) : nullptr;
+        if (!a) return nullptr;
+        a->trigger();
+        CPresetsDlg* dlg = window->preset_actions()->library();
+        if (dlg && !QTest::qWaitForWindowExposed(dlg)) return nullptr;
+        if (dlg) {
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg)) return nullptr;
+        }
+        return dlg;
+    }
+    void select_slots(CPresetsDlg* dlg, std::initializer_list<int> numbers) {
+        bool first = true;
+        for (int n : numbers) {
+            QTreeWidgetItem* item = dlg->arc()->topLevelItem(n);
+            dlg->arc()->setCurrentItem(item, 0,
+                                       first ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+            first = false;
+        }
+    }
+    void trigger(CPresetsDlg* dlg, tcPDlgListBox::tePane pane, const QString& text) {
+        std::unique_ptr<QMenu> menu(dlg->pane_menu(pane));
+        QAction* a = find_action(menu.get(), text);
+        ASSERT_NE(a, nullptr) << text.toStdString();
+        a->trigger();
+    }
+    // Makes `item` the only selected item of its tree.
+    static void select_only(QTreeWidget* tree, QTreeWidgetItem* item) {
+        tree->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    }
+    QString favorites() const { return window->config()->favorites_folder(); }
+
+    QTemporaryDir home, work;
+    QString old_cwd;
+    std::unique_ptr<zp90sim::tcSimServer> sim;
+    std::unique_ptr<RK5Widget> window;
+};
+
+} // namespace library_test

@@ -1,0 +1,89 @@
+// zp90ctl: the command-line client. Parsing, printing and exit codes live
+// here; everything it does to a processor or a file is library code.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Exit statuses.
+enum : int { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+
+// Runs the client as the program does (argv[0] is the program name), with
+// its output on `out` and `err`; returns the exit status.
+int zp90ctl_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// A small writer of JSON text: values, arrays and objects, with commas
+// placed as they are needed.
+class tcJson {
+public:
+    tcJson& begin_object();
+    tcJson& end_object();
+    tcJson& begin_array();
+    tcJson& end_array();
+    tcJson& key(const std::string& k);
+    tcJson& value(const std::string& v);
+    tcJson& value(const char* v) { return value(std::string(v ? v : "")); }
+    tcJson& value(double v);
+    tcJson& value(int64_t v);
+    tcJson& value(int v) { return value(static_cast<int64_t>(v)); }
+    tcJson& value(uint32_t v) { return value(static_cast<int64_t>(v)); }
+    tcJson& value(bool v);
+    tcJson& null();
+    const std::string& text() const { return m_text; }
+
+    static std::string quote(const std::string& s);
+
+private:
+    void comma();
+    std::string m_text;
+    std::vector<bool> m_first;
+    bool m_after_key = false;
+};
+
+// What every command gets: the parsed global options and the streams.
+struct tsCtl {
+    std::string host;
+    bool host_given = false;
+    int port = 55986;
+    std::string password;
+    bool password_given = false;
+    uint32_t login_value = 0;
+    bool login_given = false; // from a device file
+    std::string device;
+    std::string data_name;
+    int timeout_ms = 10000;
+    bool json = false;
+    bool progress = false; // standard error is a terminal
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+
+    // One clear line on standard error; returns EXIT_FAILED.
+    int fail(const std::string& text) const;
+    // A usage error naming the command; returns EXIT_USAGE.
+    int usage(const std::string& command, const std::string& text) const;
+    // A progress line on a terminal (overwritten in place); nothing
+    // otherwise. done ends the line.
+    void show_progress(const std::string& text, bool done = false) const;
+};
+
+using tcArgs = std::vector<std::string>;
+
+// Command groups.
+int run_online(tsCtl& c, const std::string& command, const tcArgs& args);
+int run_preset(tsCtl& c, const tcArgs& args);
+int run_discover(tsCtl& c, const tcArgs& args);
+
+// Help texts; empty for an unknown command.
+std::string help_text(const std::string& command);
+bool is_online_command(const std::string& command);
+
+// A preset number as the user counts it (1..80) turned into 0..79; -1 when
+// the text is no such number.
+int preset_number(const std::string& text);
+// Splits NAME=VALUE; false when there is no '=' or no name.
+bool split_assignment(const std::string& text, std::string& name, std::string& value);
+// "%03d" of a 0-based number counted from 1.
+std::string slot_text(int number);
+std::string lock_text(int locked);
