@@ -50,8 +50,7 @@ std::string file_part(const std::string& path) {
 // `path` made absolute, without trailing slashes (a root stays "/").
 std::string absolute_folder(const std::string& path) {
     std::string abs = path_absolute(path);
-    while (abs.size() > 1 && abs.back() == '/')
-        abs.pop_back();
+    while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
     return abs;
 }
 
@@ -101,15 +100,13 @@ void skinpkg_write_entry_head(uint8_t* head, const tsSkinPkgEntryHead& fields) {
     head[SKINPKG_NAME_LEN_OFFSET] = static_cast<uint8_t>(fields.name_len & 0xFF);
     head[SKINPKG_NAME_LEN_OFFSET + 1] = static_cast<uint8_t>(fields.name_len >> 8);
     for (int i = 0; i < 4; ++i)
-        head[SKINPKG_DATA_LEN_OFFSET + static_cast<size_t>(i)] =
-            static_cast<uint8_t>(fields.data_len >> (8 * i));
+        head[SKINPKG_DATA_LEN_OFFSET + static_cast<size_t>(i)] = static_cast<uint8_t>(fields.data_len >> (8 * i));
 }
 
 std::string skinpkg_entry_name(const uint8_t* bytes, size_t n) {
     const void* zero = n ? std::memchr(bytes, 0, n) : nullptr;
     if (!zero) return std::string();
-    std::string name(reinterpret_cast<const char*>(bytes),
-                     static_cast<const uint8_t*>(zero) - bytes);
+    std::string name(reinterpret_cast<const char*>(bytes), static_cast<const uint8_t*>(zero) - bytes);
     if (name.empty() || name == "." || name == "..") return std::string();
     if (name.find_first_of("/\\") != std::string::npos) return std::string();
     return name;
@@ -140,8 +137,7 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
     const std::string name = file_part(package);
     tcFileCloser in{std::fopen(package.c_str(), "rb")};
     if (!in.f || !path_is_file(package))
-        return fail(format("Failed attempting to open skin \"%s\":\"%s\"",
-                           path_folder(package).c_str(), name.c_str()));
+        return fail(format("Failed attempting to open skin \"%s\":\"%s\"", path_folder(package).c_str(), name.c_str()));
 
     uint8_t header[SKINPKG_HEADER_BYTES];
     if (std::fread(header, 1, sizeof header, in.f) != sizeof header)
@@ -165,9 +161,8 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
             // A name that could reach outside the folder: nothing of this
             // package may stay.
             take_back(dest);
-            return fail(
-                format("Failed attempting to unpack skin \"%s\": entry %d has no plain file name",
-                       name.c_str(), index));
+            return fail(format("Failed attempting to unpack skin \"%s\": entry %d has no plain file name", name.c_str(),
+                               index));
         }
         tcAtomicFile out(path_join(dest, file));
         if (!out.open()) {
@@ -176,8 +171,7 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
         }
         if (!copy_bytes(in.f, out.file(), h.data_len, buf)) {
             out.discard();
-            os_print("skin \"%s\": entry \"%s\" is cut short; it is not written\n", name.c_str(),
-                     file.c_str());
+            os_print("skin \"%s\": entry \"%s\" is cut short; it is not written\n", name.c_str(), file.c_str());
             break;
         }
         if (out.commit() != 0) {
@@ -190,8 +184,7 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
 }
 
 void tcSkinPkg::take_back(const std::string& dest) {
-    for (const std::string& file : m_written)
-        unlink(path_join(dest, file).c_str());
+    for (const std::string& file : m_written) unlink(path_join(dest, file).c_str());
     m_written.clear();
     rmdir(dest.c_str()); // only when nothing else is left in it
     m_temp.clear();
@@ -247,9 +240,7 @@ int tcSkinPkg::pack_builtin(const std::string& package, const std::string& folde
     while (const dirent* e = readdir(dir)) {
         const std::string n = e->d_name;
         struct stat st {};
-        if (n == "." || n == ".." || lstat(path_join(folder, n).c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
+        if (n == "." || n == ".." || lstat(path_join(folder, n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         names.push_back(n);
     }
     closedir(dir);
@@ -257,8 +248,7 @@ int tcSkinPkg::pack_builtin(const std::string& package, const std::string& folde
 
     const std::string package_abs = path_absolute(package);
     tcAtomicFile out(package);
-    if (!out.open())
-        return fail(format("Failed attempting to create skin package \"%s\"", package.c_str()));
+    if (!out.open()) return fail(format("Failed attempting to create skin package \"%s\"", package.c_str()));
     uint8_t header[SKINPKG_HEADER_BYTES] = {};
     std::memcpy(header, SKINPKG_MAGIC, sizeof SKINPKG_MAGIC);
     std::fwrite(header, 1, sizeof header, out.file());
@@ -283,15 +273,13 @@ int tcSkinPkg::pack_builtin(const std::string& package, const std::string& folde
         if (!copy_bytes(in.f, out.file(), h.data_len, buf))
             return fail(format("Failed attempting to read \"%s\"", path.c_str()));
     }
-    if (out.commit() != 0)
-        return fail(format("Failed attempting to write skin package \"%s\"", package.c_str()));
+    if (out.commit() != 0) return fail(format("Failed attempting to write skin package \"%s\"", package.c_str()));
     return 0;
 }
 
 int tcSkinPkg::pack_external(const std::string& package, const std::string& folder) {
     const std::string exe = path_join(path_working_folder(), skinpacker_exe_name());
-    if (!path_is_file(exe))
-        return fail(format("The skin packer program \"%s\" was not found", exe.c_str()));
+    if (!path_is_file(exe)) return fail(format("The skin packer program \"%s\" was not found", exe.c_str()));
 
     const std::string folder_abs = absolute_folder(folder);
     std::vector<std::string> args = {exe, "-p", "-d", folder_abs};
@@ -303,37 +291,31 @@ int tcSkinPkg::pack_external(const std::string& package, const std::string& fold
     args.push_back("-f");
     args.push_back(path_absolute(package));
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
+    for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, RESULTS_FILE,
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, RESULTS_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return fail(format("Failed attempting to start the skin packer: %s", std::strerror(rc)));
+    if (rc != 0) return fail(format("Failed attempting to start the skin packer: %s", std::strerror(rc)));
 
     const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(std::max(0, m_finish_ms));
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
-        if (done < 0 && errno != EINTR)
-            return fail("Failed attempting to wait for the skin packer");
+        if (done < 0 && errno != EINTR) return fail("Failed attempting to wait for the skin packer");
         if (monotonic_ms() >= deadline) {
             kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             return fail("The skin packer did not finish in time");
         }
         usleep(10000);
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return fail(format("The skin packer failed (status %d)",
-                           WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+        return fail(format("The skin packer failed (status %d)", WIFEXITED(status) ? WEXITSTATUS(status) : -1));
     return 0;
 }

@@ -52,7 +52,7 @@ void skinpkg_write_entry_head(uint8_t* head, const tsSkinPkgEntryHead& fields);
 std::string skinpkg_entry_name(const uint8_t* bytes, size_t n);
 
 class tcSkinPkg {
-  public:
+public:
     static const char* const TEMP_FOLDER;  // "SkinTemp"
     static const char* const RESULTS_FILE; // "skin_packer_results.txt"
     static const char* const EXTENSION;    // ".skin"
@@ -109,7 +109,7 @@ class tcSkinPkg {
     // Time limit of the external program, in milliseconds.
     void set_packer_timeout(int finish_ms) { m_finish_ms = finish_ms; }
 
-  private:
+private:
     int pack_builtin(const std::string& package, const std::string& folder);
     int pack_external(const std::string& package, const std::string& folder);
     int fail(const std::string& text);

@@ -18,9 +18,7 @@ namespace {
 
 char g_scratch[128];
 
-void remove_scratch() {
-    rmdir(g_scratch);
-}
+void remove_scratch() { rmdir(g_scratch); }
 
 const std::string& scratch() {
     static const std::string folder = [] {
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     if (result == 0) {
         for (const std::string& n : pkg.unpacked_files())
-            if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos)
-                std::abort();
+            if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos) std::abort();
         if (pkg.temp_folder() != dest) std::abort();
     }
     tcSkinPkg::remove_folder_files(dest);

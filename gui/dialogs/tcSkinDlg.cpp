@@ -32,8 +32,7 @@ tcSkinDlg::tcSkinDlg(const QString& skins_folder, int caps, QWidget* parent)
     m_files = new QPushButton(QStringLiteral("Show Files"), this);
     m_pack = new QPushButton(QStringLiteral("Pack"), this);
     m_unpack = new QPushButton(QStringLiteral("Un-Pack"), this);
-    for (QPushButton* b : {m_folders, m_files, m_pack, m_unpack})
-        b->setAutoDefault(false);
+    for (QPushButton* b : {m_folders, m_files, m_pack, m_unpack}) b->setAutoDefault(false);
     m_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* commands = new QHBoxLayout;
@@ -63,9 +62,7 @@ tcSkinDlg::tcSkinDlg(const QString& skins_folder, int caps, QWidget* parent)
 
 tcSkinDlg::~tcSkinDlg() = default;
 
-QPushButton* tcSkinDlg::ok_button() const {
-    return m_box->button(QDialogButtonBox::Ok);
-}
+QPushButton* tcSkinDlg::ok_button() const { return m_box->button(QDialogButtonBox::Ok); }
 
 void tcSkinDlg::set_mode(tdMode mode) {
     const bool files_allowed = (m_caps & CAP_FILES) || !(m_caps & CAP_FOLDERS);
@@ -77,8 +74,7 @@ void tcSkinDlg::set_mode(tdMode mode) {
 
 void tcSkinDlg::set_item_icon(const QIcon& icon) {
     m_icon = icon;
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setIcon(icon);
+    for (int i = 0; i < m_list->count(); ++i) m_list->item(i)->setIcon(icon);
 }
 
 void tcSkinDlg::select(const QString& name) {
@@ -93,8 +89,7 @@ void tcSkinDlg::refill() {
     const QDir dir(m_folder);
     QStringList names;
     if (m_mode == MODE_FILES) {
-        for (const QFileInfo& fi :
-             dir.entryInfoList({QStringLiteral("*.skin")}, QDir::Files, QDir::Name))
+        for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.skin")}, QDir::Files, QDir::Name))
             names << fi.completeBaseName();
     } else {
         names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -126,12 +121,8 @@ QString tcSkinDlg::current_name() const {
     return item ? item->text() : QString();
 }
 
-void tcSkinDlg::slot_folder_click() {
-    set_mode(MODE_FOLDERS);
-}
-void tcSkinDlg::slot_file_click() {
-    set_mode(MODE_FILES);
-}
+void tcSkinDlg::slot_folder_click() { set_mode(MODE_FOLDERS); }
+void tcSkinDlg::slot_file_click() { set_mode(MODE_FILES); }
 
 void tcSkinDlg::slot_pack_click() {
     const QString name = current_name();
@@ -142,9 +133,8 @@ void tcSkinDlg::slot_pack_click() {
     const QDir dir(m_folder);
     const QString package = dir.filePath(name + k_ext);
     if (m_pkg.pack(package.toStdString(), dir.filePath(name).toStdString()) == 0)
-        QMessageBox::information(
-            this, QStringLiteral("Okay"),
-            QStringLiteral("Skin \"%1\" packed into \"%2\".").arg(name, name + k_ext));
+        QMessageBox::information(this, QStringLiteral("Okay"),
+                                 QStringLiteral("Skin \"%1\" packed into \"%2\".").arg(name, name + k_ext));
     else
         QMessageBox::warning(this, QStringLiteral("Error"), QString::fromStdString(m_pkg.error()));
 }
@@ -158,8 +148,7 @@ void tcSkinDlg::slot_unpack_click() {
     QDir dir(m_folder);
     const bool existed = dir.exists(name);
     dir.mkpath(name);
-    if (m_pkg.unpack(dir.filePath(name + k_ext).toStdString(), dir.filePath(name).toStdString()) ==
-        0) {
+    if (m_pkg.unpack(dir.filePath(name + k_ext).toStdString(), dir.filePath(name).toStdString()) == 0) {
         QMessageBox::information(this, QStringLiteral("Okay"), name);
         return;
     }

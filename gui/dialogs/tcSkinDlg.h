@@ -18,7 +18,7 @@ class QDialogButtonBox;
 
 class tcSkinDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     // Capability flags.
     enum {
         CAP_FILES = 1,   // package list allowed
@@ -54,14 +54,14 @@ class tcSkinDlg : public QDialog {
     QPushButton* unpack_button() const { return m_unpack; }
     QPushButton* ok_button() const;
 
-  public slots:
+public slots:
     void slot_folder_click();
     void slot_file_click();
     void slot_pack_click();
     void slot_unpack_click();
     void accept() override;
 
-  private:
+private:
     void refill();
     void update_buttons();
     QString current_name() const;

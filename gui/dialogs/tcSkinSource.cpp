@@ -8,21 +8,17 @@
 
 tcSkinSource::tcSkinSource() = default;
 
-tcSkinSource::~tcSkinSource() {
-    release();
-}
+tcSkinSource::~tcSkinSource() { release(); }
 
 QString tcSkinSource::package_file(const QString& name) {
     const QString ext = QString::fromLatin1(tcSkinPkg::EXTENSION);
     return name.endsWith(ext) ? name : name + ext;
 }
 
-void tcSkinSource::release() {
-    m_pkg.remove_temp();
-}
+void tcSkinSource::release() { m_pkg.remove_temp(); }
 
-QString tcSkinSource::prepare(const QString& skins_folder, const QString& data_folder,
-                              const QString& name, bool packed) {
+QString tcSkinSource::prepare(const QString& skins_folder, const QString& data_folder, const QString& name,
+                              bool packed) {
     release();
     const QDir skins(skins_folder);
     if (!packed) {
@@ -47,8 +43,8 @@ int tcSkinSource::dialog_caps() const {
            (m_pkg.can_pack() ? tcSkinDlg::CAP_PACK : 0);
 }
 
-bool tcSkinSource::choose(QWidget* parent, const QString& skins_folder, const QString& current,
-                          bool current_packed, QString& name, bool& packed) {
+bool tcSkinSource::choose(QWidget* parent, const QString& skins_folder, const QString& current, bool current_packed,
+                          QString& name, bool& packed) {
     tcSkinDlg dlg(skins_folder, dialog_caps(), parent);
     dlg.set_mode(current_packed ? tcSkinDlg::MODE_FILES : tcSkinDlg::MODE_FOLDERS);
     dlg.select(current);

@@ -11,7 +11,7 @@
 class QWidget;
 
 class tcSkinSource {
-  public:
+public:
     tcSkinSource();
     ~tcSkinSource(); // removes the temporary folder
     tcSkinSource(const tcSkinSource&) = delete;
@@ -25,8 +25,7 @@ class tcSkinSource {
     // packed one the temporary folder below `data_folder` filled from
     // skins/NAME.skin. The previous temporary folder is removed first.
     // Empty, with error() set, when there is none.
-    QString prepare(const QString& skins_folder, const QString& data_folder, const QString& name,
-                    bool packed);
+    QString prepare(const QString& skins_folder, const QString& data_folder, const QString& name, bool packed);
     // Removes the temporary folder, if any.
     void release();
     QString error() const { return m_error; }
@@ -37,10 +36,10 @@ class tcSkinSource {
     int dialog_caps() const;
     // Runs the "Choose Skin" dialog over `skins_folder`, opened on the
     // current skin. True on OK, with the chosen name and packed flag.
-    bool choose(QWidget* parent, const QString& skins_folder, const QString& current,
-                bool current_packed, QString& name, bool& packed);
+    bool choose(QWidget* parent, const QString& skins_folder, const QString& current, bool current_packed,
+                QString& name, bool& packed);
 
-  private:
+private:
     tcSkinPkg m_pkg;
     QString m_error;
 };

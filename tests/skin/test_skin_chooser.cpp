@@ -25,17 +25,14 @@
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
 namespace {
 
 void copy_tree(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
@@ -60,7 +57,7 @@ void write_all(const QString& path, const QByteArray& bytes) {
 // Answers the modal windows that open, one step per window, in order.
 // Each step gets the active modal widget and says whether it handled it.
 class tcModalScript : public QObject {
-  public:
+public:
     using tfStep = std::function<bool(QWidget*)>;
     tcModalScript() {
         connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
@@ -70,7 +67,7 @@ class tcModalScript : public QObject {
     bool done() const { return m_steps.empty(); }
     QStringList seen; // "title|text" of every message box answered
 
-  private:
+private:
     void poll() {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || m_steps.empty()) return;
@@ -84,9 +81,7 @@ class tcModalScript : public QObject {
     std::deque<tfStep> m_steps;
 };
 
-void click(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton);
-}
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 void click_item(QListWidget* list, const QString& text, bool twice = false) {
     const auto items = list->findItems(text, Qt::MatchExactly);
@@ -108,8 +103,7 @@ tcModalScript::tfStep answer(QMessageBox::StandardButton button) {
 
 QStringList items_of(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
 }
 
@@ -117,7 +111,7 @@ QStringList items_of(const QListWidget* list) {
 // "teal" folder (the default with another text colour) and "teal.skin"
 // packed from it; HOME points at a temporary data folder.
 class SkinChooser : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         zp90_test_app();
         ASSERT_TRUE(home.isValid() && work.isValid());
@@ -133,8 +127,7 @@ class SkinChooser : public ::testing::Test {
         xml.replace("<color id=\"TEXT\" rgb=\"E6E8EB\"/>", "<color id=\"TEXT\" rgb=\"00A0A0\"/>");
         write_all(skins + "/teal/skin.xml", xml);
         tcSkinPkg pkg;
-        ASSERT_EQ(pkg.pack((skins + "/teal.skin").toStdString(), (skins + "/teal").toStdString()),
-                  0);
+        ASSERT_EQ(pkg.pack((skins + "/teal.skin").toStdString(), (skins + "/teal").toStdString()), 0);
         QDir::setCurrent(work.path());
     }
     void TearDown() override {
@@ -150,8 +143,7 @@ class SkinChooser : public ::testing::Test {
         ASSERT_NE(window->bench(), nullptr);
     }
     QString text_colour() const {
-        const QColor* c =
-            window && window->bench() ? window->bench()->find_colour("TEXT") : nullptr;
+        const QColor* c = window && window->bench() ? window->bench()->find_colour("TEXT") : nullptr;
         return c ? c->name().toUpper() : QString();
     }
     QString temp_folder() const { return window->config()->data_folder() + "/SkinTemp"; }
@@ -177,8 +169,7 @@ class SkinChooser : public ::testing::Test {
 } // namespace
 
 TEST_F(SkinChooser, ListsAndButtonsFollowModeAndFlags) {
-    tcSkinDlg dlg(skins, tcSkinDlg::CAP_FILES | tcSkinDlg::CAP_FOLDERS | tcSkinDlg::CAP_PACK |
-                             tcSkinDlg::CAP_UNPACK);
+    tcSkinDlg dlg(skins, tcSkinDlg::CAP_FILES | tcSkinDlg::CAP_FOLDERS | tcSkinDlg::CAP_PACK | tcSkinDlg::CAP_UNPACK);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Choose Skin");
     EXPECT_EQ(dlg.mode(), tcSkinDlg::MODE_FILES);
@@ -210,8 +201,7 @@ TEST_F(SkinChooser, ListsAndButtonsFollowModeAndFlags) {
         EXPECT_EQ(d.folders_button()->isVisible(), c.folders_shown) << c.caps;
         EXPECT_EQ(d.pack_button()->isVisible(), c.pack_shown) << c.caps;
         EXPECT_EQ(d.unpack_button()->isVisible(), c.unpack_shown) << c.caps;
-        d.set_mode(c.mode == tcSkinDlg::MODE_FILES ? tcSkinDlg::MODE_FOLDERS
-                                                   : tcSkinDlg::MODE_FILES);
+        d.set_mode(c.mode == tcSkinDlg::MODE_FILES ? tcSkinDlg::MODE_FOLDERS : tcSkinDlg::MODE_FILES);
         EXPECT_EQ(d.mode(), c.mode) << "a list the flags do not allow is never shown";
     }
 }
@@ -241,8 +231,7 @@ TEST_F(SkinChooser, ChosenNameCarriesTheExtensionOfAPackage) {
 }
 
 TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
-    tcSkinDlg dlg(skins, tcSkinDlg::CAP_FILES | tcSkinDlg::CAP_FOLDERS | tcSkinDlg::CAP_PACK |
-                             tcSkinDlg::CAP_UNPACK);
+    tcSkinDlg dlg(skins, tcSkinDlg::CAP_FILES | tcSkinDlg::CAP_FOLDERS | tcSkinDlg::CAP_PACK | tcSkinDlg::CAP_UNPACK);
     dlg.show();
     click(dlg.folders_button());
     click_item(dlg.list(), "default");
@@ -250,10 +239,8 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
         tcModalScript script; // No: nothing is written
         script.then(answer(QMessageBox::No));
         click(dlg.pack_button());
-        EXPECT_EQ(
-            script.seen,
-            QStringList{
-                "Pack Skin|Are you sure\nYou will overwrite your existing \"default.skin\" file."});
+        EXPECT_EQ(script.seen,
+                  QStringList{"Pack Skin|Are you sure\nYou will overwrite your existing \"default.skin\" file."});
         EXPECT_FALSE(QFile::exists(skins + "/default.skin"));
     }
     {
@@ -274,16 +261,12 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
         script.then(answer(QMessageBox::Yes));
         script.then(answer(QMessageBox::Ok));
         click(dlg.unpack_button());
-        EXPECT_EQ(
-            script.seen,
-            (QStringList{
-                "UnPack Skin|Are you sure\nYou will overwrite your existing \"default\" folder.",
-                "Okay|default"}));
+        EXPECT_EQ(script.seen,
+                  (QStringList{"UnPack Skin|Are you sure\nYou will overwrite your existing \"default\" folder.",
+                               "Okay|default"}));
     }
-    for (const QString& name :
-         QDir(QStringLiteral(ZP90_SKINS_DIR) + "/default").entryList(QDir::Files))
-        EXPECT_EQ(read_all(skins + "/default/" + name),
-                  read_all(QStringLiteral(ZP90_SKINS_DIR) + "/default/" + name))
+    for (const QString& name : QDir(QStringLiteral(ZP90_SKINS_DIR) + "/default").entryList(QDir::Files))
+        EXPECT_EQ(read_all(skins + "/default/" + name), read_all(QStringLiteral(ZP90_SKINS_DIR) + "/default/" + name))
             << name.toStdString();
 
     // A crafted package climbing out of its folder: an error, no folder.
@@ -304,9 +287,8 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
         return true;
     });
     click(dlg.unpack_button());
-    EXPECT_EQ(
-        script.seen.last(),
-        "ERROR|Failed attempting to unpack skin \"evil.skin\": entry 1 has no plain file name");
+    EXPECT_EQ(script.seen.last(),
+              "ERROR|Failed attempting to unpack skin \"evil.skin\": entry 1 has no plain file name");
     EXPECT_FALSE(QFile::exists(skins + "/evil"));
     EXPECT_FALSE(QFile::exists(skins + "/escaped"));
     EXPECT_FALSE(QFile::exists(work.path() + "/escaped"));
@@ -332,8 +314,7 @@ TEST_F(SkinChooser, WindowWearsAChosenPackageAndKeepsTheChoice) {
     EXPECT_EQ(window->skin_folder(), temp_folder());
     EXPECT_EQ(text_colour(), "#00A0A0");
     for (const QString& name : QDir(skins + "/teal").entryList(QDir::Files))
-        EXPECT_EQ(read_all(temp_folder() + "/" + name), read_all(skins + "/teal/" + name))
-            << name.toStdString();
+        EXPECT_EQ(read_all(temp_folder() + "/" + name), read_all(skins + "/teal/" + name)) << name.toStdString();
     EXPECT_EQ(window->config()->skin_name(), "teal.skin");
     EXPECT_TRUE(window->config()->skin_file());
     EXPECT_TRUE(read_all(window->config()->ini_file()).contains("teal.skin"));
@@ -369,8 +350,7 @@ TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
     open_window();
     QByteArray broken("SKIN", 4);
     broken.append(QByteArray(12, '\0'));
-    broken.append(
-        QByteArray("\0\0\x09\0\x05\0\0\0skin.xml\0<skin", 22)); // a skin.xml that does not parse
+    broken.append(QByteArray("\0\0\x09\0\x05\0\0\0skin.xml\0<skin", 22)); // a skin.xml that does not parse
     write_all(skins + "/broken.skin", broken);
     write_all(skins + "/garbage.skin", "not a skin package at all");
     const struct {
@@ -390,8 +370,7 @@ TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
         });
         script.then(answer(QMessageBox::Ok));
         choose(script);
-        EXPECT_EQ(script.seen.last(),
-                  "Choose Skin|The skin \"" + c.item + ".skin\" could not be loaded.\n" + c.reason);
+        EXPECT_EQ(script.seen.last(), "Choose Skin|The skin \"" + c.item + ".skin\" could not be loaded.\n" + c.reason);
         EXPECT_EQ(text_colour(), "#E6E8EB");
         EXPECT_EQ(window->skin_folder(), skins + "/default");
         EXPECT_EQ(window->config()->skin_name(), "default");

@@ -15,7 +15,7 @@ namespace {
 
 // Builds package bytes entry by entry.
 class tcPkgBytes {
-  public:
+public:
     explicit tcPkgBytes(const std::string& magic = "SKIN") {
         bytes = magic;
         bytes.resize(SKINPKG_HEADER_BYTES, '\x07'); // the unread part: anything
@@ -25,8 +25,7 @@ class tcPkgBytes {
         return raw_entry(name + std::string(1, '\0'), data, data.size());
     }
     // An entry with the name field exactly as given and a stated length.
-    tcPkgBytes& raw_entry(const std::string& name_field, const std::string& data,
-                          size_t stated_len) {
+    tcPkgBytes& raw_entry(const std::string& name_field, const std::string& data, size_t stated_len) {
         uint8_t head[SKINPKG_ENTRY_HEAD_BYTES];
         tsSkinPkgEntryHead h;
         h.name_len = static_cast<uint16_t>(name_field.size());
@@ -59,7 +58,7 @@ bool exists(const std::string& path) {
 }
 
 class SkinPack : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(scratch.path().empty());
         dest = scratch.file("out");
@@ -120,15 +119,12 @@ TEST_F(SkinPack, RefusedPackagesGiveTheirErrorText) {
         std::string package, dest, error;
     } cases[] = {
         {package, scratch.file("missing"), "Failed attempting to create temporary skin directory"},
-        {scratch.file("none.skin"), dest,
-         "Failed attempting to open skin \"" + scratch.path() + "\":\"none.skin\""},
+        {scratch.file("none.skin"), dest, "Failed attempting to open skin \"" + scratch.path() + "\":\"none.skin\""},
         {scratch.path(), dest,
          "Failed attempting to open skin \"" + path_folder(scratch.path()) + "\":\"" +
              scratch.path().substr(scratch.path().rfind('/') + 1) + "\""},
-        {scratch.file("short.skin"), dest,
-         "Failed attempting to read header of skin \"short.skin\""},
-        {scratch.file("wrong.skin"), dest,
-         "Failed attempting to parse header of skin \"wrong.skin\""},
+        {scratch.file("short.skin"), dest, "Failed attempting to read header of skin \"short.skin\""},
+        {scratch.file("wrong.skin"), dest, "Failed attempting to parse header of skin \"wrong.skin\""},
     };
     for (const Case& c : cases) {
         tcSkinPkg p;
@@ -155,9 +151,8 @@ TEST_F(SkinPack, CutShortLastEntryKeepsTheEarlierFilesOnly) {
         EXPECT_EQ(pkg.unpack(package, dest), 0) << pkg.error();
         EXPECT_EQ(read_text(dest + "/a.png"), "AAAA");
         EXPECT_EQ(read_text(dest + "/b.png"), "BBBB");
-        EXPECT_EQ(read_text(dest + "/c.png"), "the old c"); // not half replaced
-        EXPECT_EQ(names_in(dest),
-                  (std::set<std::string>{"a.png", "b.png", "c.png"})); // no temporary left
+        EXPECT_EQ(read_text(dest + "/c.png"), "the old c");                            // not half replaced
+        EXPECT_EQ(names_in(dest), (std::set<std::string>{"a.png", "b.png", "c.png"})); // no temporary left
         EXPECT_EQ(pkg.unpacked_files(), (std::vector<std::string>{"a.png", "b.png"}));
     }
 }
@@ -179,17 +174,11 @@ TEST_F(SkinPack, NamesThatLeaveTheFolderAreRefusedAndNothingStays) {
     for (const std::string& field : name_fields) {
         const std::string fresh = scratch.file("fresh");
         ASSERT_EQ(mkdir(fresh.c_str(), 0755), 0);
-        tcPkgBytes()
-            .entry("skin.xml", "<skin/>")
-            .raw_entry(field, "PAYLOAD", 7)
-            .entry("late.png", "L")
-            .write(package);
+        tcPkgBytes().entry("skin.xml", "<skin/>").raw_entry(field, "PAYLOAD", 7).entry("late.png", "L").write(package);
         tcSkinPkg p;
         EXPECT_EQ(p.unpack(package, fresh), -1) << field;
-        EXPECT_EQ(p.error(),
-                  "Failed attempting to unpack skin \"test.skin\": entry 2 has no plain file name");
-        EXPECT_FALSE(exists(fresh))
-            << "the folder and the file written before the bad entry are removed";
+        EXPECT_EQ(p.error(), "Failed attempting to unpack skin \"test.skin\": entry 2 has no plain file name");
+        EXPECT_FALSE(exists(fresh)) << "the folder and the file written before the bad entry are removed";
         EXPECT_EQ(p.temp_folder(), "");
         EXPECT_FALSE(exists(scratch.file(outside)));
         EXPECT_FALSE(exists(scratch.file("sub/" + outside)));
@@ -214,9 +203,7 @@ TEST_F(SkinPack, EntryNameRules) {
         {std::string("abc", 3), ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(
-            skinpkg_entry_name(reinterpret_cast<const uint8_t*>(c.field.data()), c.field.size()),
-            c.name)
+        EXPECT_EQ(skinpkg_entry_name(reinterpret_cast<const uint8_t*>(c.field.data()), c.field.size()), c.name)
             << c.field;
 }
 
@@ -240,8 +227,7 @@ TEST_F(SkinPack, PackedFolderUnpacksByteIdentical) {
     const std::string skin = scratch.file("myskin");
     ASSERT_EQ(mkdir(skin.c_str(), 0755), 0);
     std::string binary;
-    for (int i = 0; i < 200000; ++i)
-        binary += static_cast<char>((i * 7919) & 0xFF); // more than one copy chunk
+    for (int i = 0; i < 200000; ++i) binary += static_cast<char>((i * 7919) & 0xFF); // more than one copy chunk
     write_text(skin + "/skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
     write_text(skin + "/big.png", binary);
     write_text(skin + "/empty.txt", "");
@@ -270,8 +256,7 @@ TEST_F(SkinPack, PackedFolderUnpacksByteIdentical) {
 
     tcSkinPkg other;
     EXPECT_EQ(other.pack(package, scratch.file("nowhere")), -1);
-    EXPECT_EQ(other.error(),
-              "Failed attempting to open skin folder \"" + scratch.file("nowhere") + "\"");
+    EXPECT_EQ(other.error(), "Failed attempting to open skin folder \"" + scratch.file("nowhere") + "\"");
     EXPECT_EQ(other.pack(scratch.file("no/such/folder/x.skin"), skin), -1);
     EXPECT_EQ(read_text(dest + "/skin.xml"), "<skin></skin>");
 }
@@ -279,7 +264,7 @@ TEST_F(SkinPack, PackedFolderUnpacksByteIdentical) {
 // The external packer: looked up in the working folder, run with its
 // arguments, its output kept, its exit code and time limit obeyed.
 class ExternalPacker : public SkinPack {
-  protected:
+protected:
     void SetUp() override {
         SkinPack::SetUp();
         old_cwd = path_working_folder();
@@ -303,8 +288,7 @@ TEST_F(ExternalPacker, MissingProgramFailsAtOnce) {
     EXPECT_EQ(tcSkinPkg::skinpacker_exe_name(), "DeduDivudiri_Q5_2_1.exe");
     EXPECT_FALSE(pkg.can_pack());
     EXPECT_EQ(pkg.pack("gp_skins/blue.skin", skin), -1);
-    EXPECT_EQ(pkg.error(),
-              "The skin packer program \"" + work + "/DeduDivudiri_Q5_2_1.exe\" was not found");
+    EXPECT_EQ(pkg.error(), "The skin packer program \"" + work + "/DeduDivudiri_Q5_2_1.exe\" was not found");
     EXPECT_FALSE(exists(work + "/skin_packer_results.txt"));
     pkg.set_builtin_packer(true);
     EXPECT_TRUE(pkg.can_pack());
@@ -314,14 +298,12 @@ TEST_F(ExternalPacker, RunsTheProgramWithItsArguments) {
     program("echo \"$@\"; exit 0");
     EXPECT_TRUE(pkg.can_pack());
     ASSERT_EQ(pkg.pack("gp_skins/blue.skin", "gp_skins/blue/"), 0) << pkg.error();
-    EXPECT_EQ(read_text(work + "/skin_packer_results.txt"),
-              "-p -d " + skin + " -f " + work + "/gp_skins/blue.skin\n");
+    EXPECT_EQ(read_text(work + "/skin_packer_results.txt"), "-p -d " + skin + " -f " + work + "/gp_skins/blue.skin\n");
     // An images folder two levels above the skin is passed too.
     ASSERT_EQ(mkdir((work + "/skin_images").c_str(), 0755), 0);
     ASSERT_EQ(pkg.pack("gp_skins/blue.skin", skin), 0);
-    EXPECT_EQ(read_text(work + "/skin_packer_results.txt"), "-p -d " + skin + " -i " + work +
-                                                                "/skin_images -f " + work +
-                                                                "/gp_skins/blue.skin\n");
+    EXPECT_EQ(read_text(work + "/skin_packer_results.txt"),
+              "-p -d " + skin + " -i " + work + "/skin_images -f " + work + "/gp_skins/blue.skin\n");
 }
 
 TEST_F(ExternalPacker, FailingOrHangingProgramFails) {

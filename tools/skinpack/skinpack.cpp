@@ -13,9 +13,7 @@
 int main(int argc, char** argv) {
     const bool unpack = argc == 4 && std::strcmp(argv[1], "-x") == 0;
     if (!unpack && argc != 3) {
-        std::fprintf(
-            stderr,
-            "usage: skinpack FOLDER PACKAGE.skin\n       skinpack -x PACKAGE.skin FOLDER\n");
+        std::fprintf(stderr, "usage: skinpack FOLDER PACKAGE.skin\n       skinpack -x PACKAGE.skin FOLDER\n");
         return 2;
     }
     tcSkinPkg pkg;
