@@ -76,8 +76,8 @@ QImage lighten(const QImage& image) {
 // The dark skin file with its colours turned over: the values of colour
 // attributes (RRGGBB or RRGGBBAA) and the colours of gradient stops.
 QString lighten_skin_xml(const QString& xml) {
-    static const QRegularExpression attr(
-        QStringLiteral("\\b([a-z_]*(?:rgb|rgba|color|bg|fg|axis|gutter|frame|audio|grid|trace|stops)[a-z_]*)=\"([^\"]*)\""));
+    static const QRegularExpression attr(QStringLiteral(
+        "\\b([a-z_]*(?:rgb|rgba|color|bg|fg|axis|gutter|frame|audio|grid|trace|stops)[a-z_]*)=\"([^\"]*)\""));
     static const QRegularExpression hex(QStringLiteral("(^|,)([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})?(?=;|$)"));
     QString out;
     int last = 0;
