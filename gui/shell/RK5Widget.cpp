@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace {
@@ -30,19 +31,35 @@ RK5Widget::~RK5Widget() { shut_down(); }
 int RK5Widget::setup_with(const QStringList& args) {
     const int result = tcApWidget::setup_with(args);
     if (result != 0) return result;
-    const QString name = m_config->skin_name();
-    if (load_skin(name) != 0 && (name == QLatin1String("default") || load_skin(QStringLiteral("default")) != 0))
+    if (!load_fallback_skin(m_config->skin_name(), m_config->skin_file()))
         os_print("no skin could be loaded; the window runs without one\n");
     return 0;
 }
 
-int RK5Widget::load_skin(const QString& name) {
-    const QString folder = QDir(m_config->skins_folder()).filePath(name);
-    auto bench = std::make_unique<tcBenchMaster>(QDir::toNativeSeparators(folder).toStdString());
-    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("skin.xml"))).isFile() || bench->load_skin() != 0) {
-        os_print("skin \"%s\" could not be loaded from %s\n", qUtf8Printable(name), qUtf8Printable(folder));
+bool RK5Widget::load_fallback_skin(const QString& name, bool packed) {
+    // "default" is shipped as a folder, so a packed "default" that is
+    // missing ends in the folder.
+    const QString def = QStringLiteral("default");
+    return load_skin(name, packed) == 0 || ((name != def || !packed) && load_skin(def, true) == 0) ||
+           ((name != def || packed) && load_skin(def, false) == 0);
+}
+
+int RK5Widget::load_skin(const QString& name, bool packed) {
+    if (!m_config) return -1;
+    const QString folder = m_skin_source.prepare(m_config->skins_folder(), m_config->data_folder(), name, packed);
+    if (folder.isEmpty()) {
+        m_skin_error = m_skin_source.error();
+        os_print("skin \"%s\" could not be loaded: %s\n", qUtf8Printable(name), qUtf8Printable(m_skin_error));
         return -1;
     }
+    auto bench = std::make_unique<tcBenchMaster>(QDir::toNativeSeparators(folder).toStdString());
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("skin.xml"))).isFile() || bench->load_skin() != 0) {
+        m_skin_error = QStringLiteral("No readable skin.xml in \"%1\"").arg(name);
+        os_print("skin \"%s\" could not be loaded from %s\n", qUtf8Printable(name), qUtf8Printable(folder));
+        m_skin_source.release();
+        return -1;
+    }
+    m_skin_folder = folder;
     const QPointF scale = m_config->skin_scale();
     bench->set_scale(scale.x(), scale.y());
     bench->show_surface();
@@ -51,8 +68,30 @@ int RK5Widget::load_skin(const QString& name) {
     resize(size);
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
-    if (QFileInfo(qss).isFile()) qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
+    if (QFileInfo(qss).isFile())
+        qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
+    else if (qApp->styleSheet().startsWith(QStringLiteral("file:///")))
+        qApp->setStyleSheet(QString()); // the previous skin's
     return 0;
+}
+
+void RK5Widget::slot_choose_skin() {
+    if (!m_config) return;
+    const QString old_name = m_config->skin_name();
+    const bool old_packed = m_config->skin_file();
+    QString name;
+    bool packed = false;
+    if (!m_skin_source.choose(this, m_config->skins_folder(), old_name, old_packed, name, packed)) return;
+    if (load_skin(name, packed) == 0) {
+        m_config->set_skin_name(name);
+        m_config->set_skin_file(packed);
+        m_config->flush();
+        return;
+    }
+    const QString why = m_skin_error;
+    if (!load_fallback_skin(old_name, old_packed)) os_print("no skin could be loaded; the window keeps its face\n");
+    QMessageBox::warning(this, QStringLiteral("Choose Skin"),
+                         QStringLiteral("The skin \"%1\" could not be loaded.\n%2").arg(name, why));
 }
 
 void RK5Widget::slot_gui_settings_dirty(int live_index) {

@@ -157,6 +157,8 @@ void tcApWidget::build_menu() {
     file->addAction(QStringLiteral("About..."), this, &tcApWidget::slot_about);
     file->addAction(QStringLiteral("File Paths..."), this, &tcApWidget::slot_show_folder_paths);
     file->addSeparator();
+    file->addAction(QStringLiteral("Choose Skin..."), this, &tcApWidget::slot_choose_skin);
+    file->addSeparator();
     file->addAction(QStringLiteral("Exit"), this, &tcApWidget::slot_exitMenu);
 
     QMenu* hardware = m_menu->addMenu(QStringLiteral("Hardware"));

@@ -15,6 +15,7 @@
 #include "model/tcParamModel.h"
 #include "shell/tcApConfig.h"
 #include "shell/tcApConnection.h"
+#include "dialogs/tcSkinSource.h"
 #include "shell/tcCommandLine.h"
 #include "skin/tcGQGuiWidget.h"
 
@@ -142,6 +143,8 @@ public slots:
     void slot_reboot_enable(bool enabled);
     void slot_show_folder_paths();
     void slot_device_dlg();
+    // The skin chooser; the window with a skin implements it.
+    virtual void slot_choose_skin() {}
 
 protected:
     // Status lines; the window keeps them and hands them to the surface.
@@ -219,13 +222,21 @@ public:
     // when that one fails; no skin when both fail).
     int setup_with(const QStringList& args) override;
 
-    // Loads the skin folder `name` under "gp_skins" into a new bench;
-    // 0, or -1 when it could not be loaded (the window keeps no bench).
-    int load_skin(const QString& name);
+    // Loads skin `name` from "gp_skins" into a new bench: the folder of
+    // that name, or with `packed` the package "NAME.skin" unpacked into the
+    // temporary folder. 0, or -1 when it could not be loaded (the current
+    // bench then stays).
+    int load_skin(const QString& name, bool packed = false);
+    // The folder the loaded skin came from (the temporary folder for a
+    // package).
+    QString skin_folder() const { return m_skin_folder; }
 
 public slots:
     void slot_gui_settings_dirty(int live_index) override;
     void slot_gui_globals_dirty() override;
+    // Runs the "Choose Skin" dialog and wears the chosen skin; when it
+    // cannot be loaded, the previous one again (then "default").
+    void slot_choose_skin() override;
 
 protected:
     void show_meters(const uint8_t* record) override;
@@ -233,6 +244,14 @@ protected:
     void set_connection_status(const QString& text, int kind) override;
     void set_device_text(const QString& text) override;
     void set_preset_text(const QString& text, int kind) override;
+
+private:
+    // Loads the configured skin, then "default" packed, then the
+    // "default" folder; false when none loads.
+    bool load_fallback_skin(const QString& name, bool packed);
+    tcSkinSource m_skin_source;
+    QString m_skin_folder;
+    QString m_skin_error; // why the last load failed
 };
 
 // The process-wide main window, used by dialogs and the device interface.

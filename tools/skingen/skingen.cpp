@@ -1,18 +1,27 @@
 // Paints the pictures of the bundled default skin: a dark graphite panel,
 // one accent colour, knobs with a value ring, meters with green, amber and
 // red segments. Usage: skingen OUTPUT_FOLDER
+//
+// skingen --light SKIN_XML OUTPUT_FOLDER draws the light variant instead:
+// the same pictures with the palette turned over, and beside them a copy of
+// the skin file SKIN_XML with its colours turned over the same way.
 #include <QConicalGradient>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -28,6 +37,76 @@ const QColor k_amber(0xF2, 0xB1, 0x34);
 const QColor k_red(0xEE, 0x4B, 0x3E);
 
 QString g_out;
+bool g_light = false;
+
+// ---- the light variant ------------------------------------------------------
+// The light skin is the dark one with its palette turned over: greys swap
+// their lightness, dark (unlit) tints turn pale and lit colours deepen so
+// they stand out on a light panel. Pure black and white that are only
+// partly opaque (shadows and sheens) are kept.
+
+QColor light_of(const QColor& c) {
+    const QRgb rgb = c.rgb() & 0xFFFFFF;
+    if (c.alpha() < 255 && (rgb == 0 || rgb == 0xFFFFFF)) return c;
+    qreal h = 0, s = 0, l = 0, a = 0;
+    c.getHslF(&h, &s, &l, &a);
+    // Greys turn over; colours run from a pale tint (unlit) to a deep tone
+    // (lit), blended by saturation so anti-aliased edges stay smooth.
+    const qreal w = std::min(1.0, std::max(0.0, (s - 0.1) / 0.3));
+    l = (1.0 - w) * (1.0 - l) + w * std::max(0.3, 0.9 - 0.8 * l);
+    return QColor::fromHslF(h < 0 ? 0 : h, s, l, a);
+}
+
+// Maps every pixel of `image` through light_of.
+QImage lighten(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, QRgb> seen;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            auto it = seen.find(line[x]);
+            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
+            line[x] = *it;
+        }
+    }
+    return out;
+}
+
+// The dark skin file with its colours turned over: the values of colour
+// attributes (RRGGBB or RRGGBBAA) and the colours of gradient stops.
+QString lighten_skin_xml(const QString& xml) {
+    static const QRegularExpression attr(QStringLiteral(
+        "\\b([a-z_]*(?:rgb|rgba|color|bg|fg|axis|gutter|frame|audio|grid|trace|stops)[a-z_]*)=\"([^\"]*)\""));
+    static const QRegularExpression hex(QStringLiteral("(^|,)([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})?(?=;|$)"));
+    QString out;
+    int last = 0;
+    auto it = attr.globalMatch(xml);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString value = m.captured(2);
+        QString mapped;
+        int pos = 0;
+        auto hit = hex.globalMatch(value);
+        while (hit.hasNext()) {
+            const auto h = hit.next();
+            mapped += value.mid(pos, h.capturedStart(2) - pos);
+            const QColor c(QStringLiteral("#") + h.captured(2));
+            mapped += light_of(c).name().mid(1).toUpper();
+            pos = h.capturedEnd(2);
+        }
+        mapped += value.mid(pos);
+        out += xml.mid(last, m.capturedStart(2) - last) + mapped;
+        last = m.capturedEnd(2);
+    }
+    return out + xml.mid(last);
+}
+
+// Saves a picture of the skin into the output folder, in the light palette
+// when that was asked for.
+void save_picture(const QImage& image, const QString& file) {
+    (g_light ? lighten(image) : image).save(QDir(g_out).filePath(file));
+}
 
 // A strip of `count` sections of w x h, side by side (or stacked).
 void strip(const char* file, int w, int h, int count, bool vertical,
@@ -44,7 +123,7 @@ void strip(const char* file, int w, int h, int count, bool vertical,
         p.restore();
     }
     p.end();
-    image.save(QDir(g_out).filePath(QString::fromLatin1(file)));
+    save_picture(image, QString::fromLatin1(file));
 }
 
 QFont lato(int px, int weight = QFont::Normal) {
@@ -86,7 +165,7 @@ void background() {
     p.fillRect(0, H - 24, W, 24, QColor(0, 0, 0, 60));
     p.fillRect(0, H - 24, W, 1, QColor(255, 255, 255, 10));
     p.end();
-    image.save(QDir(g_out).filePath(QStringLiteral("bkgrnd.png")));
+    save_picture(image, QStringLiteral("bkgrnd.png"));
 }
 
 void knob() {
@@ -158,7 +237,7 @@ void buttons() {
         p.setBrush(lit ? QColor(k_accent.red(), k_accent.green(), k_accent.blue(), 40) : QColor(0x2A, 0x2E, 0x34));
         p.drawRoundedRect(QRectF(0.5, 0.5, 79, 25), 13, 13);
         p.end();
-        image.save(QDir(g_out).filePath(QStringLiteral("nav_%1.png").arg(state)));
+        save_picture(image, QStringLiteral("nav_%1.png").arg(state));
     }
 }
 
@@ -270,12 +349,32 @@ void meters() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER\n");
+    QString light_from;
+    int first = 1;
+    if (argc >= 4 && std::strcmp(argv[1], "--light") == 0) {
+        g_light = true;
+        light_from = QString::fromLocal8Bit(argv[2]);
+        first = 3;
+    }
+    if (argc != first + 1) {
+        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER\n       skingen --light SKIN_XML OUTPUT_FOLDER\n");
         return 2;
     }
-    g_out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_out);
+    g_out = QString::fromLocal8Bit(argv[first]);
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "skingen: cannot create %s\n", argv[first]);
+        return 1;
+    }
+    if (g_light) {
+        QFile in(light_from);
+        QFile out(QDir(g_out).filePath(QStringLiteral("skin.xml")));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "skingen: cannot copy %s\n", argv[2]);
+            return 1;
+        }
+        const QByteArray xml = lighten_skin_xml(QString::fromUtf8(in.readAll())).toUtf8();
+        if (out.write(xml) != xml.size()) return 1;
+    }
     background();
     knob();
     buttons();
