@@ -31,6 +31,7 @@ class tcSplash;
 class tcApDevices;
 class tcDevice;
 class tcMaintenanceActions;
+class tcRK5Bench;
 
 // The processor the window talks to: a copy of the device list's current
 // device.
@@ -222,6 +223,8 @@ public:
     // Loads the skin folder `name` under "gp_skins" into a new bench;
     // 0, or -1 when it could not be loaded (the window keeps no bench).
     int load_skin(const QString& name);
+    // The bench of the loaded skin, or null.
+    tcRK5Bench* rk5_bench() const;
 
 public slots:
     void slot_gui_settings_dirty(int live_index) override;
@@ -233,6 +236,9 @@ protected:
     void set_connection_status(const QString& text, int kind) override;
     void set_device_text(const QString& text) override;
     void set_preset_text(const QString& text, int kind) override;
+
+private:
+    int m_shown_state = -1; // connection state last given to the bench
 };
 
 // The process-wide main window, used by dialogs and the device interface.
