@@ -103,6 +103,7 @@ int tcApWidget::setup_with(const QStringList& args) {
     connect(this, &tcApWidget::sig_crc_check, this, &tcApWidget::slot_crc_check, q);
     connect(this, &tcApWidget::sig_startup_connect, this, &tcApWidget::slot_startup_connect, q);
     connect(this, &tcApWidget::sig_request_meters, this, &tcApWidget::slot_request_meters, q);
+    connect(this, &tcApWidget::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update, q);
 
     set_connection_status(QStringLiteral("OffLine "), 0);
     set_device_text(QStringLiteral("--------"));
@@ -321,6 +322,9 @@ void tcApWidget::shut_down() {
     m_meter_timer.stop();
     m_animate_timer.stop();
     m_check_timer.stop();
+    // The bench writes its screen choice to the configuration and reads
+    // the model: it goes while both still exist.
+    set_bench(nullptr);
     delete m_about;
     delete m_menu;
     m_menu = nullptr;
