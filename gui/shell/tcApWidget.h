@@ -143,6 +143,9 @@ public slots:
     void slot_reboot_enable(bool enabled);
     void slot_show_folder_paths();
     void slot_device_dlg();
+    // The processor refused the login: asks for the password, logs in
+    // with it, or ends on-line mode when cancelled.
+    void slot_connect_rejected();
 
 protected:
     // Status lines; the window keeps them and hands them to the surface.
