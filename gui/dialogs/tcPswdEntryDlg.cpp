@@ -35,4 +35,6 @@ uint32_t tcPswdEntryDlg::password_crc(const QString& text) {
     return bytes.isEmpty() ? 0u : crc32_ieee(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-uint32_t tcPswdEntryDlg::check_value() const { return password_crc(m_password->text()); }
+uint32_t tcPswdEntryDlg::check_value() const {
+    return password_crc(m_password->text());
+}

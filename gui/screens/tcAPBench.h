@@ -18,7 +18,7 @@ class tcControlGroup;
 class tcParamModel;
 
 class tcAPBench : public tcBenchMaster {
-public:
+  public:
     explicit tcAPBench(const std::string& skin_folder);
     ~tcAPBench() override;
 
@@ -33,7 +33,10 @@ public:
     // Loads the skin and builds the screens: 0, or -1.
     virtual int create_controls();
     virtual void select_control(int index) { (void)index; }
-    virtual int access_state(int local_id) { (void)local_id; return 0; }
+    virtual int access_state(int local_id) {
+        (void)local_id;
+        return 0;
+    }
     virtual void fit_window() {}
 
     void set_lock(uint32_t code_crc, uint32_t mask, bool locked);
@@ -65,10 +68,12 @@ public:
     int current_control() const { return m_current_control; }
     // Told after every user edit a screen wrote into the model.
     void set_user_edit_hook(std::function<void()> hook) { m_user_edit_hook = std::move(hook); }
-    void user_edited() { if (m_user_edit_hook) m_user_edit_hook(); }
+    void user_edited() {
+        if (m_user_edit_hook) m_user_edit_hook();
+    }
     const std::vector<std::unique_ptr<tcControlGroup>>& groups() const { return m_groups; }
 
-protected:
+  protected:
     tcControlGroup* add_group(std::unique_ptr<tcControlGroup> group);
     void message(const std::string& line) override;
 

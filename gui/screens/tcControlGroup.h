@@ -54,7 +54,7 @@ enum : uint16_t { REFRESH_ALL = 0xFFFF };
 
 class tcControlGroup : public QObject {
     Q_OBJECT
-public:
+  public:
     tcControlGroup(tcAPBench* bench, const tsNameRow* names, const char* group_name);
     ~tcControlGroup() override;
 
@@ -83,7 +83,10 @@ public:
     virtual void on_step(int id, int value);
     virtual void on_combo_text(int id, const QString& text);
     virtual void on_toggle(int id, int state) { set_control_value(id, state); }
-    virtual void on_radio(int id, int item_id) { (void)id; (void)item_id; }
+    virtual void on_radio(int id, int item_id) {
+        (void)id;
+        (void)item_id;
+    }
     virtual void on_text(int id, const QString& text);
     virtual void on_reset(int id) { (void)id; }
     virtual void before_edit() {}
@@ -114,7 +117,7 @@ public:
     int id_of(const std::string& name) const;
     tcAPBench* bench() const { return m_bench; }
 
-signals:
+  signals:
     void sig_exit_app();
     void sig_minimize();
     void sig_about();
@@ -138,7 +141,7 @@ signals:
     void sig_set_GR_chain();
     void sig_show_analysis();
 
-protected:
+  protected:
     struct tsParamRef {
         tcParamSet* set = nullptr;
         uint16_t id = 0;

@@ -15,24 +15,61 @@
 
 namespace {
 
-const tsNameRow k_main_names[] = {
-    {1001, "MAIN_FREE_DRAW"}, {1002, "SYS_ABOUT"}, {1003, "SYS_MINIMIZE"}, {1004, "SYS_EXIT"},
-    {1005, "STAT_ONLINE"}, {1006, "STAT_DEVICE"}, {1007, "STAT_PRESET"}, {1008, "MAIN_GRAPH"},
-    {1015, "FLOW_INPUT"}, {1016, "FLOW_PEQ"}, {1017, "FLOW_COMP"}, {1018, "FLOW_FM_OUT"},
-    {1019, "FLOW_FM_PLEX"}, {1020, "FLOW_SYSTEM"}, {1038, "FLOW_TEST"}, {1039, "FLOW_TEST_B"},
-    {1040, "FLOW_TEST_C"}, {1022, "GRAPH_INPUT"}, {1023, "GRAPH_PDOUT"}, {1032, "GRAPH_VIEW_AUDIO"},
-    {1033, "GRAPH_VIEW_GR"}, {1034, "GRAPH_VIEW_CNTRLS"}, {1021, "GRAPH_VIEW_LR"},
-    {1035, "GRAPH_VIEW_OSCOPE"}, {1024, "SAVE"}, {1025, "TAKE"}, {1029, "QSAVEA"}, {1030, "QSAVEB"},
-    {1031, "QSAVEAB"}, {1026, "PRESETS"}, {1027, "DEVICES"}, {1028, "ONLINE"},
-    {1009, "METER_IN_RANGE"}, {1010, "METER_IN"}, {1011, "METER_GR"}, {1012, "METER_BS412_LEV"},
-    {1013, "METER_TX"}, {1014, "METER_AES"}, {1036, "HDPN_KNOB"}, {1041, "HDPN_SRC"},
-    {1037, "GR_CHOICE"}, {1042, "METER_GR_LABEL_TITLE"}, {1043, "METER_GR_LABEL_LEFT"},
-    {1044, "METER_GR_LABEL_RIGHT"}, {1045, "GR_LABEL_TITLE"}, {1046, "GR_LABEL_LEFT"},
-    {1047, "GR_LABEL_RIGHT"}, {1048, "GR_BS_LABEL_TITLE"}, {1049, "GR_BS_LABEL_LEFT"},
-    {1050, "GR_BS_LABEL_RIGHT"}, {0, nullptr}};
+const tsNameRow k_main_names[] = {{1001, "MAIN_FREE_DRAW"},
+                                  {1002, "SYS_ABOUT"},
+                                  {1003, "SYS_MINIMIZE"},
+                                  {1004, "SYS_EXIT"},
+                                  {1005, "STAT_ONLINE"},
+                                  {1006, "STAT_DEVICE"},
+                                  {1007, "STAT_PRESET"},
+                                  {1008, "MAIN_GRAPH"},
+                                  {1015, "FLOW_INPUT"},
+                                  {1016, "FLOW_PEQ"},
+                                  {1017, "FLOW_COMP"},
+                                  {1018, "FLOW_FM_OUT"},
+                                  {1019, "FLOW_FM_PLEX"},
+                                  {1020, "FLOW_SYSTEM"},
+                                  {1038, "FLOW_TEST"},
+                                  {1039, "FLOW_TEST_B"},
+                                  {1040, "FLOW_TEST_C"},
+                                  {1022, "GRAPH_INPUT"},
+                                  {1023, "GRAPH_PDOUT"},
+                                  {1032, "GRAPH_VIEW_AUDIO"},
+                                  {1033, "GRAPH_VIEW_GR"},
+                                  {1034, "GRAPH_VIEW_CNTRLS"},
+                                  {1021, "GRAPH_VIEW_LR"},
+                                  {1035, "GRAPH_VIEW_OSCOPE"},
+                                  {1024, "SAVE"},
+                                  {1025, "TAKE"},
+                                  {1029, "QSAVEA"},
+                                  {1030, "QSAVEB"},
+                                  {1031, "QSAVEAB"},
+                                  {1026, "PRESETS"},
+                                  {1027, "DEVICES"},
+                                  {1028, "ONLINE"},
+                                  {1009, "METER_IN_RANGE"},
+                                  {1010, "METER_IN"},
+                                  {1011, "METER_GR"},
+                                  {1012, "METER_BS412_LEV"},
+                                  {1013, "METER_TX"},
+                                  {1014, "METER_AES"},
+                                  {1036, "HDPN_KNOB"},
+                                  {1041, "HDPN_SRC"},
+                                  {1037, "GR_CHOICE"},
+                                  {1042, "METER_GR_LABEL_TITLE"},
+                                  {1043, "METER_GR_LABEL_LEFT"},
+                                  {1044, "METER_GR_LABEL_RIGHT"},
+                                  {1045, "GR_LABEL_TITLE"},
+                                  {1046, "GR_LABEL_LEFT"},
+                                  {1047, "GR_LABEL_RIGHT"},
+                                  {1048, "GR_BS_LABEL_TITLE"},
+                                  {1049, "GR_BS_LABEL_LEFT"},
+                                  {1050, "GR_BS_LABEL_RIGHT"},
+                                  {0, nullptr}};
 
 const tsSwitchRow k_main_switches[] = {{1035, 0, GLOBAL_ID_OSCOPE}, {-1, 0, 0}};
-const tsValueRow k_main_values[] = {{1041, 0, GLOBAL_ID_HDPN_SRC, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_main_values[] = {{1041, 0, GLOBAL_ID_HDPN_SRC, 0, nullptr},
+                                    {-1, 0, 0, 0, nullptr}};
 const tsKnobRow k_main_knobs[] = {{1036, -1, GLOBAL_ID_HDPN_LEVEL, "dB"}, {-1, -1, 0, nullptr}};
 
 // Navigation buttons and the screens they select.
@@ -51,7 +88,9 @@ const struct {
     {tcControlGroupMain::ID_FLOW_TEST_C, tcRK5Bench::SCREEN_TEST_C},
 };
 
-tcRK5Bench* rk5(tcAPBench* bench) { return static_cast<tcRK5Bench*>(bench); }
+tcRK5Bench* rk5(tcAPBench* bench) {
+    return static_cast<tcRK5Bench*>(bench);
+}
 
 // Graph view bits of the three view checkboxes.
 const struct {
@@ -63,7 +102,8 @@ const struct {
 
 } // namespace
 
-tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
+tcControlGroupMain::tcControlGroupMain(tcAPBench* bench)
+    : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
     register_switches(k_main_switches);
     register_values(k_main_values);
     register_knobs(k_main_knobs);
@@ -87,7 +127,9 @@ void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
     if (!o) return;
     if (auto* d = dynamic_cast<tcGuiDisplay*>(o)) {
         d->set_value_text(text);
-        d->set_alarm(kind == 1 ? tcGuiDisplay::ERROR : kind == 2 ? tcGuiDisplay::WARNING : tcGuiDisplay::NORMAL);
+        d->set_alarm(kind == 1   ? tcGuiDisplay::ERROR
+                     : kind == 2 ? tcGuiDisplay::WARNING
+                                 : tcGuiDisplay::NORMAL);
     } else if (auto* lamp = dynamic_cast<tcGuiLamp*>(o)) {
         lamp->set_lamp_state(kind);
         lamp->set_text(text);
@@ -115,17 +157,19 @@ void tcControlGroupMain::set_status_preset(const QString& text, int kind) {
 }
 
 void tcControlGroupMain::set_online_mode(bool on) {
-    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_ONLINE, GUI_KIND_CHECKBOX))) box->set_checked(on);
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_ONLINE, GUI_KIND_CHECKBOX)))
+        box->set_checked(on);
 }
 
 void tcControlGroupMain::fill_lists() {
-    if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_HDPN_SRC, GUI_KIND_COMBO)); combo && combo->items().isEmpty())
-        combo->set_items({QStringLiteral("Input   "), QStringLiteral("Ana Inp "), QStringLiteral("Dig Inp "),
-                          QStringLiteral("FM Out  ")},
+    if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_HDPN_SRC, GUI_KIND_COMBO));
+        combo && combo->items().isEmpty())
+        combo->set_items({QStringLiteral("Input   "), QStringLiteral("Ana Inp "),
+                          QStringLiteral("Dig Inp "), QStringLiteral("FM Out  ")},
                          -1);
     if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_GR_CHOICE, GUI_KIND_COMBO)))
-        combo->set_items({QStringLiteral("Context"), QStringLiteral("Look-ahead"), QStringLiteral("MPX Lim"),
-                          QStringLiteral("Compressor")},
+        combo->set_items({QStringLiteral("Context"), QStringLiteral("Look-ahead"),
+                          QStringLiteral("MPX Lim"), QStringLiteral("Compressor")},
                          m_gr_choice);
 }
 
@@ -141,8 +185,10 @@ void tcControlGroupMain::refresh_nav_buttons() {
         int state = shown ? 3 : 2;
         if (n.id == ID_FLOW_PEQ) state = (bypassed(VALUE_ID_PEQ_MSTR_IN) ? 2 : 0) + (shown ? 1 : 0);
         if (n.id == ID_FLOW_COMP)
-            state = (bypassed(VALUE_ID_AGC_IN) && bypassed(VALUE_ID_COMP_IN) ? 2 : 0) + (shown ? 1 : 0);
-        if (n.id == ID_FLOW_FM_OUT) state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
+            state =
+                (bypassed(VALUE_ID_AGC_IN) && bypassed(VALUE_ID_COMP_IN) ? 2 : 0) + (shown ? 1 : 0);
+        if (n.id == ID_FLOW_FM_OUT)
+            state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
         if (n.id == ID_FLOW_FM_PLEX) state = shown ? 1 : 0;
         const bool test = n.id >= ID_FLOW_TEST && n.id <= ID_FLOW_TEST_C;
         // The factory test screens are not offered.
@@ -197,13 +243,27 @@ void tcControlGroupMain::on_setting_changed(uint16_t id, uint16_t slot) {
 
 void tcControlGroupMain::on_click(int id) {
     switch (id) {
-    case ID_ABOUT: emit sig_about(); return;
-    case ID_MINIMIZE: emit sig_minimize(); return;
-    case ID_EXIT: emit sig_exit_app(); return;
-    case ID_SAVE: emit sig_pset_save(); return;
-    case ID_TAKE: emit sig_pset_take(); return;
-    case ID_PRESETS: emit sig_pset_dlg(); return;
-    case ID_DEVICES: emit sig_device_dlg(); return;
+    case ID_ABOUT:
+        emit sig_about();
+        return;
+    case ID_MINIMIZE:
+        emit sig_minimize();
+        return;
+    case ID_EXIT:
+        emit sig_exit_app();
+        return;
+    case ID_SAVE:
+        emit sig_pset_save();
+        return;
+    case ID_TAKE:
+        emit sig_pset_take();
+        return;
+    case ID_PRESETS:
+        emit sig_pset_dlg();
+        return;
+    case ID_DEVICES:
+        emit sig_device_dlg();
+        return;
     case ID_GRAPH_INPUT:
     case ID_GRAPH_PDOUT: {
         tcParamSet* g = globals();
@@ -212,7 +272,8 @@ void tcControlGroupMain::on_click(int id) {
         refresh_graph_buttons();
         return;
     }
-    default: break;
+    default:
+        break;
     }
     for (const auto& n : k_nav)
         if (n.id == id) {
@@ -233,10 +294,12 @@ void tcControlGroupMain::on_toggle(int id, int state) {
         refresh_graph_buttons();
         return;
     case ID_METER_IN_RANGE:
-        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(ID_METER_IN, GUI_KIND_METER))) m->set_mode_flag(state ? 5 : 3);
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(ID_METER_IN, GUI_KIND_METER)))
+            m->set_mode_flag(state ? 5 : 3);
         if (tcApConfig* config = m_bench->config()) config->set_in_meter_range(state ? 1 : 0);
         return;
-    default: break;
+    default:
+        break;
     }
     for (const auto& v : k_view_bits)
         if (v.id == id) {
@@ -265,7 +328,8 @@ void tcControlGroupMain::on_meters_cleared() {
     static const unsigned char rest_in[2] = {0, 0};
     static const unsigned char off[2] = {0, 0};
     for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
-        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2)
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER));
+            m && m->channels() <= 2)
             m->set_levels(rest_in, off, off);
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         const unsigned char silence[METER_SPECTRUM_SIZE] = {};
@@ -289,7 +353,8 @@ void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
     const unsigned char gr[2] = {bs412 ? record[MOFS_BS412_GR] : record[MOFS_GR1],
                                  bs412 ? static_cast<unsigned char>(255) : record[MOFS_GR2]};
     feed(ID_METER_GR, gr, nullptr);
-    const unsigned char level[2] = {bs412 ? record[MOFS_BS412_LEVEL] : static_cast<unsigned char>(0), 0};
+    const unsigned char level[2] = {
+        bs412 ? record[MOFS_BS412_LEVEL] : static_cast<unsigned char>(0), 0};
     feed(ID_METER_BS412, level, nullptr);
     feed(ID_METER_TX, record + MOFS_OUT_LEVEL, record + MOFS_OUT_PEAK);
     feed(ID_METER_AES, record + MOFS_AES_LEVEL, record + MOFS_AES_PEAK);

@@ -10,20 +10,49 @@ class tcGuiApGraph;
 
 class tcControlGroupMain : public tcControlGroup {
     Q_OBJECT
-public:
+  public:
     enum {
-        ID_FREE_DRAW = 1001, ID_ABOUT = 1002, ID_MINIMIZE = 1003, ID_EXIT = 1004,
-        ID_STAT_ONLINE = 1005, ID_STAT_DEVICE = 1006, ID_STAT_PRESET = 1007, ID_GRAPH = 1008,
-        ID_METER_IN_RANGE = 1009, ID_METER_IN = 1010, ID_METER_GR = 1011, ID_METER_BS412 = 1012,
-        ID_METER_TX = 1013, ID_METER_AES = 1014,
-        ID_FLOW_INPUT = 1015, ID_FLOW_PEQ = 1016, ID_FLOW_COMP = 1017, ID_FLOW_FM_OUT = 1018,
-        ID_FLOW_FM_PLEX = 1019, ID_FLOW_SYSTEM = 1020,
-        ID_VIEW_LR = 1021, ID_GRAPH_INPUT = 1022, ID_GRAPH_PDOUT = 1023,
-        ID_SAVE = 1024, ID_TAKE = 1025, ID_PRESETS = 1026, ID_DEVICES = 1027, ID_ONLINE = 1028,
-        ID_QSAVEA = 1029, ID_QSAVEB = 1030, ID_QSAVEAB = 1031,
-        ID_VIEW_AUDIO = 1032, ID_VIEW_GR = 1033, ID_VIEW_CNTRLS = 1034, ID_VIEW_OSCOPE = 1035,
-        ID_HDPN_KNOB = 1036, ID_GR_CHOICE = 1037,
-        ID_FLOW_TEST = 1038, ID_FLOW_TEST_B = 1039, ID_FLOW_TEST_C = 1040, ID_HDPN_SRC = 1041,
+        ID_FREE_DRAW = 1001,
+        ID_ABOUT = 1002,
+        ID_MINIMIZE = 1003,
+        ID_EXIT = 1004,
+        ID_STAT_ONLINE = 1005,
+        ID_STAT_DEVICE = 1006,
+        ID_STAT_PRESET = 1007,
+        ID_GRAPH = 1008,
+        ID_METER_IN_RANGE = 1009,
+        ID_METER_IN = 1010,
+        ID_METER_GR = 1011,
+        ID_METER_BS412 = 1012,
+        ID_METER_TX = 1013,
+        ID_METER_AES = 1014,
+        ID_FLOW_INPUT = 1015,
+        ID_FLOW_PEQ = 1016,
+        ID_FLOW_COMP = 1017,
+        ID_FLOW_FM_OUT = 1018,
+        ID_FLOW_FM_PLEX = 1019,
+        ID_FLOW_SYSTEM = 1020,
+        ID_VIEW_LR = 1021,
+        ID_GRAPH_INPUT = 1022,
+        ID_GRAPH_PDOUT = 1023,
+        ID_SAVE = 1024,
+        ID_TAKE = 1025,
+        ID_PRESETS = 1026,
+        ID_DEVICES = 1027,
+        ID_ONLINE = 1028,
+        ID_QSAVEA = 1029,
+        ID_QSAVEB = 1030,
+        ID_QSAVEAB = 1031,
+        ID_VIEW_AUDIO = 1032,
+        ID_VIEW_GR = 1033,
+        ID_VIEW_CNTRLS = 1034,
+        ID_VIEW_OSCOPE = 1035,
+        ID_HDPN_KNOB = 1036,
+        ID_GR_CHOICE = 1037,
+        ID_FLOW_TEST = 1038,
+        ID_FLOW_TEST_B = 1039,
+        ID_FLOW_TEST_C = 1040,
+        ID_HDPN_SRC = 1041,
     };
 
     explicit tcControlGroupMain(tcAPBench* bench);
@@ -48,7 +77,7 @@ public:
     void on_reset(int id) override;
     void fill_lists() override;
 
-private:
+  private:
     void set_display(int id, const QString& text, int kind);
     void refresh_gr_labels();
 

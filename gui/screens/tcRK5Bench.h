@@ -9,11 +9,18 @@ class tcControlGroupMain;
 class tcGuiApGraph;
 
 class tcRK5Bench : public tcAPBench {
-public:
+  public:
     // Screen indexes of select_control.
     enum {
-        SCREEN_SYSTEM = 0, SCREEN_COMP = 1, SCREEN_PEQ = 2, SCREEN_INPUT = 4, SCREEN_FM_OUT = 5,
-        SCREEN_FM_PLEX = 6, SCREEN_TEST = 7, SCREEN_TEST_B = 8, SCREEN_TEST_C = 9,
+        SCREEN_SYSTEM = 0,
+        SCREEN_COMP = 1,
+        SCREEN_PEQ = 2,
+        SCREEN_INPUT = 4,
+        SCREEN_FM_OUT = 5,
+        SCREEN_FM_PLEX = 6,
+        SCREEN_TEST = 7,
+        SCREEN_TEST_B = 8,
+        SCREEN_TEST_C = 9,
     };
 
     explicit tcRK5Bench(const std::string& skin_folder);
@@ -36,7 +43,7 @@ public:
     // Permission class of an object of the main or system screen.
     static int permission_class(int local_id);
 
-private:
+  private:
     static int normalise_map_stream(int value, int& source);
 
     tcControlGroupMain* m_main = nullptr;
