@@ -14,6 +14,9 @@
 #include "skin/tcGuiSelect.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,64 @@ TEST_F(Binding, UserEditsMarkThePresetChangedUnlessItMustStayVirgin) {
         else
             EXPECT_EQ(sim->sgmap_version(), 0xFFFE);
         window.reset();
+    }
+}
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A misbehaving processor: the surface keeps answering the user, the event
+// loop keeps turning and the program does not spin.
+TEST_F(Binding, SurvivesAMisbehavingProcessor) {
+    struct {
+        const char* what;
+        zp90sim::tsSimMisbehaviour m;
+    } cases[5];
+    cases[0].what = "garbage between frames";
+    cases[0].m.garbage_bytes = 7;
+    cases[1].what = "links cut mid-frame";
+    cases[1].m.drop_after_bytes = 3000;
+    cases[2].what = "slow acknowledgements";
+    cases[2].m.ack_delay_ms = 300;
+    cases[3].what = "no acknowledgements";
+    cases[3].m.withhold_acks = true;
+    cases[4].what = "hung firmware";
+    cases[4].m.frozen = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->set_misbehaviour(c.m);
+        window = std::make_unique<RK5Widget>();
+        window->set_device_port(sim->tcp_port());
+        window->set_meter_base_port(0);
+        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        ASSERT_NE(window->rk5_bench(), nullptr);
+        window->show();
+        const double cpu0 = cpu_seconds();
+        QElapsedTimer wall;
+        wall.start();
+        int late = 0;
+        for (int round = 0; round < 12; ++round) {
+            click(round % 2 ? "FLOW_INPUT" : "FLOW_PEQ");
+            auto* knob = object<tcGuiKnob>("HDPN_KNOB");
+            QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))),
+                              QPoint(), QPoint(0, round % 3 ? 120 : -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window.get(), &wheel);
+            // A timer due in 10 ms must fire soon: the loop is not stuck.
+            bool fired = false;
+            QTimer::singleShot(10, [&] { fired = true; });
+            if (!wait_for([&] { return fired; }, 500)) ++late;
+            settle(100);
+        }
+        EXPECT_EQ(late, 0);
+        const double used = cpu_seconds() - cpu0;
+        EXPECT_LT(used, 0.8 * static_cast<double>(wall.elapsed()) / 1000.0) << "cpu " << used;
+        window.reset();
+        sim->set_misbehaviour(zp90sim::tsSimMisbehaviour{});
     }
 }
 
