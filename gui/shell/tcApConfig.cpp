@@ -46,7 +46,9 @@ QString tcApConfig::skins_folder() const {
     // The working folder's skins first; a program started elsewhere uses
     // the skins beside the executable, then those of the install prefix.
     const QString own = q(m_folders.skins);
-    if (QFileInfo(own).isDir() || !QCoreApplication::instance()) return own;
+    // (The folder set-up creates an empty one, which does not count.)
+    const bool has_skins = !QDir(own).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    if (has_skins || !QCoreApplication::instance()) return own;
     const QString exe = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {exe + QStringLiteral("/gp_skins"),
                                      exe + QStringLiteral("/../share/zp90pro/gp_skins")})
