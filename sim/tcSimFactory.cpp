@@ -9,54 +9,102 @@ namespace {
 // A processing recipe. Values are real values of the parameters; the sets
 // snap them to their steps.
 struct tsStyle {
-    float comp_drive;   // -12 .. 6
-    float ratio;        // 2 .. 6
-    float comp_thr;     // -6 .. 6
-    float comp_att;     // 10 .. 50 ms
-    float comp_rel;     // 50 .. 1000 ms
-    float agc_rel;      // 1000 .. 7000 ms
-    float mb_drive;     // 0 .. 100 %
-    float mb_thr;       // -3 .. 3
-    float seq1_l;       // bass shelf lift
-    float seq2_l;       // treble shelf lift
+    float comp_drive; // -12 .. 6
+    float ratio;      // 2 .. 6
+    float comp_thr;   // -6 .. 6
+    float comp_att;   // 10 .. 50 ms
+    float comp_rel;   // 50 .. 1000 ms
+    float agc_rel;    // 1000 .. 7000 ms
+    float mb_drive;   // 0 .. 100 %
+    float mb_thr;     // -3 .. 3
+    float seq1_l;     // bass shelf lift
+    float seq2_l;     // treble shelf lift
     float peq1_f, peq1_l, peq2_f, peq2_l;
     bool hpf_in;
     float hpf_f;
-    uint32_t stereo_width;  // 0 .. 20
+    uint32_t stereo_width; // 0 .. 20
     bool bs412;
-    float clip_drive;   // -3 .. 3
-    uint32_t mpx_proc;  // 1 .. 2
+    float clip_drive;  // -3 .. 3
+    uint32_t mpx_proc; // 1 .. 2
     bool limiter_in;
-    float bass_out;     // -6 .. 0
+    float bass_out; // -6 .. 0
 };
 
 // Recipes by family; each factory preset picks one and a small variation.
 const tsStyle STYLES[] = {
     // drive ratio thr att rel agcrel mb mbthr seq1 seq2 peq1f peq1l peq2f peq2l hpf hpff stw bs412 clip mpx lim bass
-    {4.0f, 6.0f, -4.0f, 10, 120, 1500, 85, 2.0f, 6.0f, 5.0f, 120, 3.0f, 3500, 2.5f, false, 30, 1, false, 2.0f, 2, true, 0.0f},    // dense rock
-    {-2.0f, 3.0f, 0.0f, 25, 300, 3000, 55, 0.0f, 3.0f, 3.0f, 250, -1.5f, 5000, 1.5f, false, 30, 3, false, 0.0f, 1, true, -1.0f},  // open rock / pop
-    {6.0f, 6.0f, -6.0f, 10, 80, 1200, 95, 3.0f, 8.0f, 7.0f, 80, 4.0f, 8000, 4.0f, false, 20, 1, false, 3.0f, 2, true, 0.0f},     // maximum loudness
-    {-8.0f, 2.0f, 4.0f, 50, 800, 6000, 30, -2.0f, 0.0f, 1.0f, 400, 0.0f, 6000, 0.0f, false, 20, 0, false, -2.0f, 1, false, -4.0f}, // classical
-    {0.0f, 4.0f, -2.0f, 15, 200, 2000, 70, 1.0f, -2.0f, 2.0f, 180, -3.0f, 2800, 5.0f, true, 60, 7, true, 1.0f, 2, true, -3.0f},   // speech
-    {-4.0f, 2.5f, 2.0f, 40, 500, 4500, 45, -1.0f, 2.0f, 4.0f, 300, 0.0f, 10000, 2.0f, false, 30, 2, false, -1.0f, 1, true, -2.0f}, // jazz / AC
-    {2.0f, 5.0f, -3.0f, 12, 150, 1800, 80, 1.5f, 10.0f, 4.0f, 60, 5.0f, 4000, 2.0f, false, 20, 1, false, 2.5f, 2, true, 0.0f},   // bass-heavy urban / dance
+    {4.0f, 6.0f, -4.0f, 10,    120, 1500, 85,    2.0f, 6.0f, 5.0f, 120,
+     3.0f, 3500, 2.5f,  false, 30,  1,    false, 2.0f, 2,    true, 0.0f}, // dense rock
+    {-2.0f, 3.0f, 0.0f, 25,    300, 3000, 55,    0.0f, 3.0f, 3.0f, 250,
+     -1.5f, 5000, 1.5f, false, 30,  3,    false, 0.0f, 1,    true, -1.0f}, // open rock / pop
+    {6.0f, 6.0f, -6.0f, 10,    80, 1200, 95,    3.0f, 8.0f, 7.0f, 80,
+     4.0f, 8000, 4.0f,  false, 20, 1,    false, 3.0f, 2,    true, 0.0f}, // maximum loudness
+    {-8.0f, 2.0f, 4.0f, 50,    800, 6000, 30,    -2.0f, 0.0f, 1.0f,  400,
+     0.0f,  6000, 0.0f, false, 20,  0,    false, -2.0f, 1,    false, -4.0f}, // classical
+    {0.0f,  4.0f, -2.0f, 15,   200, 2000, 70,   1.0f, -2.0f, 2.0f, 180,
+     -3.0f, 2800, 5.0f,  true, 60,  7,    true, 1.0f, 2,     true, -3.0f}, // speech
+    {-4.0f, 2.5f,  2.0f, 40,    500, 4500, 45,    -1.0f, 2.0f, 4.0f, 300,
+     0.0f,  10000, 2.0f, false, 30,  2,    false, -1.0f, 1,    true, -2.0f}, // jazz / AC
+    {2.0f, 5.0f, -3.0f, 12,    150, 1800, 80,    1.5f, 10.0f, 4.0f, 60,
+     5.0f, 4000, 2.0f,  false, 20,  1,    false, 2.5f, 2,     true, 0.0f}, // bass-heavy urban / dance
 };
 constexpr unsigned STYLE_COUNT = sizeof STYLES / sizeof STYLES[0];
 
 // Style of each default preset slot (index into STYLES).
 unsigned style_of_slot(unsigned slot) {
     static const unsigned table[] = {
-        0, 1, 1, 1, 2, 6, 6, 2, 5, 5, 1, 6, 5, 3, 3, 4, 4, 4, 1, 6,
-        5, 0, 0, 5, 5, 5, 1, 6, 4, 4,
+        0,
+        1,
+        1,
+        1,
+        2,
+        6,
+        6,
+        2,
+        5,
+        5,
+        1,
+        6,
+        5,
+        3,
+        3,
+        4,
+        4,
+        4,
+        1,
+        6,
+        5,
+        0,
+        0,
+        5,
+        5,
+        5,
+        1,
+        6,
+        4,
+        4,
         // user presets
-        2, 5, 6, 4, 3, 1, 4, 4, 5, 2, 4, 2, 1, 3, 0,
+        2,
+        5,
+        6,
+        4,
+        3,
+        1,
+        4,
+        4,
+        5,
+        2,
+        4,
+        2,
+        1,
+        3,
+        0,
     };
     return slot < sizeof table / sizeof table[0] ? table[slot] % STYLE_COUNT : slot % STYLE_COUNT;
 }
 
 void set_bands(SETTINGS& s, uint16_t first, float base, float step) {
-    for (uint16_t b = 0; b < 5; ++b)
-        s.set_float(static_cast<uint16_t>(first + b), base + step * b, SOURCE_PROCESSOR);
+    for (uint16_t b = 0; b < 5; ++b) s.set_float(static_cast<uint16_t>(first + b), base + step * b, SOURCE_PROCESSOR);
 }
 
 } // namespace
@@ -64,14 +112,12 @@ void set_bands(SETTINGS& s, uint16_t first, float base, float step) {
 const std::vector<tsFactoryPreset>& factory_presets() {
     static const std::vector<tsFactoryPreset> list = [] {
         static const char* const factory[] = {
-            "Rock Dense",      "Rock Open",       "Pop Smooth",     "Hot AC",
-            "CHR Loud",        "Hip Hop Bass",    "Dance Punch",    "EDM Maximum",
-            "Country Warm",    "AC Gentle",       "Album Rock",     "Urban Smooth",
-            "Jazz Natural",    "Classical Open",  "Classical Wide", "News Talk",
-            "Sports Talk",     "Speech Clear",    "Oldies Bright",  "Latin Tropical",
-            "Gospel Full",     "Alternative Edge", "Metal Crush",   "Folk Acoustic",
-            "Easy Listening",  "Smooth Jazz",     "Classic Hits",   "Dance Club",
-            "Religious Talk",  "Low Latency Live",
+            "Rock Dense",   "Rock Open",        "Pop Smooth",   "Hot AC",         "CHR Loud",
+            "Hip Hop Bass", "Dance Punch",      "EDM Maximum",  "Country Warm",   "AC Gentle",
+            "Album Rock",   "Urban Smooth",     "Jazz Natural", "Classical Open", "Classical Wide",
+            "News Talk",    "Sports Talk",      "Speech Clear", "Oldies Bright",  "Latin Tropical",
+            "Gospel Full",  "Alternative Edge", "Metal Crush",  "Folk Acoustic",  "Easy Listening",
+            "Smooth Jazz",  "Classic Hits",     "Dance Club",   "Religious Talk", "Low Latency Live",
         };
         struct tsUser {
             const char* name;
@@ -97,8 +143,7 @@ const std::vector<tsFactoryPreset>& factory_presets() {
         };
         std::vector<tsFactoryPreset> v;
         unsigned slot = 0;
-        for (const char* name : factory)
-            v.push_back({slot++, name, PRESET_FACTORY_LOCKED, MAP_VERSION_FACTORY});
+        for (const char* name : factory) v.push_back({slot++, name, PRESET_FACTORY_LOCKED, MAP_VERSION_FACTORY});
         for (const auto& u : user) v.push_back({slot++, u.name, u.locked, u.map_version});
         return v;
     }();
@@ -150,7 +195,7 @@ void apply_factory_style(SETTINGS& s, unsigned slot) {
     s.set_float(VALUE_ID_OUT_LIM_DRV, st.clip_drive, src);
     s.set_float(VALUE_ID_FM_DRIVE, st.clip_drive / 2, src);
     s.set_int(VALUE_ID_FM_MPXPROC, st.mpx_proc, src);
-    s.set_int(VALUE_ID_FM_EMP, 4, src);  // 75 us pre-emphasis
+    s.set_int(VALUE_ID_FM_EMP, 4, src); // 75 us pre-emphasis
     s.set_float(VALUE_ID_FM_PILOT, 9.0f, src);
     s.set_float(VALUE_ID_FM_TX1, -2.0f, src);
     s.set_float(VALUE_ID_FM_TX2, -2.0f, src);
@@ -159,7 +204,7 @@ void apply_factory_style(SETTINGS& s, unsigned slot) {
 
 void apply_factory_globals(GLOBALS& g) {
     const int src = SOURCE_PROCESSOR;
-    g.set_int(GLOBAL_ID_FP_PASSWORD, 10000, src);  // no front-panel password
+    g.set_int(GLOBAL_ID_FP_PASSWORD, 10000, src); // no front-panel password
     g.set_bool(GLOBAL_ID_SYS_FOLLOW, false, src);
     g.set_int(GLOBAL_ID_MAP_STREAM, 1, src);
     g.set_bool(GLOBAL_ID_TLNK_ENABLE, true, src);

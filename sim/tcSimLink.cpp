@@ -74,9 +74,7 @@ void tcSimLink::run() {
     m_finished = true;
 }
 
-void tcSimLink::process(int, const tcIddApGui::tsGenericMsg& frame) {
-    m_server.dispatch(*this, frame);
-}
+void tcSimLink::process(int, const tcIddApGui::tsGenericMsg& frame) { m_server.dispatch(*this, frame); }
 
 bool tcSimLink::write_all(const uint8_t* p, size_t n, uint32_t slow_us) {
     size_t done = 0;
@@ -106,7 +104,7 @@ bool tcSimLink::write_all(const uint8_t* p, size_t n, uint32_t slow_us) {
 int tcSimLink::send_frame(const std::vector<uint8_t>& frame) {
     if (frame.empty()) return -1;
     const tsSimMisbehaviour mis = m_server.misbehaviour();
-    if (mis.frozen) return 0;  // a hung processor says nothing
+    if (mis.frozen) return 0; // a hung processor says nothing
     std::lock_guard<std::mutex> g(m_send_lock);
     if (m_fd < 0 || m_closing.load()) return -1;
 
@@ -115,7 +113,7 @@ int tcSimLink::send_frame(const std::vector<uint8_t>& frame) {
     for (uint32_t i = 0; i < mis.garbage_bytes; ++i) {
         m_junk = m_junk * 1103515245u + 12345u;
         uint8_t b = static_cast<uint8_t>(m_junk >> 16);
-        if (b == tcIddApGui::SYNC_BYTE) b = 0x5A;  // junk never looks like a sync word
+        if (b == tcIddApGui::SYNC_BYTE) b = 0x5A; // junk never looks like a sync word
         out.push_back(b);
     }
     out.insert(out.end(), frame.begin(), frame.end());

@@ -95,7 +95,7 @@ private:
     sockaddr_in m_peer;
     std::string m_peer_text;
     std::mutex m_send_lock;
-    uint64_t m_sent = 0;  // guarded by m_send_lock
+    uint64_t m_sent = 0; // guarded by m_send_lock
     uint32_t m_junk = 0x1234567u;
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_finished{false};

@@ -20,8 +20,8 @@ tcSimUnit::tcSimUnit(uint32_t bind_ip, const uint8_t mac[6]) {
     m_info.ipaddr = bind_ip;
     m_info.netmask = 0xFF000000u;
     m_info.gateway = 0;
-    const char* texts[TEXT_SLOTS] = {"Studio A", "Rack 3", "Audio Processor", "Kestravine",
-                                     "ZP90", "Main DSP", "1.2.19", "Rev C", ""};
+    const char* texts[TEXT_SLOTS] = {
+        "Studio A", "Rack 3", "Audio Processor", "Kestravine", "ZP90", "Main DSP", "1.2.19", "Rev C", ""};
     for (unsigned i = 0; i < TEXT_SLOTS; ++i) {
         m_info.text[i] = texts[i];
         m_info.text_set[i] = true;
@@ -68,7 +68,7 @@ std::vector<uint8_t> tcSimUnit::info_packet(uint32_t prev_check) const {
 }
 
 bool tcSimUnit::apply_change(const tsDevInfo& req) {
-    if (!req.has_prev_check || req.prev_check != m_info.check) return false;  // stale or for another unit
+    if (!req.has_prev_check || req.prev_check != m_info.check) return false; // stale or for another unit
     for (unsigned i = 0; i < TEXT_SLOTS; ++i)
         if (req.text_set[i]) m_info.text[i] = req.text[i];
     if (req.has_ipaddr && (req.addr_marks & 1)) m_info.ipaddr = req.ipaddr;
@@ -162,7 +162,7 @@ void tcSimLocator::run() {
         if (m_verbose && m_log)
             m_log("locator: RX " + std::to_string(n) + " bytes from " + addr + ":" +
                   std::to_string(ntohs(from.sin_port)) + (reply.empty() ? ", no answer" : ", answered"));
-        if (!reply.empty())  // unicast to the sender only
+        if (!reply.empty()) // unicast to the sender only
             ::sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), flen);
     }
 }

@@ -35,8 +35,8 @@ public:
     static uint32_t compute_check(const IddTlnkLocator::tsDevInfo& info);
 
 private:
-    std::vector<uint8_t> info_packet(uint32_t prev_check) const;  // caller holds m_lock
-    bool apply_change(const IddTlnkLocator::tsDevInfo& req);      // caller holds m_lock
+    std::vector<uint8_t> info_packet(uint32_t prev_check) const; // caller holds m_lock
+    bool apply_change(const IddTlnkLocator::tsDevInfo& req);     // caller holds m_lock
 
     mutable std::mutex m_lock;
     IddTlnkLocator::tsDevInfo m_info;

@@ -21,8 +21,7 @@ float db_to_meter(float db) { return (std::clamp(db, -50.0f, 0.0f) / 50.0f + 1.0
 tsMeterInputs meter_inputs(const tcSimState& s) {
     tsMeterInputs in;
     in.input_digital = s.live_int(VALUE_ID_INPUT_SRC) != 0;
-    in.input_gain = in.input_digital ? s.live_float(VALUE_ID_INPUT_DIG_GAIN)
-                                     : s.live_float(VALUE_ID_INPUT_ANA_GAIN);
+    in.input_gain = in.input_digital ? s.live_float(VALUE_ID_INPUT_DIG_GAIN) : s.live_float(VALUE_ID_INPUT_ANA_GAIN);
     in.comp_drive = s.live_float(VALUE_ID_COMP_DRV);
     for (uint16_t b = 0; b < 5; ++b) {
         in.comp_thr[b] = s.live_float(static_cast<uint16_t>(VALUE_ID_COMP00_THR + b));
@@ -48,16 +47,14 @@ float tcMeterGen::noise() {
     return static_cast<float>(m_rng & 0xFFFF) / 32767.5f - 1.0f;
 }
 
-void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
-                      uint8_t (&rec)[METER_RECORD_BYTES]) {
+void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter, uint8_t (&rec)[METER_RECORD_BYTES]) {
     std::memset(rec, 0, sizeof rec);
     std::memcpy(rec + MOFS_SIGNATURE, METER_SIGNATURE, METER_SIGNATURE_SIZE);
     rec[MOFS_TYPE] = METER_RECORD_TYPE;
     rec[MOFS_COUNTER] = counter;
 
     const float tf = static_cast<float>(t);
-    le_put32(rec + MOFS_TEMPERATURE,
-             float_bits(43.5f + 1.5f * std::sin(tf * 0.01f) + 0.1f * noise()));
+    le_put32(rec + MOFS_TEMPERATURE, float_bits(43.5f + 1.5f * std::sin(tf * 0.01f) + 0.1f * noise()));
 
     // Programme loudness: phrases of a few seconds, a beat, and jitter.
     const float phrase = 6.0f * std::sin(tf * 0.9f) + 3.0f * std::sin(tf * 2.3f + 1.0f);
@@ -76,8 +73,7 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
         band_gr[b] = in.comp_in ? std::max(0.0f, over * (1.0f - 1.0f / ratio)) : 0.0f;
     }
     const float agc_gr = in.agc_in ? std::clamp(driven * 0.5f + 4.0f, 0.0f, 20.0f) : 0.0f;
-    const float lim_gr = in.mb_in ? std::clamp((in.mb_drive - 40.0f) / 8.0f + beat + in.clip_drive, 0.0f, 15.0f)
-                                  : 0.0f;
+    const float lim_gr = in.mb_in ? std::clamp((in.mb_drive - 40.0f) / 8.0f + beat + in.clip_drive, 0.0f, 15.0f) : 0.0f;
     const float out_base = in.limiter_in ? -3.0f + in.clip_drive * 0.3f : -8.0f + phrase * 0.5f;
 
     for (int ch = 0; ch < 2; ++ch) {
@@ -113,7 +109,7 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
     // Input status: 0 the active input with signal, 1 present but idle.
     rec[MOFS_ANA_STATUS] = in.input_digital ? 1 : 0;
     rec[MOFS_DIG_STATUS] = in.input_digital ? 0 : 1;
-    rec[MOFS_AES_RATE] = 2;  // locked at 48 kHz
+    rec[MOFS_AES_RATE] = 2; // locked at 48 kHz
     if (in.net_enabled) {
         const uint8_t host[4] = {10, 20, 0, 42};
         std::memcpy(rec + MOFS_NET_HOST, host, 4);
@@ -128,11 +124,10 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter,
     // moving with the programme level and a little per-bin shimmer.
     const float level = (in_db[0] + in_db[1]) / 2 + 18.0f;
     for (unsigned i = 0; i < METER_SPECTRUM_SIZE; ++i) {
-        const float x = static_cast<float>(i) / METER_SPECTRUM_SIZE;  // log-frequency axis
+        const float x = static_cast<float>(i) / METER_SPECTRUM_SIZE; // log-frequency axis
         const float hump = 6.0f * std::exp(-(x - 0.15f) * (x - 0.15f) / 0.01f);
         const float slope = -28.0f * x * x - 6.0f * x;
-        const float db = -12.0f + hump + slope + level * 0.8f + 2.0f * noise() +
-                         3.0f * std::sin(tf * 3.0f + x * 17.0f);
+        const float db = -12.0f + hump + slope + level * 0.8f + 2.0f * noise() + 3.0f * std::sin(tf * 3.0f + x * 17.0f);
         const float target = db_to_meter(db);
         m_spectrum[i] = m_spectrum[i] * 0.5f + target * 0.5f;
         rec[MOFS_SPECTRUM + i] = to_byte(m_spectrum[i]);

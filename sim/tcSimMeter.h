@@ -15,16 +15,16 @@ class tcSimState;
 // The settings a record depends on, read from the processor state.
 struct tsMeterInputs {
     bool input_digital = false;
-    float input_gain = 0;    // dB
-    float comp_drive = 0;    // dB
-    float comp_thr[5] = {};  // dB
+    float input_gain = 0;   // dB
+    float comp_drive = 0;   // dB
+    float comp_thr[5] = {}; // dB
     float comp_ratio[5] = {4, 4, 4, 4, 4};
     bool agc_in = true, comp_in = true, mb_in = true;
-    float mb_drive = 60;     // %
+    float mb_drive = 60; // %
     bool limiter_in = true;
-    float clip_drive = 0;    // dB
+    float clip_drive = 0; // dB
     bool bs412_in = false;
-    float bs412_level = 0;   // dB
+    float bs412_level = 0; // dB
     bool net_enabled = false;
 };
 
@@ -37,11 +37,10 @@ public:
     explicit tcMeterGen(uint32_t seed = 0x5EED1234u) : m_rng(seed ? seed : 1) {}
 
     // One record for time t (seconds since the stream began).
-    void next(const tsMeterInputs& in, double t, uint8_t counter,
-              uint8_t (&rec)[METER_RECORD_BYTES]);
+    void next(const tsMeterInputs& in, double t, uint8_t counter, uint8_t (&rec)[METER_RECORD_BYTES]);
 
 private:
-    float noise();  // -1 .. 1
+    float noise(); // -1 .. 1
     uint32_t m_rng;
     float m_in_peak[2] = {};
     float m_out_peak[2] = {};

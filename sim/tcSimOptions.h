@@ -15,8 +15,7 @@ enum teParseResult { PARSE_RUN = 0, PARSE_HELP = 1, PARSE_ERROR = -1 };
 
 // Fills options from argv (argv[0] is skipped). On PARSE_ERROR, error
 // holds the message.
-teParseResult parse_command_line(int argc, const char* const* argv, tsSimOptions& options,
-                                 std::string& error);
+teParseResult parse_command_line(int argc, const char* const* argv, tsSimOptions& options, std::string& error);
 
 // The --help text.
 const char* usage_text();

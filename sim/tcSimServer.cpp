@@ -52,9 +52,13 @@ int front_panel(tcSimServerImpl& s, bool global, uint16_t id, uint8_t want_kind,
 
 } // namespace
 
-int tcSimServer::set_live_float(uint16_t id, float v) { return front_panel(*m_impl, false, id, PARAM_FLOAT, float_bits(v)); }
+int tcSimServer::set_live_float(uint16_t id, float v) {
+    return front_panel(*m_impl, false, id, PARAM_FLOAT, float_bits(v));
+}
 int tcSimServer::set_live_int(uint16_t id, uint32_t v) { return front_panel(*m_impl, false, id, PARAM_INT, v); }
-int tcSimServer::set_global_float(uint16_t id, float v) { return front_panel(*m_impl, true, id, PARAM_FLOAT, float_bits(v)); }
+int tcSimServer::set_global_float(uint16_t id, float v) {
+    return front_panel(*m_impl, true, id, PARAM_FLOAT, float_bits(v));
+}
 int tcSimServer::set_global_int(uint16_t id, uint32_t v) { return front_panel(*m_impl, true, id, PARAM_INT, v); }
 
 int tcSimServer::front_panel_take(unsigned n, uint16_t mode) {

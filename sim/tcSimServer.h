@@ -25,41 +25,41 @@ namespace zp90sim {
 // "Acknowledgements" are the replies a client waits for: the login reply,
 // download status messages and the summary that answers a stored preset.
 struct tsSimMisbehaviour {
-    bool refuse_login = false;      // answer every login with result 3
-    uint32_t drop_after_bytes = 0;  // >0: close each link once it has sent this many bytes
-                                    // (the cut falls wherever it falls, usually mid-frame)
-    uint32_t garbage_bytes = 0;     // >0: this many junk bytes (never 0xA5) before each frame
-    uint32_t ack_delay_ms = 0;      // delay each acknowledgement this long
-    bool withhold_acks = false;     // never send acknowledgements
-    uint32_t slow_send_us = 0;      // >0: send one byte at a time, this pause between bytes
-    bool fail_download = false;     // end a firmware download with status kind 3
-    bool mute_meters = false;       // never send a meter record (a firewall blocking them)
-    bool frozen = false;            // hung firmware: sockets stay open (the kernel still
-                                    // acknowledges), nothing is read, sent or accepted
+    bool refuse_login = false;     // answer every login with result 3
+    uint32_t drop_after_bytes = 0; // >0: close each link once it has sent this many bytes
+                                   // (the cut falls wherever it falls, usually mid-frame)
+    uint32_t garbage_bytes = 0;    // >0: this many junk bytes (never 0xA5) before each frame
+    uint32_t ack_delay_ms = 0;     // delay each acknowledgement this long
+    bool withhold_acks = false;    // never send acknowledgements
+    uint32_t slow_send_us = 0;     // >0: send one byte at a time, this pause between bytes
+    bool fail_download = false;    // end a firmware download with status kind 3
+    bool mute_meters = false;      // never send a meter record (a firewall blocking them)
+    bool frozen = false;           // hung firmware: sockets stay open (the kernel still
+                                   // acknowledges), nothing is read, sent or accepted
 };
 
 struct tsSimOptions {
-    std::string bind_address = "127.0.0.1";  // IPv4 dotted-decimal
-    int tcp_port = 0;                         // 0: ephemeral
-    int locator_port = 0;                     // 0: ephemeral, -1: no locator responder
-    std::string password;                     // login password text; empty: none
-    double meter_rate_hz = 20.0;              // meter records per second (clamped 1..100)
-    std::string state_file;                   // empty: state is not kept across runs
-    bool verbose = false;                     // log each message received and sent
+    std::string bind_address = "127.0.0.1"; // IPv4 dotted-decimal
+    int tcp_port = 0;                       // 0: ephemeral
+    int locator_port = 0;                   // 0: ephemeral, -1: no locator responder
+    std::string password;                   // login password text; empty: none
+    double meter_rate_hz = 20.0;            // meter records per second (clamped 1..100)
+    std::string state_file;                 // empty: state is not kept across runs
+    bool verbose = false;                   // log each message received and sent
     // Receives the log lines (no trailing line feed) when verbose, and
     // warnings always. Null: lines go to stderr. Called on any thread.
     std::function<void(const std::string&)> log;
-    uint32_t reboot_refuse_ms = 3000;         // connections refused after REBOOT_MSG
-    uint32_t flash_ms = 1500;                 // simulated flash phase of a download
+    uint32_t reboot_refuse_ms = 3000; // connections refused after REBOOT_MSG
+    uint32_t flash_ms = 1500;         // simulated flash phase of a download
     tsSimMisbehaviour misbehaviour;
 };
 
 // The last meter request any client made.
 struct tsMeterRequest {
-    bool valid = false;      // false until a request arrived
-    bool tcp = false;        // TCP_METER_REQUEST_MSG (else METER_REQUEST_MSG)
-    std::string host;        // peer address of the requesting link
-    uint16_t udp_port = 0;   // METER_REQUEST_MSG only
+    bool valid = false;    // false until a request arrived
+    bool tcp = false;      // TCP_METER_REQUEST_MSG (else METER_REQUEST_MSG)
+    std::string host;      // peer address of the requesting link
+    uint16_t udp_port = 0; // METER_REQUEST_MSG only
     uint8_t counter = 0;
 };
 
@@ -70,7 +70,7 @@ class tcSimServerImpl;
 class tcSimServer {
 public:
     explicit tcSimServer(const tsSimOptions& options = tsSimOptions());
-    ~tcSimServer();  // stops
+    ~tcSimServer(); // stops
     tcSimServer(const tcSimServer&) = delete;
     tcSimServer& operator=(const tcSimServer&) = delete;
 
@@ -94,9 +94,9 @@ public:
     bool global_entry(uint16_t id, tcIddApGui::tsParamEntry& out) const;
     // Convenience readers (0 for an id not in the set / of another kind).
     float live_float(uint16_t id) const;
-    uint32_t live_int(uint16_t id) const;  // ints and bools
+    uint32_t live_int(uint16_t id) const; // ints and bools
     float global_float(uint16_t id) const;
-    uint32_t global_int(uint16_t id) const;  // ints and bools
+    uint32_t global_int(uint16_t id) const; // ints and bools
     tsPresetSummary live_summary() const;
     uint16_t sgmap_version() const;
     // Summary of slot n (0..79); a cleared summary for n out of range.
@@ -109,9 +109,9 @@ public:
     // logged-in client as a processor change. 0, or -1 for an id not in the
     // set (or of another kind) and for a value that changes nothing.
     int set_live_float(uint16_t id, float value);
-    int set_live_int(uint16_t id, uint32_t value);  // ints and bools
+    int set_live_int(uint16_t id, uint32_t value); // ints and bools
     int set_global_float(uint16_t id, float value);
-    int set_global_int(uint16_t id, uint32_t value);  // ints and bools
+    int set_global_int(uint16_t id, uint32_t value); // ints and bools
     // Recalls preset n as a take of the given mode would (2 keeps the live
     // Follow I/O values); -1 for an empty slot or n out of range.
     int front_panel_take(unsigned n, uint16_t mode = 0);
@@ -119,8 +119,8 @@ public:
     void drop_all_links();
 
     // --- observing the traffic
-    int client_count() const;     // connected TCP clients
-    int logged_in_count() const;  // clients whose login was accepted
+    int client_count() const;    // connected TCP clients
+    int logged_in_count() const; // clients whose login was accepted
     // Frames received from all clients with this msgid since start.
     uint64_t frames_received(uint16_t msgid) const;
     // Waits until frames_received(msgid) >= count; false on time-out.

@@ -23,7 +23,7 @@ using tsEntry = tcIddApGui::tsParamEntry;
 
 namespace {
 
-constexpr size_t SUMS_PER_FRAME = (MAX_FRAME - 8) / SUMMARY_RECORD_SIZE;  // 7
+constexpr size_t SUMS_PER_FRAME = (MAX_FRAME - 8) / SUMMARY_RECORD_SIZE; // 7
 const uint8_t SIM_MAC[6] = {0x00, 0x1B, 0x5C, 0x90, 0x00, 0x01};
 
 int64_t now_ms() {
@@ -68,9 +68,9 @@ tcFrames build_pset_sum_frames(const std::vector<std::pair<uint8_t, tsPresetSumm
 tcFrame build_empty_pset_msg(uint8_t preset) {
     tcFrame f = new_frame(PSET_MSG, 12);
     f[8] = preset;
-    f[9] = 1;   // block 1
-    f[10] = 1;  // of 1
-    f[11] = 0;  // no entries
+    f[9] = 1;  // block 1
+    f[10] = 1; // of 1
+    f[11] = 0; // no entries
     return f;
 }
 
@@ -105,8 +105,8 @@ void tcSimServerImpl::log_frame(const char* dir, const tcSimLink& link, const ui
     const uint16_t id = le_get16(f + OFS_MSGID);
     const char* name = msg_name(id);
     char text[160];
-    std::snprintf(text, sizeof text, "%s %-22s len=%4zu %s %s", dir,
-                  name ? name : "UNKNOWN", len, dir[0] == 'R' ? "from" : "to", link.peer_text().c_str());
+    std::snprintf(text, sizeof text, "%s %-22s len=%4zu %s %s", dir, name ? name : "UNKNOWN", len,
+                  dir[0] == 'R' ? "from" : "to", link.peer_text().c_str());
     log(text);
 }
 
@@ -172,8 +172,8 @@ int tcSimServerImpl::start() {
     }
 
     if (opt.locator_port >= 0) {
-        locator = std::make_unique<tcSimLocator>(ntohl(bind_addr.s_addr), SIM_MAC,
-                                                 [this](const std::string& s) { log(s); }, opt.verbose);
+        locator = std::make_unique<tcSimLocator>(
+            ntohl(bind_addr.s_addr), SIM_MAC, [this](const std::string& s) { log(s); }, opt.verbose);
         if (locator->open(static_cast<uint16_t>(opt.locator_port)) != 0) {
             log("cannot bind the locator port " + std::to_string(opt.locator_port));
             locator.reset();
@@ -235,7 +235,7 @@ void tcSimServerImpl::listen_loop() {
         reap_links(false);
         if (r <= 0) continue;
         if (misbehaviour().frozen) {
-            pause_ms(20);  // leave the pending connection in the queue
+            pause_ms(20); // leave the pending connection in the queue
             continue;
         }
         sockaddr_in peer{};
@@ -243,7 +243,7 @@ void tcSimServerImpl::listen_loop() {
         const int fd = ::accept4(m_listen_fd, reinterpret_cast<sockaddr*>(&peer), &plen, SOCK_CLOEXEC);
         if (fd < 0) continue;
         if (now_ms() < m_reboot_until_ms.load()) {
-            ::close(fd);  // still rebooting
+            ::close(fd); // still rebooting
             continue;
         }
         auto link = std::make_shared<tcSimLink>(*this, fd, peer);
@@ -295,7 +295,7 @@ void tcSimServerImpl::tick_loop() {
         const auto now = tcClock::now();
         if (now >= next_meter) {
             next_meter += period;
-            if (next_meter < now) next_meter = now + period;  // fell behind: skip, do not burst
+            if (next_meter < now) next_meter = now + period; // fell behind: skip, do not burst
             send_meters(gen, std::chrono::duration<double>(now - t0).count());
         }
         std::vector<std::shared_ptr<tcSimLink>> snapshot;
@@ -347,7 +347,7 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
         if (ms.tcp) {
             if (l->send_frame(build_tcp_meter_msg(rec)) == 0) ++meter_sent;
         } else {
-            sockaddr_in to = l->peer();  // the link's own peer address, never another host
+            sockaddr_in to = l->peer(); // the link's own peer address, never another host
             to.sin_port = htons(ms.udp_port);
             if (::sendto(m_meter_fd, rec, sizeof rec, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
                 static_cast<ssize_t>(sizeof rec))
@@ -475,15 +475,19 @@ void tcSimServerImpl::send_login_dump(tcSimLink& link) {
 
 void tcSimServerImpl::on_settings(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
-    if (read_settings_msg(f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0) return;
-    if (ef.live_index != 0) return;  // the processor runs one live set
+    if (read_settings_msg(
+            f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0)
+        return;
+    if (ef.live_index != 0) return; // the processor runs one live set
     const tcEntries changed = state.apply_live(ef.entries);
     if (!changed.empty()) broadcast(build_settings_msgs(0, changed), &link);
 }
 
 void tcSimServerImpl::on_globals(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
-    if (read_globals_msg(f, len, [this](uint16_t id) { return state.global_kind(id); }, ef) != 0) return;
+    if (read_globals_msg(
+            f, len, [this](uint16_t id) { return state.global_kind(id); }, ef) != 0)
+        return;
     const tcEntries changed = state.apply_globals(ef.entries);
     if (!changed.empty()) broadcast(build_globals_msgs(changed), &link);
 }
@@ -525,7 +529,9 @@ void tcSimServerImpl::on_pset_request(tcSimLink& link, const uint8_t* f, size_t 
 
 void tcSimServerImpl::on_pset_block(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
-    if (read_pset_msg(f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0) return;
+    if (read_pset_msg(
+            f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0)
+        return;
     auto& rx = link.preset_rx;
     if (ef.preset >= SLOT_COUNT || ef.blocks == 0 || ef.block == 0 || ef.block > ef.blocks) return;
     if (ef.block == 1) {
@@ -535,7 +541,7 @@ void tcSimServerImpl::on_pset_block(tcSimLink& link, const uint8_t* f, size_t le
         rx.complete = false;
     }
     if (!rx.values || rx.preset != ef.preset || rx.next_block != ef.block) {
-        rx = tcSimLink::tsPresetRx();  // out of order: start again at block 1
+        rx = tcSimLink::tsPresetRx(); // out of order: start again at block 1
         return;
     }
     for (const auto& e : ef.entries) tcSimState::apply_entry(*rx.values, e);
@@ -559,7 +565,7 @@ void tcSimServerImpl::on_pset_sum(tcSimLink& link, const uint8_t* f, size_t len)
     }
     if (stored.empty()) return;
     const tcFrames frames = build_pset_sum_frames(stored);
-    send_ack(link, frames);  // the storing client waits for this summary
+    send_ack(link, frames); // the storing client waits for this summary
     broadcast(frames, &link);
 }
 
@@ -570,7 +576,7 @@ void tcSimServerImpl::on_rename(tcSimLink& link, const uint8_t* f, size_t len) {
     if (state.rename(n, name) == 0) {
         broadcast(build_rename_frame(n, state.summary(n)));
     } else if (state.summary(n).in_use) {
-        link.send_frame(build_rename_frame(n, state.summary(n)));  // refused: the name stands
+        link.send_frame(build_rename_frame(n, state.summary(n))); // refused: the name stands
     }
 }
 
@@ -611,8 +617,7 @@ void tcSimServerImpl::on_sgmap(tcSimLink& link, const uint8_t* f, size_t len) {
 void tcSimServerImpl::on_meter_request(tcSimLink& link, const uint8_t* f, size_t len, bool tcp) {
     uint16_t port = 0;
     uint8_t counter = 0;
-    if (tcp ? read_tcp_meter_request(f, len, counter) != 0 : read_meter_request(f, len, port, counter) != 0)
-        return;
+    if (tcp ? read_tcp_meter_request(f, len, counter) != 0 : read_meter_request(f, len, port, counter) != 0) return;
     {
         std::lock_guard<std::mutex> g(link.meter_lock);
         link.meter = tcSimLink::tsMeterState();

@@ -38,9 +38,7 @@ public:
 
     // Sends frames to every logged-in link but `except`.
     void broadcast(const tcFrames& frames, const tcSimLink* except = nullptr);
-    void broadcast(const tcFrame& frame, const tcSimLink* except = nullptr) {
-        broadcast(tcFrames{frame}, except);
-    }
+    void broadcast(const tcFrame& frame, const tcSimLink* except = nullptr) { broadcast(tcFrames{frame}, except); }
     void drop_all_links();
     // Sends the whole live preset (values, summary, map version) to every
     // logged-in link, after a take.
@@ -52,7 +50,7 @@ public:
     tsSimOptions opt;
     tcSimState state;
 
-    mutable std::mutex misc_lock;  // misbehaviour, password, meter request, counters
+    mutable std::mutex misc_lock; // misbehaviour, password, meter request, counters
     tsSimMisbehaviour mis;
     tsMeterRequest last_meter;
     std::map<uint16_t, uint64_t> rx_counts;

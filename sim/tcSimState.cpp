@@ -111,7 +111,7 @@ bool tcSimState::apply_entry(tcParamSet& set, const tsEntry& e) {
     switch (set.kind(e.id)) {
     case PARAM_FLOAT: {
         const float f = bits_float(e.bits);
-        if (!std::isfinite(f)) return false;  // NaN or infinity from the wire: ignored
+        if (!std::isfinite(f)) return false; // NaN or infinity from the wire: ignored
         return set.set_float(e.id, f, SOURCE_PROCESSOR);
     }
     case PARAM_INT: return set.set_int(e.id, e.bits, SOURCE_PROCESSOR);
@@ -374,9 +374,8 @@ int tcSimState::load(const std::string& path) {
             slots[a].summary.in_use = 1;
             if (!slots[a].values) slots[a].values = std::make_unique<SETTINGS>();
         } else if (tag == "P" && (ls >> a >> b >> c) && a < SLOT_COUNT && b <= 0xFFFF) {
-            if (!slots[a].values) return -1;  // values before their summary
-            slots[a].values->set_raw(static_cast<uint16_t>(b), static_cast<uint32_t>(c),
-                                     SOURCE_PROCESSOR);
+            if (!slots[a].values) return -1; // values before their summary
+            slots[a].values->set_raw(static_cast<uint16_t>(b), static_cast<uint32_t>(c), SOURCE_PROCESSOR);
         } else {
             return -1;
         }

@@ -41,7 +41,7 @@ public:
     tcEntries live_entries() const;
     tcEntries global_entries() const;
     tsPresetSummary live_summary() const;
-    tsPresetSummary summary(unsigned n) const;  // cleared for n out of range
+    tsPresetSummary summary(unsigned n) const; // cleared for n out of range
     uint16_t sgmap_version() const;
 
     // --- single values

@@ -29,8 +29,7 @@ public:
 };
 
 // Spins (yielding) until pred holds; false after 10 s.
-template <typename P>
-bool spin_until(P pred) {
+template <typename P> bool spin_until(P pred) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;

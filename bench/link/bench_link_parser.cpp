@@ -54,8 +54,7 @@ void BM_Parser(benchmark::State& state) {
     const auto& s = stream();
     for (auto _ : state) {
         tcCounting p;
-        for (size_t at = 0; at < s.size(); at += kBlock)
-            p.recv(s.data() + at, std::min(kBlock, s.size() - at));
+        for (size_t at = 0; at < s.size(); at += kBlock) p.recv(s.data() + at, std::min(kBlock, s.size() - at));
         benchmark::DoNotOptimize(p.bytes);
         if (p.bytes != s.size()) state.SkipWithError("parser lost bytes");
     }

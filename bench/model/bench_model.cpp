@@ -6,8 +6,7 @@
 namespace {
 
 // Two presets that differ in every parameter.
-void fill_apart(SETTINGS& a, SETTINGS& b)
-{
+void fill_apart(SETTINGS& a, SETTINGS& b) {
     for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
         a.set_raw(id, a.min_raw(id), SOURCE_FETCH);
         b.set_raw(id, b.max_raw(id), SOURCE_FETCH);
@@ -17,8 +16,7 @@ void fill_apart(SETTINGS& a, SETTINGS& b)
 // A full preset load (all 186 parameters change) into live slot 0: every
 // change is notified with source 4 and marked map- and gui-dirty. The marks
 // are cleared between iterations outside the timing.
-void BM_AssignFromWithMarking(benchmark::State& state)
-{
+void BM_AssignFromWithMarking(benchmark::State& state) {
     tcParamModel model;
     SETTINGS& live = *model.live().settings(0);
     SETTINGS a, b;
@@ -36,8 +34,7 @@ void BM_AssignFromWithMarking(benchmark::State& state)
 BENCHMARK(BM_AssignFromWithMarking)->Unit(benchmark::kMicrosecond);
 
 // The same load followed by both drains (what the GUI thread does next).
-void BM_AssignFromAndDrain(benchmark::State& state)
-{
+void BM_AssignFromAndDrain(benchmark::State& state) {
     tcParamModel model;
     SETTINGS& live = *model.live().settings(0);
     SETTINGS a, b;
@@ -54,8 +51,7 @@ void BM_AssignFromAndDrain(benchmark::State& state)
 }
 BENCHMARK(BM_AssignFromAndDrain)->Unit(benchmark::kMicrosecond);
 
-void BM_Checksums(benchmark::State& state)
-{
+void BM_Checksums(benchmark::State& state) {
     SETTINGS set;
     uint32_t crc = 0;
     uint16_t n = 0;
@@ -68,4 +64,4 @@ void BM_Checksums(benchmark::State& state)
 }
 BENCHMARK(BM_Checksums)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -20,8 +20,7 @@ void BM_EncodeSg(benchmark::State& st) {
     SETTINGS set;
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Benchmark Preset");
-    for (auto _ : st)
-        benchmark::DoNotOptimize(preset_file_bytes(s, set, 0, s.map_version));
+    for (auto _ : st) benchmark::DoNotOptimize(preset_file_bytes(s, set, 0, s.map_version));
 }
 BENCHMARK(BM_EncodeSg);
 
@@ -56,13 +55,11 @@ void BM_LoadFromDisk(benchmark::State& st) {
         return;
     }
     const std::vector<uint8_t> bytes = sample_bytes();
-    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        st.SkipWithError("write");
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) st.SkipWithError("write");
     close(fd);
     SETTINGS set;
     tsPresetSummary s;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(load_preset_file(path, s, set));
+    for (auto _ : st) benchmark::DoNotOptimize(load_preset_file(path, s, set));
     std::remove(path);
 }
 BENCHMARK(BM_LoadFromDisk);

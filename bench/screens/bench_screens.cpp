@@ -68,8 +68,7 @@ void BM_SelectScreen(benchmark::State& state) {
     bench.set_context(&model, nullptr);
     if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
     int i = 0;
-    for (auto _ : state)
-        bench.select_control((++i & 1) ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
+    for (auto _ : state) bench.select_control((++i & 1) ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
 }
 BENCHMARK(BM_SelectScreen)->Unit(benchmark::kMicrosecond);
 
@@ -98,8 +97,7 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
         window.reset();
         state.ResumeTiming();
     }
-    if (old_cwd[0] && chdir(old_cwd) != 0) {
-    }
+    if (old_cwd[0] && chdir(old_cwd) != 0) {}
     qputenv("HOME", old_home);
 }
 BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);

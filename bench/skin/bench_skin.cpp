@@ -110,7 +110,8 @@ void BM_KnobStepRepaint(benchmark::State& state) {
         pixels += static_cast<long long>(bench.dirty.width()) * bench.dirty.height();
     }
     if (bench.dirty != knob->paint_area()) state.SkipWithError("the step asked for more than the knob's area");
-    state.counters["area_px"] = static_cast<double>(pixels) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["area_px"] =
+        static_cast<double>(pixels) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_KnobStepRepaint)->Unit(benchmark::kMicrosecond);
 

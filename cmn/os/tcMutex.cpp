@@ -28,6 +28,4 @@ void tcMutex::unlock() {
     m_mutex.unlock();
 }
 
-void tcMutex::describe(char* text, size_t size) const {
-    std::snprintf(text, size, "%d owner: %d", m_serial, owner());
-}
+void tcMutex::describe(char* text, size_t size) const { std::snprintf(text, size, "%d owner: %d", m_serial, owner()); }

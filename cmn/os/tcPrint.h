@@ -24,5 +24,4 @@ tsPrintHooks os_print_hooks();
 
 void os_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void os_vprint(const char* format, va_list args);
-void os_print_tagged(int level, const void* context, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void os_print_tagged(int level, const void* context, const char* format, ...) __attribute__((format(printf, 3, 4)));

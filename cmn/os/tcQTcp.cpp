@@ -17,8 +17,7 @@
 // The receive thread of a tcQTcpClient.
 class tcQTcpThrd : public tcThread {
 public:
-    explicit tcQTcpThrd(tcQTcpClient* owner)
-        : tcThread("tcQTcpThrd", teThreadPriority::HIGHEST), m_owner(owner) {}
+    explicit tcQTcpThrd(tcQTcpClient* owner) : tcThread("tcQTcpThrd", teThreadPriority::HIGHEST), m_owner(owner) {}
 
 protected:
     void run() override { m_owner->thread_loop(); }
@@ -31,9 +30,7 @@ namespace {
 
 bool would_block(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
-void set_int_opt(int fd, int level, int name, int value) {
-    setsockopt(fd, level, name, &value, sizeof value);
-}
+void set_int_opt(int fd, int level, int name, int value) { setsockopt(fd, level, name, &value, sizeof value); }
 
 void configure_socket(int fd) {
     set_int_opt(fd, SOL_SOCKET, SO_REUSEADDR, 1);
@@ -106,8 +103,7 @@ int tcQTcp::send(const void* bytes, int count) {
     const auto start = std::chrono::steady_clock::now();
     int sent = 0;
     while (sent < count) {
-        const ssize_t n = ::send(fd, p + sent, static_cast<size_t>(count - sent),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd, p + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<int>(n);
             continue;
@@ -120,9 +116,8 @@ int tcQTcp::send(const void* bytes, int count) {
             wake();
             return -1;
         }
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - start)
-                               .count();
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (spent >= SEND_LIMIT_MS) break;
         // Wait for room in the send buffer instead of spinning.
         pollfd pfd{fd, POLLOUT, 0};
@@ -142,8 +137,7 @@ int tcQTcp::send(const void* bytes, int count) {
 
 // ---- tcQTcpClient ---------------------------------------------------------
 
-tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv,
-                           tfTcpEventFunc event)
+tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event)
     : tcQTcp(port, context, recv, event), m_host(host ? host : "") {
     m_host_ok = inet_pton(AF_INET, m_host.c_str(), &m_addr) == 1;
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -175,8 +169,7 @@ short tcQTcpClient::wait_for(int fd, short events, int ms) {
     if (n <= 0) return 0;
     if (pfd[1].revents) {
         char drain[64];
-        while (read(m_wake[0], drain, sizeof drain) > 0) {
-        }
+        while (read(m_wake[0], drain, sizeof drain) > 0) {}
     }
     return fd >= 0 ? pfd[0].revents : 0;
 }

@@ -19,8 +19,8 @@
 enum {
     TCP_EVENT_DISCONNECTED = 0, // closed after being open, or a connect attempt failed
     TCP_EVENT_CONNECTED = 1,
-    TCP_EVENT_CONNECTING = 2,   // a connect attempt starts
-    TCP_EVENT_DESTROYED = 3,    // the client is going away; always the last event
+    TCP_EVENT_CONNECTING = 2, // a connect attempt starts
+    TCP_EVENT_DESTROYED = 3,  // the client is going away; always the last event
 };
 
 // Called on the receive thread; bytes are valid only during the call.
@@ -99,8 +99,7 @@ public:
     // that refuses at once is not hammered.
     static constexpr int RETRY_GAP_MS = 1000;
 
-    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv,
-                 tfTcpEventFunc event);
+    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event);
     ~tcQTcpClient() override;
 
     // Ends the link: closes the socket (no event), waits for the receive

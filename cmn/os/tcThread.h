@@ -17,8 +17,7 @@ enum class teThreadPriority { LOWEST = 0, LOW, NORMAL, HIGH, HIGHEST };
 class tcThread : public tcOsRegistered {
 public:
     // stack_size 0 is the platform default.
-    explicit tcThread(const char* name, teThreadPriority priority = teThreadPriority::NORMAL,
-                      size_t stack_size = 0);
+    explicit tcThread(const char* name, teThreadPriority priority = teThreadPriority::NORMAL, size_t stack_size = 0);
     ~tcThread() override;
     tcThread(const tcThread&) = delete;
     tcThread& operator=(const tcThread&) = delete;

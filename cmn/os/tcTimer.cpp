@@ -5,8 +5,7 @@
 
 uint32_t os_tick_ms() {
     using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 tcTimer::tcTimer(tfTickFunc tick)

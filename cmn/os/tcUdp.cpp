@@ -77,8 +77,7 @@ int tcUdp::recv_from(void* buf, size_t size, tsUdpPeer* from) {
     socklen_t len = sizeof sa;
     // MSG_TRUNC: the result is the datagram's real length even when only
     // size bytes fit, so callers can refuse cut datagrams.
-    const ssize_t n = recvfrom(fd, buf, size, MSG_DONTWAIT | MSG_TRUNC,
-                               reinterpret_cast<sockaddr*>(&sa), &len);
+    const ssize_t n = recvfrom(fd, buf, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&sa), &len);
     if (n < 0) return -1;
     if (from) {
         from->address = ntohl(sa.sin_addr.s_addr);
@@ -94,8 +93,7 @@ int tcUdp::send_to(const void* bytes, size_t count, const char* address, uint16_
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
     if (inet_pton(AF_INET, address, &sa.sin_addr) != 1) return -1;
-    const ssize_t n = sendto(fd, bytes, count, MSG_NOSIGNAL,
-                             reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+    const ssize_t n = sendto(fd, bytes, count, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
     return n < 0 ? -1 : static_cast<int>(n);
 }
 

@@ -27,8 +27,7 @@ std::string documents_folder() {
     return path_join(base, "Documents");
 }
 
-tsDataFolders data_folders(const std::string& data_name, const std::string& documents,
-                           const std::string& app_folder) {
+tsDataFolders data_folders(const std::string& data_name, const std::string& documents, const std::string& app_folder) {
     tsDataFolders f;
     f.app = app_folder;
     f.documents = documents;
@@ -45,8 +44,8 @@ tsDataFolders data_folders(const std::string& data_name, const std::string& docu
 
 int make_data_folders(const tsDataFolders& folders) {
     int result = 0;
-    for (const std::string* p : {&folders.maker, &folders.data, &folders.maps, &folders.presets, &folders.favorites,
-                                 &folders.skins})
+    for (const std::string* p :
+         {&folders.maker, &folders.data, &folders.maps, &folders.presets, &folders.favorites, &folders.skins})
         if (path_make_folders(*p) != 0) result = -1;
     return result;
 }

@@ -14,23 +14,23 @@
 
 #include <string>
 
-extern const char* const ZP90_MAKER_FOLDER;   // "Kestravine"
-extern const char* const ZP90_DEFAULT_DATA;   // "zp90"
-extern const char* const ZP90_INI_FILE;       // "zp90pro.ini"
-extern const char* const ZP90_OLD_INI_FILE;   // "RK5QT.ini"
-extern const char* const ZP90_SCALE_FILE;     // "ap_scale.ini"
+extern const char* const ZP90_MAKER_FOLDER; // "Kestravine"
+extern const char* const ZP90_DEFAULT_DATA; // "zp90"
+extern const char* const ZP90_INI_FILE;     // "zp90pro.ini"
+extern const char* const ZP90_OLD_INI_FILE; // "RK5QT.ini"
+extern const char* const ZP90_SCALE_FILE;   // "ap_scale.ini"
 
 struct tsDataFolders {
-    std::string app;        // the working folder at start-up
-    std::string documents;  // the user's documents folder
-    std::string maker;      // documents/Kestravine
-    std::string data;       // maker/<data name>
-    std::string maps;       // data/maps
-    std::string presets;    // data/presets
-    std::string favorites;  // presets/favorites
-    std::string skins;      // app/gp_skins
-    std::string ini_file;   // data/zp90pro.ini
-    std::string scale_file; // data/ap_scale.ini
+    std::string app;              // the working folder at start-up
+    std::string documents;        // the user's documents folder
+    std::string maker;            // documents/Kestravine
+    std::string data;             // maker/<data name>
+    std::string maps;             // data/maps
+    std::string presets;          // data/presets
+    std::string favorites;        // presets/favorites
+    std::string skins;            // app/gp_skins
+    std::string ini_file;         // data/zp90pro.ini
+    std::string scale_file;       // data/ap_scale.ini
     std::string autoload() const; // presets/autoload (made when the package autoload runs)
 };
 

@@ -64,10 +64,20 @@ size_t utf8_sequence(const unsigned char* s, size_t n) {
     unsigned min;
     unsigned cp;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-    else return 0;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (len > n) return 0;
     for (size_t i = 1; i < len; ++i) {
         if ((s[i] & 0xC0) != 0x80) return 0;
@@ -193,8 +203,7 @@ tcIniStore::tcIniStore(std::string path, unsigned mode) : m_mode(mode), m_path(s
 
 tcIniStore::~tcIniStore() { flush(); }
 
-size_t tcIniStore::get_string(const char* section, const char* name, const char* def, char* buffer,
-                              size_t size) const {
+size_t tcIniStore::get_string(const char* section, const char* name, const char* def, char* buffer, size_t size) const {
     if (!buffer || size == 0) return 0;
     std::string value = def ? def : "";
     if (m_mode == INI_MODE_PROFILE) {

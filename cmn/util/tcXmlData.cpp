@@ -32,8 +32,7 @@ int tcXmlData::write_file() {
         return result;
     }
     if (file.commit() != 0) {
-        os_print_tagged(PRINT_LEVEL_ERROR, this, "Error %s writing config file %s\n", strerror(errno),
-                        m_path.c_str());
+        os_print_tagged(PRINT_LEVEL_ERROR, this, "Error %s writing config file %s\n", strerror(errno), m_path.c_str());
         return -1;
     }
     return 0;
@@ -158,9 +157,7 @@ void tcXmlData::reject_element() {
     lev.object = nullptr;
 }
 
-int tcXmlData::current_line() const {
-    return m_parser ? static_cast<int>(XML_GetCurrentLineNumber(m_parser)) : 0;
-}
+int tcXmlData::current_line() const { return m_parser ? static_cast<int>(XML_GetCurrentLineNumber(m_parser)) : 0; }
 
 const tsXmlStateEntry* tcXmlData::find_state(int state) const {
     const tsXmlStateEntry* table = state_table();
@@ -248,8 +245,8 @@ void tcXmlData::cb_start(void* user, const char* name, const char** attrs) {
 
 void tcXmlData::cb_end(void* user, const char*) { static_cast<tcXmlData*>(user)->end_element(); }
 
-int tcXmlData::cb_external_entity(XML_ParserStruct* parser, const char* context, const char*,
-                                  const char* system_id, const char*) {
+int tcXmlData::cb_external_entity(XML_ParserStruct* parser, const char* context, const char*, const char* system_id,
+                                  const char*) {
     auto* self = static_cast<tcXmlData*>(XML_GetUserData(parser));
     if (!system_id) return XML_STATUS_OK;
     // An entity file that names itself (directly or through others) would
@@ -262,8 +259,8 @@ int tcXmlData::cb_external_entity(XML_ParserStruct* parser, const char* context,
     // own folder, never local files from anywhere else.
     if (!self->entity_stays_home(system_id)) {
         os_print_tagged(PRINT_LEVEL_ERROR, self,
-                        "XML external entity %s refused: only files beside %s may be included\n",
-                        system_id, self->m_base_folder.c_str());
+                        "XML external entity %s refused: only files beside %s may be included\n", system_id,
+                        self->m_base_folder.c_str());
         return XML_STATUS_ERROR;
     }
     return self->read_entity(parser, context, system_id);

@@ -73,48 +73,45 @@ using tfXmlAttrHandler = void (tcXmlData::*)(const char* value, int index);
 using tfXmlEndHandler = void (tcXmlData::*)();
 
 struct tsXmlAttrEntry {
-    const char* name;           // null ends the table
-    int index;                  // handed to the handler
+    const char* name; // null ends the table
+    int index;        // handed to the handler
     tfXmlAttrHandler handler;
 };
 
 struct tsXmlElementEntry {
-    const char* name;           // null ends the table
+    const char* name;            // null ends the table
     const tsXmlAttrEntry* attrs; // may be null
-    tfXmlStartHandler start;    // may be null: the element keeps state 1
+    tfXmlStartHandler start;     // may be null: the element keeps state 1
 };
 
 struct tsXmlStateEntry {
-    int state;                  // -1 ends the table
+    int state; // -1 ends the table
     const tsXmlElementEntry* children;
-    tfXmlEndHandler end;        // may be null
+    tfXmlEndHandler end; // may be null
 };
 
 // One frame of the level stack.
 struct tsXmlLevel {
-    int state = -1;             // children are looked up under this state
-    int aux = 0;                // free for the handlers
-    void* object = nullptr;     // what the element's handler created
+    int state = -1;         // children are looked up under this state
+    int aux = 0;            // free for the handlers
+    void* object = nullptr; // what the element's handler created
 };
 
 // State numbers with a fixed meaning; neither has a state-table entry.
 enum {
     XML_STATE_REJECTED = -1,
     XML_STATE_DOCUMENT = 0,
-    XML_STATE_KNOWN = 1,        // a known element before its start handler ran
-    XML_STATE_ATTRS_ONLY = 2,   // an element whose content is only attributes
+    XML_STATE_KNOWN = 1,      // a known element before its start handler ran
+    XML_STATE_ATTRS_ONLY = 2, // an element whose content is only attributes
 };
 
-template <class D>
-constexpr tfXmlStartHandler xml_start_handler(void (D::*fn)(const char*, const char**)) {
+template <class D> constexpr tfXmlStartHandler xml_start_handler(void (D::*fn)(const char*, const char**)) {
     return static_cast<tfXmlStartHandler>(fn);
 }
-template <class D>
-constexpr tfXmlAttrHandler xml_attr_handler(void (D::*fn)(const char*, int)) {
+template <class D> constexpr tfXmlAttrHandler xml_attr_handler(void (D::*fn)(const char*, int)) {
     return static_cast<tfXmlAttrHandler>(fn);
 }
-template <class D>
-constexpr tfXmlEndHandler xml_end_handler(void (D::*fn)()) {
+template <class D> constexpr tfXmlEndHandler xml_end_handler(void (D::*fn)()) {
     return static_cast<tfXmlEndHandler>(fn);
 }
 
@@ -204,7 +201,7 @@ private:
     std::string m_path;
     int m_depth = 0;
     tsXmlLevel m_levels[MAX_LEVELS];
-    XML_ParserStruct* m_parser = nullptr;  // the parser now running
+    XML_ParserStruct* m_parser = nullptr; // the parser now running
     std::string m_base_folder;
     int m_entity_nesting = 0;
     bool m_depth_exceeded = false;

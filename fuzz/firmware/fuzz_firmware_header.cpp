@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r == 0 && (!h.ended || h.header_bytes == 0 || h.header_bytes > size)) std::abort();
     if (r != 0 && h.ended) std::abort();
     if (h.build_date.size() > MAX_LINE || h.signature.size() > MAX_LINE) std::abort();
-    if (signature_accepted(h.signature) != (h.signature == "KESTRAVINE ZP90 UPGRADE" ||
-                                            h.signature == "TELMAX ZP90 UPGRADE" ||
-                                            h.signature == "KESTRAVINE SGMAP UPGRADE"))
+    if (signature_accepted(h.signature) !=
+        (h.signature == "KESTRAVINE ZP90 UPGRADE" || h.signature == "TELMAX ZP90 UPGRADE" ||
+         h.signature == "KESTRAVINE SGMAP UPGRADE"))
         std::abort();
     const std::string q = confirmation_text(h);
     if (q.compare(0, h.signature.size(), h.signature) != 0) std::abort();

@@ -34,7 +34,10 @@ protected:
         switch (frame.msgid()) {
         case VERSION_MSG: read_version(f, len, v); break;
         case DOWNLOAD_STATUS_MSG: read_download_status(f, len, st); break;
-        case LOGIN_MSG: read_login_result(f, len, a); read_login_request(f, len, x); break;
+        case LOGIN_MSG:
+            read_login_result(f, len, a);
+            read_login_request(f, len, x);
+            break;
         case SETTINGS_MSG: read_settings_msg(f, len, any_kind, ef); break;
         case GLOBALS_MSG: read_globals_msg(f, len, any_kind, ef); break;
         case PSET_MSG: read_pset_msg(f, len, any_kind, ef); break;

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tsPresetSummary s = image.summary;
     const std::vector<uint8_t> bytes = preset_file_bytes(s, set, 0, s.map_version);
     tsPresetFileImage again;
-    if (decode_preset_bytes(bytes.data(), bytes.size(), kinds, again, &why) != PRESET_FILE_OK)
-        abort();
+    if (decode_preset_bytes(bytes.data(), bytes.size(), kinds, again, &why) != PRESET_FILE_OK) abort();
     if (again.form != PRESET_FORM_SG || again.summary.map_version != s.map_version) abort();
     if (std::memcmp(again.summary.extra1, s.extra1, sizeof s.extra1) != 0 ||
         std::memcmp(again.summary.extra2, s.extra2, sizeof s.extra2) != 0)

@@ -25,8 +25,7 @@ int platform_adapters(std::vector<tsNicAdapter>& out) {
 } // namespace
 
 tcApDevices::tcApDevices(tcApConfig& config, QObject* parent)
-    : QObject(parent), m_config(config),
-      m_list(std::make_unique<tcDeviceList>(config.maps_folder().toStdString())) {
+    : QObject(parent), m_config(config), m_list(std::make_unique<tcDeviceList>(config.maps_folder().toStdString())) {
     tcNICSelectDlg::set_adapter_source(platform_adapters);
 }
 
@@ -78,8 +77,8 @@ bool tcApDevices::run_dialog(QWidget* parent) {
 }
 
 void tcApDevices::run_manage(QWidget* parent) {
-    tcApLocatorManageDlg dlg(*locator(),
-                             {[this] { return m_config.nic_addr(); }, [this](const QString& a) { m_config.set_nic_addr(a); }},
-                             parent);
+    tcApLocatorManageDlg dlg(
+        *locator(), {[this] { return m_config.nic_addr(); }, [this](const QString& a) { m_config.set_nic_addr(a); }},
+        parent);
     dlg.exec();
 }

@@ -35,9 +35,9 @@ constexpr int FIRST_SLOT_COLUMN = 5;
 
 } // namespace
 
-const char* const tcApLocatorManageDlg::COLUMNS[14] = {
-    "MAC Addr",  "IP Addr", "Netmask", "Gateway",    "Host Data",  "Location",  "Category",
-    "Vendor",    "Product", "Component", "SW Version", "HW Version", "Server IP", "Reboot"};
+const char* const tcApLocatorManageDlg::COLUMNS[14] = {"MAC Addr",   "IP Addr",    "Netmask",   "Gateway", "Host Data",
+                                                       "Location",   "Category",   "Vendor",    "Product", "Component",
+                                                       "SW Version", "HW Version", "Server IP", "Reboot"};
 
 tcApLocatorManageDlg::tcApLocatorManageDlg(tcApLocatorClient& locator, tsNicAccess nic, QWidget* parent)
     : QDialog(parent), m_locator(locator), m_nic_access(std::move(nic)) {
@@ -45,8 +45,7 @@ tcApLocatorManageDlg::tcApLocatorManageDlg(tcApLocatorClient& locator, tsNicAcce
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(980, 560);
     confirm_reboot = [](QWidget* p, const QString& unit) {
-        return QMessageBox::question(p, QStringLiteral("Reboot"),
-                                     QStringLiteral("Reboot the device at %1?").arg(unit),
+        return QMessageBox::question(p, QStringLiteral("Reboot"), QStringLiteral("Reboot the device at %1?").arg(unit),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     auto* layout = new QVBoxLayout(this);
@@ -100,7 +99,8 @@ tcApLocatorManageDlg::tcApLocatorManageDlg(tcApLocatorClient& locator, tsNicAcce
         const char* tip;
         void (tcApLocatorManageDlg::*slot)();
     } actions[] = {
-        {"Set Host Data", "Set the Host Data field on all selected entries.", &tcApLocatorManageDlg::slot_button_set_data},
+        {"Set Host Data", "Set the Host Data field on all selected entries.",
+         &tcApLocatorManageDlg::slot_button_set_data},
         {"Set Name", "Set the Name on all selected entries", &tcApLocatorManageDlg::slot_button_set_name},
         {"Set Location", "Set the Location on all selected entries", &tcApLocatorManageDlg::slot_button_set_location},
         {"Set Detail", "Set the value for a detail entry with the specific Name.",
@@ -134,10 +134,8 @@ tcApLocatorManageDlg::tcApLocatorManageDlg(tcApLocatorClient& locator, tsNicAcce
     connect(clear, &QPushButton::clicked, this, &tcApLocatorManageDlg::slot_button_clear);
     connect(nic_button, &QPushButton::clicked, this, &tcApLocatorManageDlg::slot_button_select_nic);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_replies, &QTableWidget::itemSelectionChanged, this,
-            &tcApLocatorManageDlg::slot_replies_selectionChanged);
-    connect(m_details, &QTableWidget::itemSelectionChanged, this,
-            &tcApLocatorManageDlg::slot_details_selectionChanged);
+    connect(m_replies, &QTableWidget::itemSelectionChanged, this, &tcApLocatorManageDlg::slot_replies_selectionChanged);
+    connect(m_details, &QTableWidget::itemSelectionChanged, this, &tcApLocatorManageDlg::slot_details_selectionChanged);
     const auto qc = Qt::QueuedConnection;
     connect(&m_locator, &tcApLocatorClient::sig_add_dev_info, this, &tcApLocatorManageDlg::slot_add_dev_info, qc);
     connect(&m_locator, &tcApLocatorClient::sig_del_dev_info, this, &tcApLocatorManageDlg::slot_del_dev_info, qc);
@@ -184,9 +182,8 @@ void tcApLocatorManageDlg::populate_ping_reply_table() {
     for (size_t r = 0; r < m_keys.size(); ++r) {
         tsDevInfo i;
         m_locator.dev_info(m_keys[r].first, m_keys[r].second, i);
-        QStringList cells{QString::asprintf("%08X", m_keys[r].second), mac_text(i),
-                          q(ipv4_text(m_keys[r].first)), addr_text(i.has_netmask, i.netmask),
-                          addr_text(i.has_gateway, i.gateway)};
+        QStringList cells{QString::asprintf("%08X", m_keys[r].second), mac_text(i), q(ipv4_text(m_keys[r].first)),
+                          addr_text(i.has_netmask, i.netmask), addr_text(i.has_gateway, i.gateway)};
         for (unsigned s = 0; s < TEXT_SLOTS; ++s) cells << q(i.text[s]);
         cells << (i.reboot ? QStringLiteral("Yes") : QStringLiteral("No"));
         for (int c = 0; c < cells.size(); ++c)

@@ -54,6 +54,4 @@ QString tcDeviceEditDlg::address() const {
     return out.join(QLatin1Char('.'));
 }
 
-void tcDeviceEditDlg::update_ok() {
-    m_ok->setEnabled(m_name->hasAcceptableInput() && !address().isEmpty());
-}
+void tcDeviceEditDlg::update_ok() { m_ok->setEnabled(m_name->hasAcceptableInput() && !address().isEmpty()); }

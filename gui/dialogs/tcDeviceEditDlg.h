@@ -13,8 +13,7 @@ class tcDeviceEditDlg : public QDialog {
 public:
     // name_fixed: the name is shown but cannot be changed (an existing
     // device keeps the file named after it).
-    tcDeviceEditDlg(const QString& name, const QString& address, QWidget* parent = nullptr,
-                    bool name_fixed = false);
+    tcDeviceEditDlg(const QString& name, const QString& address, QWidget* parent = nullptr, bool name_fixed = false);
 
     QString name() const;
     // The address without leading zeros in its groups ("010.001.002.003"

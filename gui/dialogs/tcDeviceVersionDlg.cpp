@@ -69,8 +69,10 @@ void tcDeviceVersionDlg::slot_recv_version() {
         l->setVisible(i == 0 || i == 1 || i == RECORD_LINES - 1 || !lines[i].isEmpty());
     }
     // The dialog grows by the lines that arrived; keep it where it was put.
-    if (m_placed) place();
-    else adjustSize();
+    if (m_placed)
+        place();
+    else
+        adjustSize();
 }
 
 QStringList tcDeviceVersionDlg::lines() const {

@@ -124,8 +124,8 @@ void tcDevicesDlg::slot_rebuild() {
     // Keep the selected row across the rebuild; without one, select the
     // current device's row.
     const int sel = m_located->currentRow();
-    const bool had_sel = m_located->selectionModel()->hasSelection() && sel >= 0 &&
-                         static_cast<size_t>(sel) < m_rows.size();
+    const bool had_sel =
+        m_located->selectionModel()->hasSelection() && sel >= 0 && static_cast<size_t>(sel) < m_rows.size();
     const tsRow keep = had_sel ? m_rows[static_cast<size_t>(sel)] : tsRow{m_devices.current_index(), {}, {}};
     auto matches = [&](const tsRow& row) {
         if (row.device != keep.device) return false;
@@ -163,8 +163,7 @@ void tcDevicesDlg::slot_rebuild() {
         addr->setData(Qt::UserRole, row.address);
         m_located->setItem(static_cast<int>(r), 0, name);
         m_located->setItem(static_cast<int>(r), 1, addr);
-        if (select_row < 0 && (had_sel || keep.device >= 0) && matches(row))
-            select_row = static_cast<int>(r);
+        if (select_row < 0 && (had_sel || keep.device >= 0) && matches(row)) select_row = static_cast<int>(r);
     }
     if (select_row >= 0) m_located->selectRow(select_row);
     m_located->blockSignals(false);
@@ -280,10 +279,10 @@ void tcDevicesDlg::slot_edit() {
 void tcDevicesDlg::slot_delete() {
     tcDevice* device = m_devices.device(selected_device());
     if (!device) return;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Delete Device"),
-        QStringLiteral("Are you sure you want to delete the \"%1\" ?").arg(q(device->name())),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Delete Device"),
+                              QStringLiteral("Are you sure you want to delete the \"%1\" ?").arg(q(device->name())),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     m_devices.remove(device);
     slot_rebuild();

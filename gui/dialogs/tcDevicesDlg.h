@@ -44,9 +44,9 @@ public:
     QPushButton* button(const QString& text) const;
 
 public slots:
-    void slot_refresh();      // asks the locator again and rebuilds both views
-    void slot_rebuild();      // rebuilds both views
-    void slot_select();       // chooses the selected row and accepts
+    void slot_refresh(); // asks the locator again and rebuilds both views
+    void slot_rebuild(); // rebuilds both views
+    void slot_select();  // chooses the selected row and accepts
     void slot_manual_view();
     void slot_add();
     void slot_edit();

@@ -48,8 +48,10 @@ tcFileDownloader::tcFileDownloader(QWidget* parent, const tsDownloadSettings& se
         return;
     }
     m_block_size = static_cast<size_t>(m_settings.block_size);
-    if (m_settings.from_file) m_source.set_file(m_settings.path.toStdString());
-    else m_source.set_memory(m_settings.buffer, m_settings.buffer_size);
+    if (m_settings.from_file)
+        m_source.set_file(m_settings.path.toStdString());
+    else
+        m_source.set_memory(m_settings.buffer, m_settings.buffer_size);
     switch (m_source.open()) {
     case tcFirmware::tcImageSource::OPEN_INVALID: fail(QStringLiteral("Invalid buffer")); return;
     case tcFirmware::tcImageSource::OPEN_FAILED: fail(QStringLiteral("File open failed")); return;

@@ -37,13 +37,13 @@ struct tsDownloadSettings {
     const uint8_t* buffer = nullptr; // when not from a file; kept alive by the caller
     size_t buffer_size = 0;
     QString device = QStringLiteral("device");
-    int block_size = 1024;    // 1 to 1024
-    int block_timeout = 10;   // ticks without an acknowledgement
-    int flash_timeout = 120;  // ticks of flashing without completion
-    int tick_ms = 1000;       // length of a tick; tests shorten it
+    int block_size = 1024;   // 1 to 1024
+    int block_timeout = 10;  // ticks without an acknowledgement
+    int flash_timeout = 120; // ticks of flashing without completion
+    int tick_ms = 1000;      // length of a tick; tests shorten it
     QString no_response_text = QStringLiteral("No response from the %s.");
-    QString after_flash_text = QStringLiteral(
-        "No response from the %s after Flash re-progam began.\n\nThis could be a serious problem.\n");
+    QString after_flash_text =
+        QStringLiteral("No response from the %s after Flash re-progam began.\n\nThis could be a serious problem.\n");
     QString success_text = QStringLiteral("Reboot the %s for the changes to take effect.");
     QString flash_text = QStringLiteral("Writing %s Image To Flash ROM...\nThis may take several seconds.");
     tfBlockSender send_block;

@@ -20,10 +20,6 @@ tcGrabPushProgress::tcGrabPushProgress(QWidget* parent)
     setMaximumHeight(75);
 }
 
-void tcGrabPushProgress::set_label(const QString& text) {
-    m_label->setText(text);
-}
+void tcGrabPushProgress::set_label(const QString& text) { m_label->setText(text); }
 
-void tcGrabPushProgress::set_percent(int percent) {
-    m_bar->setValue(qBound(0, percent, 100));
-}
+void tcGrabPushProgress::set_percent(int percent) { m_bar->setValue(qBound(0, percent, 100)); }

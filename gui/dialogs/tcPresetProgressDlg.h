@@ -10,7 +10,7 @@ class QProgressBar;
 
 class tcGrabPushProgress : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit tcGrabPushProgress(QWidget* parent = nullptr);
 
     void set_label(const QString& text);
@@ -20,7 +20,7 @@ class tcGrabPushProgress : public QDialog {
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
 
-  private:
+private:
     QLabel* m_label;
     QProgressBar* m_bar;
 };

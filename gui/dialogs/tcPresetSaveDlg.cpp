@@ -11,8 +11,7 @@
 #include <utility>
 
 tcPresetSaveDlg::tcPresetSaveDlg(QWidget* parent, int first_slot, tfSlotName slot_name)
-    : QDialog(parent), m_name(new QLineEdit(this)), m_number(new QSpinBox(this)),
-      m_slot_name(std::move(slot_name)) {
+    : QDialog(parent), m_name(new QLineEdit(this)), m_number(new QSpinBox(this)), m_slot_name(std::move(slot_name)) {
     const bool processor = static_cast<bool>(m_slot_name);
     setWindowTitle(processor ? QStringLiteral("Save as Preset in ZP90")
                              : QStringLiteral("Save as Preset in Favorites"));
@@ -26,8 +25,7 @@ tcPresetSaveDlg::tcPresetSaveDlg(QWidget* parent, int first_slot, tfSlotName slo
     connect(buttons, &QDialogButtonBox::accepted, this, &tcPresetSaveDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &tcPresetSaveDlg::reject);
     if (processor) {
-        connect(m_number, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                &tcPresetSaveDlg::fill_name);
+        connect(m_number, QOverload<int>::of(&QSpinBox::valueChanged), this, &tcPresetSaveDlg::fill_name);
         m_number->setValue(qBound(1, first_slot + 1, 80));
         fill_name(m_number->value());
     } else {
@@ -44,19 +42,14 @@ void tcPresetSaveDlg::fill_name(int shown_number) {
     m_name->setText(text);
 }
 
-QString tcPresetSaveDlg::name() const {
-    return m_name->text();
-}
-int tcPresetSaveDlg::number() const {
-    return m_number->value() - 1;
-}
+QString tcPresetSaveDlg::name() const { return m_name->text(); }
+int tcPresetSaveDlg::number() const { return m_number->value() - 1; }
 
 void tcPresetSaveDlg::accept() {
     std::string message;
     if (!check_preset_name(m_name->text().toStdString(), message)) {
         QMessageBox::warning(this, QStringLiteral("Save preset"),
-                             QStringLiteral("Illegal preset name\n") +
-                                 QString::fromStdString(message));
+                             QStringLiteral("Illegal preset name\n") + QString::fromStdString(message));
         m_name->setFocus();
         return;
     }

@@ -12,7 +12,7 @@ class QSpinBox;
 
 class tcPresetSaveDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     // The name shown for a slot (0..79): the preset's name, or empty for an
     // empty slot (then "PSET %03d" is offered).
     using tfSlotName = std::function<QString(int)>;
@@ -28,10 +28,10 @@ class tcPresetSaveDlg : public QDialog {
     QLineEdit* name_edit() const { return m_name; }
     QSpinBox* number_box() const { return m_number; }
 
-  public slots:
+public slots:
     void accept() override;
 
-  private:
+private:
     void fill_name(int shown_number);
 
     QLineEdit* m_name;

@@ -13,11 +13,10 @@ class QListWidget;
 
 class tcPresetTakeDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     // Lists the in-use presets of `summaries`; `file_folder` is where the
     // file chooser starts.
-    tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, 80>& summaries,
-                    QString file_folder);
+    tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, 80>& summaries, QString file_folder);
 
     // After accept: the processor preset (0..79), or -1 when a file was
     // chosen (then file() holds its path).
@@ -26,11 +25,11 @@ class tcPresetTakeDlg : public QDialog {
 
     QListWidget* list() const { return m_list; }
 
-  public slots:
+public slots:
     void accept() override;
     void choose_file();
 
-  private:
+private:
     QListWidget* m_list;
     QString m_folder;
     QString m_file;

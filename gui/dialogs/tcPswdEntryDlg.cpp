@@ -20,9 +20,8 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent) : QDialog(parent) {
     m_hide = new QCheckBox(QStringLiteral("Hide Password"), this);
     m_hide->setChecked(true);
     layout->addWidget(m_hide);
-    connect(m_hide, &QCheckBox::toggled, this, [this](bool hide) {
-        m_password->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
-    });
+    connect(m_hide, &QCheckBox::toggled, this,
+            [this](bool hide) { m_password->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -35,6 +34,4 @@ uint32_t tcPswdEntryDlg::password_crc(const QString& text) {
     return bytes.isEmpty() ? 0u : crc32_ieee(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-uint32_t tcPswdEntryDlg::check_value() const {
-    return password_crc(m_password->text());
-}
+uint32_t tcPswdEntryDlg::check_value() const { return password_crc(m_password->text()); }

@@ -12,7 +12,7 @@ class QCheckBox;
 
 class tcPswdEntryDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit tcPswdEntryDlg(QWidget* parent = nullptr);
 
     // CRC-32 of the typed password.
@@ -22,7 +22,7 @@ class tcPswdEntryDlg : public QDialog {
     // The CRC-32 of a password text, as the processor keeps it.
     static uint32_t password_crc(const QString& text);
 
-  private:
+private:
     QLineEdit* m_password;
     QCheckBox* m_hide;
 };

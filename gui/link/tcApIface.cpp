@@ -34,11 +34,9 @@ tfKindOf kind_in(const tcParamSet& set) {
 
 // ---- life -----------------------------------------------------------------
 
-tcApIface::tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host,
-                     uint16_t port)
+tcApIface::tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host, uint16_t port)
     : m_ctx(context), m_host(host), m_parser(*this),
-      m_tcp(std::make_unique<tcQTcpClient>(address, port, this, &tcApIface::on_bytes,
-                                           &tcApIface::on_event)) {}
+      m_tcp(std::make_unique<tcQTcpClient>(address, port, this, &tcApIface::on_bytes, &tcApIface::on_event)) {}
 
 tcApIface::~tcApIface() {
     // No callback may reach the members once they start to go.
@@ -152,16 +150,20 @@ void tcApIface::on_download_status(const uint8_t* f, size_t len) {
 void tcApIface::on_login(const uint8_t* f, size_t len) {
     uint16_t result = 0;
     if (!m_host || read_login_result(f, len, result) != 0) return;
-    if (result == LOGIN_ACCEPTED) m_host->login_result(true);
-    else if (result == LOGIN_REJECTED) m_host->login_result(false);
+    if (result == LOGIN_ACCEPTED)
+        m_host->login_result(true);
+    else if (result == LOGIN_REJECTED)
+        m_host->login_result(false);
 }
 
 void tcApIface::on_tcp_meter(const uint8_t* f, size_t len) {
     const uint8_t* record = nullptr;
     if (read_tcp_meter(f, len, record) != 0) return;
     send_frame(build_tcp_meter_ack());
-    if (m_ctx.meters) m_ctx.meters->accept_record(record, METER_RECORD_BYTES);
-    else if (m_host) m_host->meter_record(record);
+    if (m_ctx.meters)
+        m_ctx.meters->accept_record(record, METER_RECORD_BYTES);
+    else if (m_host)
+        m_host->meter_record(record);
 }
 
 void tcApIface::process_sgmap_version_msg(const uint8_t* f, size_t len) {
@@ -225,8 +227,7 @@ void tcApIface::on_settings_info(const uint8_t* f, size_t len) {
     const uint8_t* record = nullptr;
     if (read_settings_info(f, len, index, record) != 0) return;
     if (m_first_summary.exchange(false) && m_host) m_host->install_factory_presets();
-    os_print_tagged(PRINT_LEVEL_INFO, this, "RX MSGID: %04X  settings info\n",
-                    unsigned(SETTINGS_INFO_MSG));
+    os_print_tagged(PRINT_LEVEL_INFO, this, "RX MSGID: %04X  settings info\n", unsigned(SETTINGS_INFO_MSG));
     if (!m_ctx.model) return;
     tsPresetSummary s;
     summary_from_wire(record, s);
@@ -249,8 +250,8 @@ void tcApIface::on_macaddr(const uint8_t* f, size_t len) {
     mac.valid = true;
     if (m_ctx.mac) m_ctx.mac->set(mac);
     const uint8_t* b = mac.bytes;
-    os_print_tagged(PRINT_LEVEL_INFO, this, "RX MACADDR %02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1],
-                    b[2], b[3], b[4], b[5]);
+    os_print_tagged(PRINT_LEVEL_INFO, this, "RX MACADDR %02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3], b[4],
+                    b[5]);
     if (m_host) m_host->recv_macaddr();
 }
 
@@ -284,13 +285,9 @@ int tcApIface::send_pset_rename(uint8_t preset, const char* name) {
     return send_frame(build_pset_rename(preset, name));
 }
 
-int tcApIface::send_pset_delete(uint16_t first, uint16_t count) {
-    return send_frame(build_pset_delete(first, count));
-}
+int tcApIface::send_pset_delete(uint16_t first, uint16_t count) { return send_frame(build_pset_delete(first, count)); }
 
-int tcApIface::send_pset_lock(uint8_t preset, uint8_t state) {
-    return send_frame(build_pset_lock(preset, state));
-}
+int tcApIface::send_pset_lock(uint8_t preset, uint8_t state) { return send_frame(build_pset_lock(preset, state)); }
 
 int tcApIface::send_settings_dirty(uint16_t live_index) {
     if (!m_ctx.model) return -1;
@@ -336,8 +333,7 @@ int tcApIface::send_settings_info(uint8_t live_index, const tsPresetSummary& sum
     return send_frame(build_settings_info(live_index, record));
 }
 
-int tcApIface::send_download_data(uint16_t block, uint16_t blocks, uint16_t count,
-                                  const uint8_t* bytes) {
+int tcApIface::send_download_data(uint16_t block, uint16_t blocks, uint16_t count, const uint8_t* bytes) {
     return send_frame(build_download_data(block, blocks, count, bytes));
 }
 
@@ -348,6 +344,4 @@ int tcApIface::send_sgmap_version_msg(int, uint16_t, uint16_t version) {
 
 int tcApIface::send_reboot() { return send_frame(build_reboot()); }
 
-int tcApIface::send_meter_request(METERIFACE& meters, bool tcp) {
-    return send_frame(meters.next_request(tcp));
-}
+int tcApIface::send_meter_request(METERIFACE& meters, bool tcp) { return send_frame(meters.next_request(tcp)); }

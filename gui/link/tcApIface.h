@@ -43,8 +43,7 @@ class tcApIface final {
 public:
     // Starts connecting to address:port at once (see tcQTcpClient). host
     // may be null: then login results and notifications go nowhere.
-    tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host,
-              uint16_t port = AP_TCP_PORT);
+    tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host, uint16_t port = AP_TCP_PORT);
     ~tcApIface();
     tcApIface(const tcApIface&) = delete;
     tcApIface& operator=(const tcApIface&) = delete;

@@ -14,8 +14,7 @@
 #include <string>
 
 // One record of type T behind a lock: set, get and clear whole.
-template <typename T>
-class tcLockedRecord {
+template <typename T> class tcLockedRecord {
 public:
     void set(const T& value) {
         std::lock_guard<std::mutex> g(m_lock);

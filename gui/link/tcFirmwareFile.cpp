@@ -63,8 +63,7 @@ bool tcHeaderReader::feed_line(const std::string& line) {
     if (take(line, "MCSVER:", h.fpga_version)) return false;
     if (take(line, "SGMAPVER:", h.sgmap_version)) return false;
     if (take(line, "APVER:", h.ap_version)) return false;
-    const bool maker = line.find("TELMAX ") != std::string::npos ||
-                       line.find("KESTRAVINE ") != std::string::npos;
+    const bool maker = line.find("TELMAX ") != std::string::npos || line.find("KESTRAVINE ") != std::string::npos;
     if (maker && line.find(" UPGRADE") != std::string::npos) {
         h.signature = line;
         return false;
@@ -123,8 +122,7 @@ int read_header_file(const std::string& path, tsHeader& out) {
 }
 
 bool signature_accepted(const std::string& signature) {
-    return std::any_of(std::begin(k_accepted), std::end(k_accepted),
-                       [&](const char* s) { return signature == s; });
+    return std::any_of(std::begin(k_accepted), std::end(k_accepted), [&](const char* s) { return signature == s; });
 }
 
 std::string confirmation_text(const tsHeader& h) {
@@ -141,8 +139,8 @@ std::string confirmation_text(const tsHeader& h) {
 }
 
 std::string wrong_signature_text(const std::string& found) {
-    return std::string("This does not appear to be an ZP90 file!\n") + "\nSignature wanted: " +
-           WANTED_SIGNATURE + "\nSignature found: " + found;
+    return std::string("This does not appear to be an ZP90 file!\n") + "\nSignature wanted: " + WANTED_SIGNATURE +
+           "\nSignature found: " + found;
 }
 
 size_t block_count(uint64_t total, size_t block_size) {
@@ -154,9 +152,8 @@ size_t block_count(uint64_t total, size_t block_size) {
 std::string size_problem(uint64_t total, size_t block_size) {
     if (total == 0) return "The file holds no firmware image: there is nothing to send.";
     if (block_count(total, block_size) == 0) {
-        return "The file is too large to send: it holds " + std::to_string(total) +
-               " bytes, and at most " + std::to_string(MAX_BLOCKS) + " blocks of " +
-               std::to_string(block_size) + " bytes (" +
+        return "The file is too large to send: it holds " + std::to_string(total) + " bytes, and at most " +
+               std::to_string(MAX_BLOCKS) + " blocks of " + std::to_string(block_size) + " bytes (" +
                std::to_string(uint64_t(MAX_BLOCKS) * block_size) + " bytes) can be sent.";
     }
     return std::string();

@@ -37,8 +37,8 @@ struct tsHeader {
     std::string fpga_version = "???";
     std::string sgmap_version = "???";
     std::string ap_version = "???";
-    std::string signature; // the whole signature line, "" when none
-    bool ended = false;     // the line "ENDHEADER" was read
+    std::string signature;     // the whole signature line, "" when none
+    bool ended = false;        // the line "ENDHEADER" was read
     uint64_t header_bytes = 0; // bytes up to and including the ENDHEADER line
 };
 
@@ -109,8 +109,7 @@ private:
 
 // The bytes of block number n (counted from 1) of an image of total bytes:
 // offset and length of its data. -1 for a block number outside the image.
-int block_span(uint64_t total, size_t n, uint64_t& offset, size_t& length,
-               size_t block_size = BLOCK_SIZE);
+int block_span(uint64_t total, size_t n, uint64_t& offset, size_t& length, size_t block_size = BLOCK_SIZE);
 
 // ---- hand-off of DOWNLOAD_STATUS_MSG ------------------------------------
 

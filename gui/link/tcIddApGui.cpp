@@ -49,8 +49,7 @@ const std::vector<tsMsgInfo>& catalogue() {
 
 const tsMsgInfo* msg_info(uint16_t id) {
     const auto& t = catalogue();
-    auto it = std::lower_bound(t.begin(), t.end(), id,
-                               [](const tsMsgInfo& m, uint16_t v) { return m.id < v; });
+    auto it = std::lower_bound(t.begin(), t.end(), id, [](const tsMsgInfo& m, uint16_t v) { return m.id < v; });
     return it != t.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -124,9 +123,7 @@ void tcCmndRecvState::recv(const uint8_t* bytes, size_t count) {
             m_state = 1;
             break;
         }
-        case 1:
-            m_state = *p++ == SYNC_BYTE ? 2 : 0;
-            break;
+        case 1: m_state = *p++ == SYNC_BYTE ? 2 : 0; break;
         case 2:
             m_length = *p++;
             m_state = 3;
@@ -143,8 +140,7 @@ void tcCmndRecvState::recv(const uint8_t* bytes, size_t count) {
             }
             break;
         default: { // body: copy as much as is here and still missing
-            const size_t n = std::min(static_cast<size_t>(end - p),
-                                      static_cast<size_t>(m_length - m_count));
+            const size_t n = std::min(static_cast<size_t>(end - p), static_cast<size_t>(m_length - m_count));
             std::memcpy(m_frame.bytes + m_count, p, n);
             p += n;
             m_count = static_cast<uint16_t>(m_count + n);

@@ -54,7 +54,7 @@ namespace pset_request { // PSET_REQUEST_MSG
 constexpr size_t PRESET = 6, TX = 8, RX_MIN = TX;
 }
 
-namespace pset_rename { // PSET_RENAME_MSG
+namespace pset_rename {                                                        // PSET_RENAME_MSG
 constexpr size_t PRESET = 6, NAME = 7, TX = NAME + NAME_SIZE + 1, RX_MIN = TX; // name, then a zero
 } // namespace pset_rename
 

@@ -12,8 +12,8 @@ namespace {
 bool has(const uint8_t* f, size_t len, size_t need) { return f && len >= need; }
 
 // Reads up to declared entries at offset at, no further than the frame end.
-void read_entries(const uint8_t* f, size_t len, size_t at, size_t declared,
-                  const tfKindOf& kind_of, std::vector<tsParamEntry>& out) {
+void read_entries(const uint8_t* f, size_t len, size_t at, size_t declared, const tfKindOf& kind_of,
+                  std::vector<tsParamEntry>& out) {
     out.clear();
     const size_t fit = len > at ? (len - at) / ENTRY_SIZE : 0;
     const size_t n = std::min(declared, fit);
@@ -171,8 +171,8 @@ int read_meter_request(const uint8_t* f, size_t len, uint16_t& udp_port, uint8_t
     return 0;
 }
 
-int read_download_data(const uint8_t* f, size_t len, uint16_t& block, uint16_t& blocks,
-                       uint16_t& count, const uint8_t*& data) {
+int read_download_data(const uint8_t* f, size_t len, uint16_t& block, uint16_t& blocks, uint16_t& count,
+                       const uint8_t*& data) {
     namespace L = layout::download_data;
     if (!has(f, len, L::RX_MIN)) return -1;
     block = le_get16(f + L::BLOCK);
@@ -195,8 +195,7 @@ int read_tcp_meter_request(const uint8_t* f, size_t len, uint8_t& counter) {
     return 0;
 }
 
-int read_pset_take(const uint8_t* f, size_t len, uint16_t& mode, uint16_t& preset,
-                   uint16_t& live_index) {
+int read_pset_take(const uint8_t* f, size_t len, uint16_t& mode, uint16_t& preset, uint16_t& live_index) {
     namespace L = layout::pset_take;
     if (!has(f, len, L::RX_MIN)) return -1;
     mode = le_get16(f + L::MODE);

@@ -13,7 +13,6 @@
 
 namespace tcIddApGui {
 
-
 // The version record: the raw bytes (frame offsets 0..115, zero past the
 // frame) and its fields; texts are cut at 32 characters and terminated.
 struct tsVersionRecord {
@@ -72,11 +71,10 @@ int read_macaddr(const uint8_t* f, size_t len, uint8_t (&mac)[6]);
 // Readers of the frames the application sends (the simulator's side).
 int read_pset_request(const uint8_t* f, size_t len, uint8_t& preset);
 int read_meter_request(const uint8_t* f, size_t len, uint16_t& udp_port, uint8_t& counter);
-int read_download_data(const uint8_t* f, size_t len, uint16_t& block, uint16_t& blocks,
-                       uint16_t& count, const uint8_t*& data);
+int read_download_data(const uint8_t* f, size_t len, uint16_t& block, uint16_t& blocks, uint16_t& count,
+                       const uint8_t*& data);
 int read_login_request(const uint8_t* f, size_t len, uint32_t& password_value);
 int read_tcp_meter_request(const uint8_t* f, size_t len, uint8_t& counter);
-int read_pset_take(const uint8_t* f, size_t len, uint16_t& mode, uint16_t& preset,
-                   uint16_t& live_index);
+int read_pset_take(const uint8_t* f, size_t len, uint16_t& mode, uint16_t& preset, uint16_t& live_index);
 
 } // namespace tcIddApGui

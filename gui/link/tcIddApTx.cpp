@@ -23,8 +23,7 @@ std::vector<tcFrameBytes> split_entries(uint16_t msgid, size_t entries_at, size_
         const size_t n = std::min(per_frame, entries.size() - first);
         tcFrameBytes f = new_frame(msgid, entries_at + ENTRY_SIZE * n);
         head(f.data(), i, total, n);
-        for (size_t k = 0; k < n; ++k)
-            put_entry(f.data() + entries_at + ENTRY_SIZE * k, entries[first + k]);
+        for (size_t k = 0; k < n; ++k) put_entry(f.data() + entries_at + ENTRY_SIZE * k, entries[first + k]);
         frames.push_back(std::move(f));
     }
     return frames;
@@ -72,8 +71,7 @@ tcFrameBytes build_pset_lock(uint8_t preset, uint8_t locked) {
     return f;
 }
 
-tcFrameBytes build_download_data(uint16_t block, uint16_t blocks, uint16_t count,
-                                 const uint8_t* data) {
+tcFrameBytes build_download_data(uint16_t block, uint16_t blocks, uint16_t count, const uint8_t* data) {
     if (!data || count == 0 || count > DOWNLOAD_BLOCK_SIZE) return {};
     namespace L = layout::download_data;
     tcFrameBytes f = new_frame(DOWNLOAD_DATA_MSG, L::TX);
@@ -137,8 +135,7 @@ tcFrameBytes build_settings_info(uint8_t live_index, const uint8_t* record) {
 
 tcFrameBytes build_reboot() { return new_frame(REBOOT_MSG, HEADER_SIZE); }
 
-std::vector<tcFrameBytes> build_settings_msgs(uint8_t live_index,
-                                              const std::vector<tsParamEntry>& entries) {
+std::vector<tcFrameBytes> build_settings_msgs(uint8_t live_index, const std::vector<tsParamEntry>& entries) {
     namespace L = layout::entries;
     return split_entries(SETTINGS_MSG, L::SETTINGS_FIRST, SETTINGS_PER_FRAME, entries,
                          [live_index](uint8_t* f, size_t, size_t, size_t n) {
@@ -149,14 +146,12 @@ std::vector<tcFrameBytes> build_settings_msgs(uint8_t live_index,
 
 std::vector<tcFrameBytes> build_globals_msgs(const std::vector<tsParamEntry>& entries) {
     namespace L = layout::entries;
-    return split_entries(GLOBALS_MSG, L::GLOBALS_FIRST, GLOBALS_PER_FRAME, entries,
-                         [](uint8_t* f, size_t, size_t, size_t n) {
-                             le_put16(f + L::GLOBALS_COUNT, static_cast<uint16_t>(n));
-                         });
+    return split_entries(
+        GLOBALS_MSG, L::GLOBALS_FIRST, GLOBALS_PER_FRAME, entries,
+        [](uint8_t* f, size_t, size_t, size_t n) { le_put16(f + L::GLOBALS_COUNT, static_cast<uint16_t>(n)); });
 }
 
-std::vector<tcFrameBytes> build_pset_msgs(uint8_t preset,
-                                          const std::vector<tsParamEntry>& entries) {
+std::vector<tcFrameBytes> build_pset_msgs(uint8_t preset, const std::vector<tsParamEntry>& entries) {
     if (entries.size() > 255 * PSET_PER_BLOCK) return {};
     namespace L = layout::entries;
     return split_entries(PSET_MSG, L::PSET_FIRST, PSET_PER_BLOCK, entries,
@@ -177,8 +172,7 @@ tcFrameBytes build_version_msg(const tsVersionRecord& v) {
     le_put16(f.data() + L::MINOR, v.minor);
     le_put16(f.data() + L::BUILD, v.build);
     for (size_t i = 0; i < VERSION_TEXT_COUNT; ++i)
-        std::memcpy(f.data() + L::TEXTS + VERSION_TEXT_SIZE * i, v.text[i],
-                    strnlen(v.text[i], VERSION_TEXT_SIZE));
+        std::memcpy(f.data() + L::TEXTS + VERSION_TEXT_SIZE * i, v.text[i], strnlen(v.text[i], VERSION_TEXT_SIZE));
     le_put32(f.data() + L::BOOT_ID, v.boot_id);
     f[L::BOOT_MAJOR] = v.boot_major;
     f[L::BOOT_MINOR] = v.boot_minor;
@@ -192,8 +186,7 @@ tcFrameBytes build_login_reply(uint16_t result) {
     return f;
 }
 
-tcFrameBytes build_download_status(uint16_t block, uint16_t blocks, uint16_t kind,
-                                   const char* text) {
+tcFrameBytes build_download_status(uint16_t block, uint16_t blocks, uint16_t kind, const char* text) {
     namespace L = layout::download_status;
     const size_t n = text ? strnlen(text, MAX_FRAME - L::TEXT - 1) : 0;
     tcFrameBytes f = new_frame(DOWNLOAD_STATUS_MSG, L::TEXT + n + 1);

@@ -10,16 +10,14 @@ const char METER_SIGNATURE[METER_SIGNATURE_SIZE] = {'Z', 'P', '9', '0', '_', '_'
                                                     'E', 'T', 'E', 'R', 'M', 'S', 'G', '_'};
 
 bool meter_record_ok(const uint8_t* record, size_t size, uint8_t counter) {
-    return record && size == METER_RECORD_BYTES &&
-           std::memcmp(record, METER_SIGNATURE, sizeof METER_SIGNATURE) == 0 &&
+    return record && size == METER_RECORD_BYTES && std::memcmp(record, METER_SIGNATURE, sizeof METER_SIGNATURE) == 0 &&
            record[MOFS_TYPE] == METER_RECORD_TYPE && record[MOFS_COUNTER] == counter;
 }
 
 // The UDP receive thread of a METERIFACE.
 class tcMeterThrd : public tcThread {
 public:
-    explicit tcMeterThrd(METERIFACE* owner)
-        : tcThread("tcMeterThrd", teThreadPriority::HIGH), m_owner(owner) {}
+    explicit tcMeterThrd(METERIFACE* owner) : tcThread("tcMeterThrd", teThreadPriority::HIGH), m_owner(owner) {}
 
 protected:
     void run() override { m_owner->thread_loop(); }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-
 // True when record is a meter record of exactly 612 bytes carrying the
 // signature, type 1 and the given request counter.
 bool meter_record_ok(const uint8_t* record, size_t size, uint8_t counter);

@@ -18,8 +18,7 @@ void copy_complemented(uint8_t* to, const uint8_t* from, size_t n) {
 
 } // namespace
 
-void summary_to_wire(const tsPresetSummary& s, uint8_t preset,
-                     uint8_t (&r)[SUMMARY_RECORD_SIZE]) {
+void summary_to_wire(const tsPresetSummary& s, uint8_t preset, uint8_t (&r)[SUMMARY_RECORD_SIZE]) {
     std::memset(r, 0, sizeof r);
     r[W_PRESET] = preset;
     std::memcpy(r + W_NAME, s.name, tsPresetSummary::NAME_LEN);

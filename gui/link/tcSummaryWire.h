@@ -12,8 +12,7 @@
 namespace tcIddApGui {
 
 // Writes the record for summary s as preset number preset.
-void summary_to_wire(const tsPresetSummary& s, uint8_t preset,
-                     uint8_t (&record)[SUMMARY_RECORD_SIZE]);
+void summary_to_wire(const tsPresetSummary& s, uint8_t preset, uint8_t (&record)[SUMMARY_RECORD_SIZE]);
 // Fills s from a record (fields the record lacks are zero) and returns the
 // record's preset number. record must hold 164 bytes.
 uint8_t summary_from_wire(const uint8_t* record, tsPresetSummary& s);

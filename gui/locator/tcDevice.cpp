@@ -88,8 +88,8 @@ std::string tcDevice::clean_name(const std::string& text) {
     std::string out;
     for (const char c : text) {
         if (out.size() == NAME_CHARS) break;
-        const bool ok = c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                        (c >= 'A' && c <= 'Z');
+        const bool ok =
+            c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         out += ok ? c : '_';
     }
     return out;

@@ -30,8 +30,7 @@ uint16_t check_word(uint16_t reserved, uint16_t type, uint16_t payload_len) {
     return static_cast<uint16_t>(MAGIC + HEADER_SIZE + reserved + type + payload_len);
 }
 
-std::vector<uint8_t> build_packet(uint16_t type, const uint8_t* payload, size_t len,
-                                  uint16_t reserved) {
+std::vector<uint8_t> build_packet(uint16_t type, const uint8_t* payload, size_t len, uint16_t reserved) {
     if (len > MAX_PAYLOAD || (len && !payload)) return {};
     std::vector<uint8_t> p(HEADER_SIZE + len);
     const uint16_t check = check_word(reserved, type, static_cast<uint16_t>(len));
@@ -66,8 +65,8 @@ int parse_packet(const uint8_t* data, size_t len, tsPacketView& out, unsigned* e
         const uint16_t reserved = get16le(h + 6);
         const uint16_t type = get16le(h + 8);
         const uint16_t plen = get16le(h + 10);
-        if (hlen != HEADER_SIZE || check != check_word(reserved, type, plen) ||
-            plen > MAX_PAYLOAD || plen > len - i - HEADER_SIZE) {
+        if (hlen != HEADER_SIZE || check != check_word(reserved, type, plen) || plen > MAX_PAYLOAD ||
+            plen > len - i - HEADER_SIZE) {
             ++errs;
             continue;
         }
@@ -84,7 +83,7 @@ int parse_packet(const uint8_t* data, size_t len, tsPacketView& out, unsigned* e
 
 bool tcElementReader::next(tsElement& out) {
     if (m_truncated || m_pos + 2 > m_len) {
-        if (m_pos < m_len) m_truncated = true;  // a lone tag byte
+        if (m_pos < m_len) m_truncated = true; // a lone tag byte
         return false;
     }
     const uint8_t tag = m_p[m_pos];
@@ -122,7 +121,7 @@ std::string element_text(const tsElement& e) {
 bool element_pair(const tsElement& e, std::string& name, std::string& value) {
     size_t n = 0;
     while (n < e.len && e.value[n]) ++n;
-    if (n >= e.len) return false;  // no terminator after the name
+    if (n >= e.len) return false; // no terminator after the name
     name.assign(reinterpret_cast<const char*>(e.value), n);
     size_t v = n + 1, m = 0;
     while (v + m < e.len && e.value[v + m]) ++m;
@@ -150,8 +149,8 @@ bool tcElementWriter::put_bytes(uint8_t tag, const uint8_t* value, size_t len) {
 }
 
 bool tcElementWriter::put_u32(uint8_t tag, uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v)};
     return put_bytes(tag, b, 4);
 }
 
@@ -226,12 +225,11 @@ int write_dev_info(const tsDevInfo& info, bool with_prev_check, tcElementWriter&
     if (info.has_netmask) w.put_u32(TAG_NETMASK, info.netmask);
     if (info.has_gateway) w.put_u32(TAG_GATEWAY, info.gateway);
     for (unsigned slot = 1; slot <= TEXT_SLOTS; ++slot) {
-        const unsigned s = slot % TEXT_SLOTS;  // 1..8, then 0
+        const unsigned s = slot % TEXT_SLOTS; // 1..8, then 0
         if (info.text_set[s]) w.put_text(text_slot_tag(s), info.text[s]);
     }
     if (info.has_flag) w.put_u8(TAG_FLAG, info.flag);
-    for (const auto& d : info.pairs)
-        w.put_pair(d.added ? TAG_DETAIL_ADD : TAG_DETAIL_PAIR, d.name, d.value);
+    for (const auto& d : info.pairs) w.put_pair(d.added ? TAG_DETAIL_ADD : TAG_DETAIL_PAIR, d.name, d.value);
     w.put_u8(TAG_REBOOT, info.reboot ? 1 : 0);
     w.put_u32(TAG_ADDR_MARKS, info.addr_marks);
     w.put_u32(TAG_DETAIL_MARKS, info.detail_marks);

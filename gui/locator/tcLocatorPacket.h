@@ -17,7 +17,7 @@ constexpr uint16_t MAGIC = 0xDEED;
 constexpr size_t HEADER_SIZE = 12;
 constexpr size_t MAX_PAYLOAD = 1440;
 constexpr size_t MAX_PACKET = HEADER_SIZE + MAX_PAYLOAD;
-constexpr size_t PAIR_TEXT_MAX = 100;  // each text of a name/value pair
+constexpr size_t PAIR_TEXT_MAX = 100; // each text of a name/value pair
 constexpr size_t TEXT_SLOTS = 9;
 
 enum : uint16_t {
@@ -28,7 +28,7 @@ enum : uint16_t {
 };
 
 enum : uint8_t {
-    TAG_DETAILS = 1,       // opaque list of detail entries
+    TAG_DETAILS = 1, // opaque list of detail entries
     TAG_TEXT_SLOT1 = 2,
     TAG_TEXT_SLOT2 = 3,
     TAG_TEXT_SLOT0 = 5,
@@ -38,10 +38,10 @@ enum : uint8_t {
     TAG_TEXT_SLOT6 = 9,
     TAG_TEXT_SLOT7 = 10,
     TAG_TEXT_SLOT8 = 11,
-    TAG_DETAIL_PAIR = 14,  // name and value texts
-    TAG_CHECK = 15,        // 32-bit check value of the information
-    TAG_FLAG = 16,         // flag byte
-    TAG_MAC = 17,          // 6 bytes
+    TAG_DETAIL_PAIR = 14, // name and value texts
+    TAG_CHECK = 15,       // 32-bit check value of the information
+    TAG_FLAG = 16,        // flag byte
+    TAG_MAC = 17,         // 6 bytes
     TAG_IPADDR = 18,
     TAG_NETMASK = 19,
     TAG_GATEWAY = 20,
@@ -76,8 +76,7 @@ uint16_t check_word(uint16_t reserved, uint16_t type, uint16_t payload_len);
 
 // A whole packet (header and payload); empty when the payload is longer
 // than 1440 bytes or null with a non-zero length.
-std::vector<uint8_t> build_packet(uint16_t type, const uint8_t* payload, size_t len,
-                                  uint16_t reserved = 0);
+std::vector<uint8_t> build_packet(uint16_t type, const uint8_t* payload, size_t len, uint16_t reserved = 0);
 
 // A packet found in a datagram. payload points into the datagram.
 struct tsPacketView {
@@ -119,7 +118,7 @@ private:
 
 // Value readers of one element; false when the element's length does not
 // fit the kind.
-bool element_u32(const tsElement& e, uint32_t& out);  // most significant byte first
+bool element_u32(const tsElement& e, uint32_t& out); // most significant byte first
 bool element_u8(const tsElement& e, uint8_t& out);
 // Text up to the first zero or the end of the value.
 std::string element_text(const tsElement& e);
@@ -131,9 +130,9 @@ bool element_pair(const tsElement& e, std::string& name, std::string& value);
 // as failed; the bytes written so far stay valid.
 class tcElementWriter {
 public:
-    bool put_u32(uint8_t tag, uint32_t value);  // length 4, most significant byte first
+    bool put_u32(uint8_t tag, uint32_t value); // length 4, most significant byte first
     bool put_u8(uint8_t tag, uint8_t value);
-    bool put_text(uint8_t tag, const std::string& text);  // length + 1, zero-terminated
+    bool put_text(uint8_t tag, const std::string& text); // length + 1, zero-terminated
     // Two texts, each cut to 100 characters and zero-terminated.
     bool put_pair(uint8_t tag, const std::string& name, const std::string& value);
     bool put_mac(const uint8_t mac[6]);
@@ -152,10 +151,10 @@ private:
 struct tsDevInfo {
     uint32_t check = 0;
     bool has_check = false;
-    std::vector<uint8_t> details;  // tag 1, opaque
+    std::vector<uint8_t> details; // tag 1, opaque
     std::string text[TEXT_SLOTS];
     bool text_set[TEXT_SLOTS] = {};
-    uint32_t ipaddr = 0, netmask = 0, gateway = 0;  // host order
+    uint32_t ipaddr = 0, netmask = 0, gateway = 0; // host order
     bool has_ipaddr = false, has_netmask = false, has_gateway = false;
     bool reboot = false;
     uint8_t mac[6] = {};
@@ -168,9 +167,9 @@ struct tsDevInfo {
         bool added = false;
     };
     std::vector<tsDetail> pairs;
-    uint32_t addr_marks = 0;    // tag 22
-    uint32_t detail_marks = 0;  // tag 23
-    uint32_t prev_check = 0;    // tag 25, 0 when absent
+    uint32_t addr_marks = 0;   // tag 22
+    uint32_t detail_marks = 0; // tag 23
+    uint32_t prev_check = 0;   // tag 25, 0 when absent
     bool has_prev_check = false;
 };
 

@@ -1,13 +1,10 @@
 #include "model/tcGlobals.h"
 
-std::recursive_mutex& tcGlobals::scope_mutex()
-{
+std::recursive_mutex& tcGlobals::scope_mutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-tcGlobals::tcGlobals(tfParamNotify fn, void* user)
-    : tcParamSet(global_defs(), scope_mutex(), fn, user, 0)
-{
+tcGlobals::tcGlobals(tfParamNotify fn, void* user) : tcParamSet(global_defs(), scope_mutex(), fn, user, 0) {
     reset_defaults(0);
 }

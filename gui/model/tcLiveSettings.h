@@ -14,8 +14,7 @@ class tcLiveSettings {
 public:
     static constexpr uint16_t SLOT_COUNT = 8;
 
-    explicit tcLiveSettings(uint16_t slot_count = SLOT_COUNT, tfParamNotify handler = nullptr,
-                            void* user = nullptr);
+    explicit tcLiveSettings(uint16_t slot_count = SLOT_COUNT, tfParamNotify handler = nullptr, void* user = nullptr);
     tcLiveSettings(const tcLiveSettings&) = delete;
     tcLiveSettings& operator=(const tcLiveSettings&) = delete;
 

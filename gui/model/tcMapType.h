@@ -61,10 +61,9 @@ class MAP_FLOAT final : public MAP_TYPE {
 public:
     // Table mode when `table` is given (`size_or_steps` = table size),
     // linear mode otherwise (`size_or_steps` = number of steps).
-    MAP_FLOAT(uint16_t id, float def, float min, float max, const tsValueText* table,
-              uint32_t size_or_steps, const char* name);
-    MAP_FLOAT(uint16_t id, float def, float min, float max, const tsValueTable& table,
-              const char* name)
+    MAP_FLOAT(uint16_t id, float def, float min, float max, const tsValueText* table, uint32_t size_or_steps,
+              const char* name);
+    MAP_FLOAT(uint16_t id, float def, float min, float max, const tsValueTable& table, const char* name)
         : MAP_FLOAT(id, def, min, max, table.entries, table.size, name) {}
     // Logarithmic mode with `log_steps` steps; max equal to min becomes 1.0.
     MAP_FLOAT(uint16_t id, float def, float min, float max, uint32_t log_steps, const char* name);
@@ -118,10 +117,8 @@ private:
 class MAP_INT final : public MAP_TYPE {
 public:
     MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const char* name);
-    MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsChoiceList& choices,
-            const char* name);
-    MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsValueTable& table,
-            const char* name);
+    MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsChoiceList& choices, const char* name);
+    MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsValueTable& table, const char* name);
 
     uint8_t kind() const override { return PARAM_INT; }
     bool set_raw(uint32_t value) override;

@@ -8,43 +8,35 @@ constexpr uint8_t FIO = PARAM_FOLLOW_IO;
 constexpr uint8_t SEC = PARAM_SECRET;
 
 // Row builders, all (id, id name, name, min, max, default, display, flags).
-constexpr tsParamDef B(uint16_t id, const char* idn, const char* name, uint8_t def, uint8_t flags)
-{
+constexpr tsParamDef B(uint16_t id, const char* idn, const char* name, uint8_t def, uint8_t flags) {
     return {id, PARAM_BOOL, flags, idn, name, def, 0, 0, 0, 0, 0, 0, VT_NONE, CL_NONE, 0, 0, nullptr};
 }
-constexpr tsParamDef I(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max,
-                       uint32_t def, uint8_t flags)
-{
+constexpr tsParamDef I(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max, uint32_t def,
+                       uint8_t flags) {
     return {id, PARAM_INT, flags, idn, name, 0, def, min, max, 0, 0, 0, VT_NONE, CL_NONE, 0, 0, nullptr};
 }
-constexpr tsParamDef IC(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max,
-                        uint32_t def, teChoiceList choices, uint8_t flags)
-{
+constexpr tsParamDef IC(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max, uint32_t def,
+                        teChoiceList choices, uint8_t flags) {
     return {id, PARAM_INT, flags, idn, name, 0, def, min, max, 0, 0, 0, VT_NONE, choices, 0, 0, nullptr};
 }
-constexpr tsParamDef IT(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max,
-                        uint32_t def, teValueTable table, uint8_t flags)
-{
+constexpr tsParamDef IT(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max, uint32_t def,
+                        teValueTable table, uint8_t flags) {
     return {id, PARAM_INT, flags, idn, name, 0, def, min, max, 0, 0, 0, table, CL_NONE, 0, 0, nullptr};
 }
-constexpr tsParamDef IF(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max,
-                        uint32_t def, const char* format, uint8_t flags)
-{
+constexpr tsParamDef IF(uint16_t id, const char* idn, const char* name, uint32_t min, uint32_t max, uint32_t def,
+                        const char* format, uint8_t flags) {
     return {id, PARAM_INT, flags, idn, name, 0, def, min, max, 0, 0, 0, VT_NONE, CL_NONE, 0, 0, format};
 }
-constexpr tsParamDef FT(uint16_t id, const char* idn, const char* name, float min, float max,
-                        float def, teValueTable table, uint8_t flags)
-{
+constexpr tsParamDef FT(uint16_t id, const char* idn, const char* name, float min, float max, float def,
+                        teValueTable table, uint8_t flags) {
     return {id, PARAM_FLOAT, flags, idn, name, 0, 0, 0, 0, def, min, max, table, CL_NONE, 0, 0, nullptr};
 }
-constexpr tsParamDef FL(uint16_t id, const char* idn, const char* name, float min, float max,
-                        float def, float step, const char* format, uint8_t flags)
-{
+constexpr tsParamDef FL(uint16_t id, const char* idn, const char* name, float min, float max, float def, float step,
+                        const char* format, uint8_t flags) {
     return {id, PARAM_FLOAT, flags, idn, name, 0, 0, 0, 0, def, min, max, VT_NONE, CL_NONE, step, 0, format};
 }
-constexpr tsParamDef FG(uint16_t id, const char* idn, const char* name, float min, float max,
-                        float def, uint16_t log_steps, const char* format, uint8_t flags)
-{
+constexpr tsParamDef FG(uint16_t id, const char* idn, const char* name, float min, float max, float def,
+                        uint16_t log_steps, const char* format, uint8_t flags) {
     return {id, PARAM_FLOAT, flags, idn, name, 0, 0, 0, 0, def, min, max, VT_NONE, CL_NONE, 0, log_steps, format};
 }
 
@@ -260,22 +252,18 @@ constexpr tsParamDef global_rows[] = {
 };
 // clang-format on
 
-template <size_t N>
-constexpr tsParamDefs defs_of(const tsParamDef (&rows)[N])
-{
+template <size_t N> constexpr tsParamDefs defs_of(const tsParamDef (&rows)[N]) {
     return {rows, static_cast<uint16_t>(N)};
 }
 
-}  // namespace
+} // namespace
 
-const tsParamDefs& preset_defs()
-{
+const tsParamDefs& preset_defs() {
     static const tsParamDefs defs = defs_of(preset_rows);
     return defs;
 }
 
-const tsParamDefs& global_defs()
-{
+const tsParamDefs& global_defs() {
     static const tsParamDefs defs = defs_of(global_rows);
     return defs;
 }

@@ -12,8 +12,8 @@ enum : uint8_t { PARAM_FOLLOW_IO = 1, PARAM_SECRET = 2 };
 // Only the fields of the row's kind are meaningful.
 struct tsParamDef {
     uint16_t id;
-    uint8_t kind;   // PARAM_FLOAT / PARAM_INT / PARAM_BOOL
-    uint8_t flags;  // PARAM_FOLLOW_IO | PARAM_SECRET (preset scope only)
+    uint8_t kind;  // PARAM_FLOAT / PARAM_INT / PARAM_BOOL
+    uint8_t flags; // PARAM_FOLLOW_IO | PARAM_SECRET (preset scope only)
     const char* id_name;
     const char* name;
     uint8_t bool_default;
@@ -37,5 +37,5 @@ struct tsParamDefs {
     uint16_t count;
 };
 
-const tsParamDefs& preset_defs();  // 186 rows
-const tsParamDefs& global_defs();  // 18 rows
+const tsParamDefs& preset_defs(); // 186 rows
+const tsParamDefs& global_defs(); // 18 rows

@@ -15,7 +15,6 @@
 #include "model/tcSettingsDirty.h"
 #include "model/tsParamEntry.h"
 
-
 // Marks a change sets.
 enum : int { MARK_MAP = 1, MARK_GUI = 2 };
 // Preset scope: sources 2 and 4 mark map and gui, 3 gui only, others none.
@@ -30,8 +29,7 @@ using tfIdCallback = std::function<void(uint16_t id)>;
 // (every id when `dirty` is null) clears the mark, then reads the value.
 // Full batches of `batch_max` entries are sent at once, the rest at the end;
 // an empty batch is never sent. Returns the number of entries sent.
-size_t drain_map(const tcParamSet& set, tcSettingsDirty* dirty, size_t batch_max,
-                 const tfEntrySender& send);
+size_t drain_map(const tcParamSet& set, tcSettingsDirty* dirty, size_t batch_max, const tfEntrySender& send);
 // Walks the ids of `set` in ascending order; for each id marked in `dirty`
 // clears the mark and calls `refresh(id)`. Returns the number of ids.
 size_t drain_gui(const tcParamSet& set, tcSettingsDirty& dirty, const tfIdCallback& refresh);
@@ -66,8 +64,7 @@ public:
     // Sends the map-marked values of live slot `slot` in batches of at most
     // 148 entries; `send(slot, entries, count)`. Nothing without a dirty
     // entry for the slot.
-    size_t drain_map_settings(uint16_t slot,
-                              const std::function<void(uint16_t, const tsParamEntry*, size_t)>& send);
+    size_t drain_map_settings(uint16_t slot, const std::function<void(uint16_t, const tsParamEntry*, size_t)>& send);
     // Tells `refresh` each gui-marked id of slot `slot` (walking the
     // current slot's set).
     size_t drain_gui_settings(uint16_t slot, const tfIdCallback& refresh);

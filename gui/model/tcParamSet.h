@@ -18,10 +18,10 @@
 
 // Change sources passed with every write and to every notification.
 enum : int {
-    SOURCE_FETCH = 0,      // a preset being taken from the processor
-    SOURCE_GUI = 2,        // an edit by the user
-    SOURCE_PROCESSOR = 3,  // a change reported by the processor
-    SOURCE_PRESET = 4,     // values loaded from a preset file or package
+    SOURCE_FETCH = 0,     // a preset being taken from the processor
+    SOURCE_GUI = 2,       // an edit by the user
+    SOURCE_PROCESSOR = 3, // a change reported by the processor
+    SOURCE_PRESET = 4,    // values loaded from a preset file or package
 };
 
 // Ends every id enumeration.
@@ -48,14 +48,14 @@ public:
 
     // --- lookups (definitions are fixed; no lock needed)
     const tsParamDef* definition(uint16_t id) const;
-    uint8_t kind(uint16_t id) const;  // PARAM_FLOAT/INT/BOOL or PARAM_NONE
+    uint8_t kind(uint16_t id) const; // PARAM_FLOAT/INT/BOOL or PARAM_NONE
     uint16_t count() const;
-    uint16_t first_id() const;            // PARAM_ID_END when empty
-    uint16_t next_id(uint16_t id) const;  // smallest id above `id`, or PARAM_ID_END
+    uint16_t first_id() const;           // PARAM_ID_END when empty
+    uint16_t next_id(uint16_t id) const; // smallest id above `id`, or PARAM_ID_END
     void list_ids(std::vector<uint16_t>& out) const;
-    const char* name(uint16_t id) const;     // "???" when absent
-    const char* id_name(uint16_t id) const;  // "" when absent
-    uint16_t id_of_name(const char* text) const;  // 0 when absent
+    const char* name(uint16_t id) const;         // "???" when absent
+    const char* id_name(uint16_t id) const;      // "" when absent
+    uint16_t id_of_name(const char* text) const; // 0 when absent
     void name_c(uint16_t id, char* buffer, size_t size) const;
     bool follow_io(uint16_t id) const;
     bool is_secret(uint16_t id) const;
@@ -81,9 +81,9 @@ public:
     // A write to an id of another kind does nothing (set_int also serves
     // bools).
     bool set_raw(uint16_t id, uint32_t raw, int source);
-    uint32_t get_raw(uint16_t id) const;  // 0 when absent
-    uint32_t min_raw(uint16_t id) const;  // 0 for bools and absent ids
-    uint32_t max_raw(uint16_t id) const;  // 1 for bools, 255 when absent
+    uint32_t get_raw(uint16_t id) const; // 0 when absent
+    uint32_t min_raw(uint16_t id) const; // 0 for bools and absent ids
+    uint32_t max_raw(uint16_t id) const; // 1 for bools, 255 when absent
     bool set_float(uint16_t id, float value, int source);
     float get_float(uint16_t id) const;
     float default_float(uint16_t id) const;
@@ -108,8 +108,7 @@ public:
     uint16_t slot() const { return slot_; }
 
 protected:
-    tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, void* user,
-               uint16_t slot);
+    tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, void* user, uint16_t slot);
 
     // Copies every value of `other` (same scope) without notifying.
     void copy_values_from(const tcParamSet& other);

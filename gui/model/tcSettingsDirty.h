@@ -21,16 +21,16 @@ public:
     // Rebuilds the id list of the scope.
     virtual void register_ids() = 0;
 
-    void mark(uint16_t id);           // ignored for an unregistered id
+    void mark(uint16_t id); // ignored for an unregistered id
     void clear(uint16_t id);
-    bool is_dirty(uint16_t id) const;  // false for an unregistered id
+    bool is_dirty(uint16_t id) const; // false for an unregistered id
     // Clears the mark and tells whether it was set (one locked step).
     bool take(uint16_t id);
     // Appends a clear bit for `id` (a registered id is remapped to it).
     void add(uint16_t id);
-    void reset();  // removes all bits and ids
+    void reset(); // removes all bits and ids
 
-    std::vector<uint16_t> ids() const;  // registration order
+    std::vector<uint16_t> ids() const; // registration order
     size_t dirty_count() const;
 
 protected:

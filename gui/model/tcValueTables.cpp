@@ -8,15 +8,12 @@ namespace {
 constexpr int TEXT_CAP = 12;
 
 // Storage of a generated table: values and texts side by side.
-template <uint32_t N>
-struct tcBuiltTable {
+template <uint32_t N> struct tcBuiltTable {
     tsValueText entries[N];
     char texts[N][TEXT_CAP];
     tsValueTable view{entries, N};
 
-    template <typename Fill>
-    explicit tcBuiltTable(Fill fill)
-    {
+    template <typename Fill> explicit tcBuiltTable(Fill fill) {
         for (uint32_t i = 0; i < N; ++i) {
             entries[i].value = fill(i, texts[i]);
             entries[i].text = texts[i];
@@ -25,8 +22,7 @@ struct tcBuiltTable {
 };
 
 // Sign character, magnitude in four characters, " dB": "- 9.5 dB".
-float db_entry(uint32_t i, char* text)
-{
+float db_entry(uint32_t i, char* text) {
     const int halves = i <= 20 ? (-160 + 2 * static_cast<int>(i)) : (-120 + static_cast<int>(i - 20));
     const double db = halves / 2.0;
     const char sign = halves < 0 ? '-' : (halves > 0 ? '+' : ' ');
@@ -35,21 +31,19 @@ float db_entry(uint32_t i, char* text)
 }
 
 // Below 1000 ms "%5.1f mS", from 1000 ms seconds "%5.3f S ".
-float time_entry(uint32_t i, char* text)
-{
+float time_entry(uint32_t i, char* text) {
     struct tsStep {
         uint32_t first;
         int start_tenths;
         int step_tenths;
     };
     static const tsStep steps[] = {
-        {0, 0, 1},        {50, 50, 2},        {75, 100, 10},      {115, 500, 20},
-        {140, 1000, 100}, {180, 5000, 200},   {205, 10000, 1000}, {245, 50000, 2000},
+        {0, 0, 1},        {50, 50, 2},      {75, 100, 10},      {115, 500, 20},
+        {140, 1000, 100}, {180, 5000, 200}, {205, 10000, 1000}, {245, 50000, 2000},
     };
     const tsStep* s = &steps[0];
     for (const tsStep& c : steps)
-        if (i >= c.first)
-            s = &c;
+        if (i >= c.first) s = &c;
     const int tenths = s->start_tenths + s->step_tenths * static_cast<int>(i - s->first);
     const double ms = tenths / 10.0;
     if (tenths < 10000)
@@ -63,22 +57,16 @@ float time_entry(uint32_t i, char* text)
 // The plain ladder lies below those anchors near them (15.6 Hz at 1, 19.7 Hz
 // at 9), so indexes 1..31 are spread geometrically between the anchors to
 // keep the table ascending; from 32 on the ladder is used as is.
-double freq_value(uint32_t i)
-{
+double freq_value(uint32_t i) {
     auto ladder = [](double k) { return 1000.0 * std::pow(2.0, (k - 145.0) / 24.0); };
-    if (i <= 8)
-        return 16.0 * std::pow(20.0 / 16.0, i / 8.0);
-    if (i < 32)
-        return 20.0 * std::pow(ladder(32) / 20.0, (i - 8) / 24.0);
-    if (i == 145)
-        return 1000.0;
-    if (i == 249)
-        return 20000.0;
+    if (i <= 8) return 16.0 * std::pow(20.0 / 16.0, i / 8.0);
+    if (i < 32) return 20.0 * std::pow(ladder(32) / 20.0, (i - 8) / 24.0);
+    if (i == 145) return 1000.0;
+    if (i == 249) return 20000.0;
     return ladder(i);
 }
 
-float freq_entry(uint32_t i, char* text)
-{
+float freq_entry(uint32_t i, char* text) {
     const float hz = static_cast<float>(freq_value(i));
     if (hz < 100.0f)
         std::snprintf(text, TEXT_CAP, "%5.1f Hz", hz);
@@ -98,18 +86,14 @@ struct tsLadder {
     int step;
 };
 
-template <size_t N>
-int ladder_hundredths(const tsLadder (&ladder)[N], uint32_t i)
-{
+template <size_t N> int ladder_hundredths(const tsLadder (&ladder)[N], uint32_t i) {
     const tsLadder* s = &ladder[0];
     for (const tsLadder& c : ladder)
-        if (i >= c.first)
-            s = &c;
+        if (i >= c.first) s = &c;
     return s->start + s->step * static_cast<int>(i - s->first);
 }
 
-float octave_entry(uint32_t i, char* text)
-{
+float octave_entry(uint32_t i, char* text) {
     static const tsLadder ladder[] = {{0, 10, 1}, {40, 50, 2}, {50, 70, 3}, {53, 80, 5}};
     const double oct = ladder_hundredths(ladder, i) / 100.0;
     std::snprintf(text, TEXT_CAP, "%4.2f oct", oct);
@@ -118,10 +102,9 @@ float octave_entry(uint32_t i, char* text)
 
 // 1.00 .. 20.0 with steps 0.02, 0.04, 0.05, 0.1, 0.25, 0.5; 2, 4 and 6 are
 // entries of their own.
-float ratio_entry(uint32_t i, char* text)
-{
-    static const tsLadder ladder[] = {{0, 100, 2},    {50, 200, 4},    {75, 300, 5},
-                                      {95, 400, 10},  {115, 600, 25},  {131, 1000, 50}};
+float ratio_entry(uint32_t i, char* text) {
+    static const tsLadder ladder[] = {{0, 100, 2},   {50, 200, 4},   {75, 300, 5},
+                                      {95, 400, 10}, {115, 600, 25}, {131, 1000, 50}};
     if (i >= RATIO_TABLE_USED) {
         std::snprintf(text, TEXT_CAP, "????????");
         return 100.0f;
@@ -135,20 +118,17 @@ float ratio_entry(uint32_t i, char* text)
 }
 
 // Eight-entry frequency tables: "%4.0f  Hz".
-template <int START, int STEP>
-float hz8_entry(uint32_t i, char* text)
-{
+template <int START, int STEP> float hz8_entry(uint32_t i, char* text) {
     const int hz = START + STEP * static_cast<int>(i);
     std::snprintf(text, TEXT_CAP, "%4d  Hz", hz);
     return static_cast<float>(hz);
 }
 
 const tsValueText test_freq_entries[] = {
-    {50, "  50  Hz"},    {100, " 100  Hz"},   {150, " 150  Hz"},   {300, " 300  Hz"},
-    {400, " 400  Hz"},   {600, " 600  Hz"},   {800, " 800  Hz"},   {1000, " 1.0 kHz"},
-    {2000, " 2.0 kHz"},  {3000, " 3.0 kHz"},  {4000, " 4.0 kHz"},  {6000, " 6.0 kHz"},
-    {7800, "7.8k dev"},  {8000, " 8.0 kHz"},  {10000, "10.0 kHz"}, {15000, "15.0 kHz"},
-    {20000, "20.0 kHz"}, {31200, "Bessel  "}, {40000, "40.0 kHz"}, {60000, "60.0 kHz"},
+    {50, "  50  Hz"},    {100, " 100  Hz"},   {150, " 150  Hz"},   {300, " 300  Hz"},   {400, " 400  Hz"},
+    {600, " 600  Hz"},   {800, " 800  Hz"},   {1000, " 1.0 kHz"},  {2000, " 2.0 kHz"},  {3000, " 3.0 kHz"},
+    {4000, " 4.0 kHz"},  {6000, " 6.0 kHz"},  {7800, "7.8k dev"},  {8000, " 8.0 kHz"},  {10000, "10.0 kHz"},
+    {15000, "15.0 kHz"}, {20000, "20.0 kHz"}, {31200, "Bessel  "}, {40000, "40.0 kHz"}, {60000, "60.0 kHz"},
     {80000, "80.0 kHz"},
 };
 
@@ -159,24 +139,21 @@ const char* const output_rate_texts[] = {"44.1 kHz  ", "48 kHz  "};
 const char* const freeze_mode_texts[] = {"Ooze", "Gate"};
 const char* const mplex_texts[] = {"Stereo  ", "Mono    "};
 const char* const mpx_proc_texts[] = {"None", "Look Ahead", "Hard Clip", "Soft Clip"};
-const char* const stereo_width_texts[] = {
-    " Off", "100%", " 95%", " 90%", " 85%", " 80%", " 75%", " 70%", " 65%", " 60%", " 55%",
-    " 50%", " 45%", " 40%", " 35%", " 30%", " 25%", " 20%", " 15%", " 10%", " Off"};
+const char* const stereo_width_texts[] = {" Off", "100%", " 95%", " 90%", " 85%", " 80%", " 75%",
+                                          " 70%", " 65%", " 60%", " 55%", " 50%", " 45%", " 40%",
+                                          " 35%", " 30%", " 25%", " 20%", " 15%", " 10%", " Off"};
 const char* const emphasis_texts[] = {"de 75uS ", "de 50uS ", "Flat    ", "pre 50uS", "pre 75uS"};
 const char* const fm_digital_texts[] = {"AES3", "baseband192"};
 const char* const hdpn_src_texts[] = {"Input   ", "Ana Inp ", "Dig Inp ", "FM Out  "};
 const char* const bool_texts[] = {"Out", "In"};
 
-template <size_t N>
-constexpr tsChoiceList list_of(const char* const (&texts)[N])
-{
+template <size_t N> constexpr tsChoiceList list_of(const char* const (&texts)[N]) {
     return {texts, static_cast<uint32_t>(N)};
 }
 
-}  // namespace
+} // namespace
 
-const tsValueTable& value_table(teValueTable which)
-{
+const tsValueTable& value_table(teValueTable which) {
     static const tcBuiltTable<256> db(db_entry);
     static const tcBuiltTable<256> time(time_entry);
     static const tcBuiltTable<256> freq(freq_entry);
@@ -205,8 +182,7 @@ const tsValueTable& value_table(teValueTable which)
     }
 }
 
-const tsChoiceList& choice_list(teChoiceList which)
-{
+const tsChoiceList& choice_list(teChoiceList which) {
     static const tsChoiceList lists[CL_COUNT] = {
         {nullptr, 0},
         list_of(knee_texts),

@@ -27,17 +27,17 @@ struct tsChoiceList {
 
 enum teValueTable : uint8_t {
     VT_NONE = 0,
-    VT_DB,         // 256: -80..-60 dB in 1 dB, then to +57.5 dB in 0.5 dB
-    VT_TIME,       // 256: 0.0 ms .. 7 s
-    VT_FREQ,       // 256: 16 Hz .. 23972.9 Hz in about 1/24 octave
-    VT_OCTAVE,     // 128: 0.10 .. 4.50 octaves
-    VT_RATIO,      // 256: 152 ratios 1.00 .. 20.0, then filler entries
-    VT_HPF,        // 8: 20 .. 90 Hz
-    VT_XOVER1,     // 8: 50 .. 190 Hz
-    VT_XOVER2,     // 8: 220 .. 780 Hz
-    VT_XOVER3,     // 8: 800 .. 3600 Hz
-    VT_XOVER4,     // 8: 2500 .. 9500 Hz
-    VT_TEST_FREQ,  // 21 test-tone frequencies, indexed by an int value
+    VT_DB,        // 256: -80..-60 dB in 1 dB, then to +57.5 dB in 0.5 dB
+    VT_TIME,      // 256: 0.0 ms .. 7 s
+    VT_FREQ,      // 256: 16 Hz .. 23972.9 Hz in about 1/24 octave
+    VT_OCTAVE,    // 128: 0.10 .. 4.50 octaves
+    VT_RATIO,     // 256: 152 ratios 1.00 .. 20.0, then filler entries
+    VT_HPF,       // 8: 20 .. 90 Hz
+    VT_XOVER1,    // 8: 50 .. 190 Hz
+    VT_XOVER2,    // 8: 220 .. 780 Hz
+    VT_XOVER3,    // 8: 800 .. 3600 Hz
+    VT_XOVER4,    // 8: 2500 .. 9500 Hz
+    VT_TEST_FREQ, // 21 test-tone frequencies, indexed by an int value
     VT_COUNT
 };
 
@@ -54,7 +54,7 @@ enum teChoiceList : uint8_t {
     CL_EMPHASIS,
     CL_FM_DIGITAL,
     CL_HDPN_SRC,
-    CL_BOOL,  // "Out", "In"
+    CL_BOOL, // "Out", "In"
     CL_COUNT
 };
 

@@ -27,8 +27,6 @@ struct tsParamEntry {
         std::memcpy(&f, &bits, sizeof(f));
         return f;
     }
-    bool operator==(const tsParamEntry& o) const {
-        return id == o.id && kind == o.kind && bits == o.bits;
-    }
+    bool operator==(const tsParamEntry& o) const { return id == o.id && kind == o.kind && bits == o.bits; }
     bool operator!=(const tsParamEntry& o) const { return !(*this == o); }
 };

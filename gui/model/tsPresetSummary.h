@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <string>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "tsPresetSummary is a little-endian image");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "tsPresetSummary is a little-endian image");
 
 // Map version (origin of a preset) values with a fixed meaning.
 enum : uint16_t {
     MAP_VERSION_LEGACY = 0,
-    MAP_VERSION_LITE_MAX = 4095,  // 1..4095: a GUI Lite map version
+    MAP_VERSION_LITE_MAX = 4095, // 1..4095: a GUI Lite map version
     MAP_VERSION_TWEEKED = 0xFFFE,
     MAP_VERSION_FACTORY = 0xFFFF,
 };
@@ -27,25 +26,25 @@ struct tsPresetSummary {
     static constexpr size_t NAME_LEN = 40;
     static constexpr size_t BLOCK_LEN = 40;
 
-    char name[NAME_LEN];        // zero-padded; a 40-character name has no terminator
-    uint8_t in_use;             // 1 when the record describes a preset
-    uint8_t locked;             // PRESET_UNLOCKED / PRESET_LOCKED / PRESET_FACTORY_LOCKED
-    uint8_t reserved_a[2];      // zero
-    uint32_t main_crc;          // checksum_main of the preset's values
-    uint32_t follow_crc;        // checksum_follow
-    uint32_t secret_crc;        // checksum_secret
-    uint32_t reserved_word;     // carried, copied and compared, never interpreted
-    uint16_t main_count;        // rows in main_crc
-    uint16_t follow_count;      // rows in follow_crc
-    uint16_t secret_count;      // rows in secret_crc
-    uint16_t reserved_half;     // carried, copied and compared, never interpreted
-    uint32_t file_word_a;       // read from binary preset files; written as 0
+    char name[NAME_LEN];    // zero-padded; a 40-character name has no terminator
+    uint8_t in_use;         // 1 when the record describes a preset
+    uint8_t locked;         // PRESET_UNLOCKED / PRESET_LOCKED / PRESET_FACTORY_LOCKED
+    uint8_t reserved_a[2];  // zero
+    uint32_t main_crc;      // checksum_main of the preset's values
+    uint32_t follow_crc;    // checksum_follow
+    uint32_t secret_crc;    // checksum_secret
+    uint32_t reserved_word; // carried, copied and compared, never interpreted
+    uint16_t main_count;    // rows in main_crc
+    uint16_t follow_count;  // rows in follow_crc
+    uint16_t secret_count;  // rows in secret_crc
+    uint16_t reserved_half; // carried, copied and compared, never interpreted
+    uint32_t file_word_a;   // read from binary preset files; written as 0
     uint32_t file_word_b;
-    uint8_t extra1[BLOCK_LEN];  // opaque, carried through files unchanged
+    uint8_t extra1[BLOCK_LEN]; // opaque, carried through files unchanged
     uint8_t extra2[BLOCK_LEN];
-    uint8_t reserved_b[4];      // zero
-    uint16_t map_version;       // origin, see map_version_text()
-    uint8_t reserved_c[38];     // zero
+    uint8_t reserved_b[4];  // zero
+    uint16_t map_version;   // origin, see map_version_text()
+    uint8_t reserved_c[38]; // zero
 
     // All zero: an empty preset slot.
     void clear();

@@ -42,15 +42,13 @@ void strip_line_end(std::string& s) {
     s.swap(out);
 }
 
-int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& kinds,
-                  tsPresetFileImage& out, std::string* why) {
+int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& kinds, tsPresetFileImage& out,
+                  std::string* why) {
     const size_t fields = sg ? PRESET_BODY_FIELDS_SG : PRESET_BODY_FIELDS_SG - 2;
     if (size < fields)
-        return fail(why, PRESET_FILE_DAMAGED,
-                    "The preset file is truncated: its header fields are incomplete.");
+        return fail(why, PRESET_FILE_DAMAGED, "The preset file is truncated: its header fields are incomplete.");
     if ((size - fields) % PRESET_RECORD_BYTES != 0)
-        return fail(why, PRESET_FILE_DAMAGED,
-                    "The preset file is truncated: its last value is incomplete.");
+        return fail(why, PRESET_FILE_DAMAGED, "The preset file is truncated: its last value is incomplete.");
 
     std::vector<uint8_t> plain(body, body + size);
     tcRc4 rc4(PRESET_FILE_KEY, sizeof PRESET_FILE_KEY);
@@ -78,8 +76,7 @@ int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& k
         out.values.push_back(e);
         ++known;
     }
-    if (known == 0)
-        return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
+    if (known == 0) return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
     return PRESET_FILE_OK;
 }
 
@@ -90,8 +87,7 @@ bool parse_long(const std::string& text, long long& v) {
     errno = 0;
     v = std::strtoll(s, &end, 10);
     if (end == s || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
+    while (*end == ' ' || *end == '\t') ++end;
     return *end == '\0';
 }
 
@@ -100,8 +96,7 @@ bool parse_float(const std::string& text, float& v) {
     char* end = nullptr;
     const double d = std::strtod(s, &end);
     if (end == s) return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
+    while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0') return false;
     v = static_cast<float>(d);
     return true;
@@ -151,29 +146,26 @@ int decode_text(const uint8_t* data, size_t size, size_t first_line_end, const t
         out.values.push_back(e);
         ++known;
     }
-    if (known == 0)
-        return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
+    if (known == 0) return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
     return PRESET_FILE_OK;
 }
 
 } // namespace
 
-int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kinds,
-                        tsPresetFileImage& out, std::string* why) {
+int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kinds, tsPresetFileImage& out,
+                        std::string* why) {
     out = tsPresetFileImage();
     if (!data) size = 0;
     // The header line: at most 1023 characters before its line feed.
     const size_t scan = size < HEADER_LINE_MAX + 1 ? size : HEADER_LINE_MAX + 1;
     const uint8_t* nl = scan ? static_cast<const uint8_t*>(std::memchr(data, '\n', scan)) : nullptr;
-    const size_t line_len =
-        nl ? static_cast<size_t>(nl - data) : (scan > HEADER_LINE_MAX ? HEADER_LINE_MAX : scan);
+    const size_t line_len = nl ? static_cast<size_t>(nl - data) : (scan > HEADER_LINE_MAX ? HEADER_LINE_MAX : scan);
     std::string line(reinterpret_cast<const char*>(data), line_len);
     const size_t body_at = nl ? line_len + 1 : line_len;
     strip_line_end(line);
 
     const size_t colon = line.find(':');
-    if (colon == std::string::npos)
-        return fail(why, PRESET_FILE_NOT_PRESET, "The file is not a preset file.");
+    if (colon == std::string::npos) return fail(why, PRESET_FILE_NOT_PRESET, "The file is not a preset file.");
     const std::string tag = line.substr(0, colon);
     const bool sg = tag == PRESET_TAG_SG;
     const bool binary = tag == PRESET_TAG_BINARY;
@@ -204,20 +196,15 @@ size_t apply_preset_values(const tsPresetFileImage& image, tcSettings& set) {
     size_t n = 0;
     for (const tsParamEntry& e : image.values) {
         switch (set.kind(e.id)) {
-        case PARAM_FLOAT:
-            set.set_float(e.id, bits_float(e.bits), SOURCE_PRESET);
-            break;
+        case PARAM_FLOAT: set.set_float(e.id, bits_float(e.bits), SOURCE_PRESET); break;
         case PARAM_INT: {
             // The file holds a signed value; the descriptors compare unsigned.
             const int32_t v = static_cast<int32_t>(e.bits);
             set.set_int(e.id, e.kind == PARAM_INT && v < 0 ? 0u : e.bits, SOURCE_PRESET);
             break;
         }
-        case PARAM_BOOL:
-            set.set_bool(e.id, e.bits != 0, SOURCE_PRESET);
-            break;
-        default:
-            continue;
+        case PARAM_BOOL: set.set_bool(e.id, e.bits != 0, SOURCE_PRESET); break;
+        default: continue;
         }
         ++n;
     }
@@ -255,8 +242,7 @@ int read_file_bytes(const std::string& path, std::vector<uint8_t>& out, std::str
 
 namespace {
 
-int decode_file(const std::string& path, const tcParamSet& kinds, tsPresetFileImage& image,
-                std::string* why) {
+int decode_file(const std::string& path, const tcParamSet& kinds, tsPresetFileImage& image, std::string* why) {
     std::vector<uint8_t> bytes;
     const int rc = read_file_bytes(path, bytes, why);
     if (rc != PRESET_FILE_OK) return rc;
@@ -282,8 +268,7 @@ int read_summary(const std::string& path, tsPresetSummary& summary, std::string*
     return rc;
 }
 
-int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set,
-                std::string* why) {
+int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set, std::string* why) {
     tsPresetFileImage image;
     const int rc = decode_file(path, set, image, why);
     if (rc != PRESET_FILE_OK) return rc;
@@ -292,8 +277,7 @@ int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& s
     return PRESET_FILE_OK;
 }
 
-int load_preset_file(const std::string& path, tsPresetSummary& summary, tcSettings& set,
-                     std::string* why) {
+int load_preset_file(const std::string& path, tsPresetSummary& summary, tcSettings& set, std::string* why) {
     summary.clear();
     tsPresetFileImage image;
     const int rc = decode_file(path, set, image, why);
@@ -305,8 +289,8 @@ int load_preset_file(const std::string& path, tsPresetSummary& summary, tcSettin
     return PRESET_FILE_OK;
 }
 
-std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcSettings& set,
-                                       uint32_t created, uint16_t map_version) {
+std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcSettings& set, uint32_t created,
+                                       uint16_t map_version) {
     // A line break or a colon in the name would end the header early and
     // make the file unreadable; they cannot come from a checked name.
     std::string name = summary.name_text();
@@ -325,17 +309,10 @@ std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcS
     for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id)) {
         uint32_t bits = 0;
         switch (set.kind(id)) {
-        case PARAM_FLOAT:
-            bits = float_bits(set.get_float(id));
-            break;
-        case PARAM_INT:
-            bits = set.get_int(id);
-            break;
-        case PARAM_BOOL:
-            bits = set.get_bool(id) ? 1u : 0u;
-            break;
-        default:
-            continue;
+        case PARAM_FLOAT: bits = float_bits(set.get_float(id)); break;
+        case PARAM_INT: bits = set.get_int(id); break;
+        case PARAM_BOOL: bits = set.get_bool(id) ? 1u : 0u; break;
+        default: continue;
         }
         uint8_t rec[PRESET_RECORD_BYTES];
         le_put16(rec, id);
@@ -350,20 +327,19 @@ std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcS
     return out;
 }
 
-int write_preset_file(const std::string& path, const tsPresetSummary& summary,
-                      const tcSettings& set, std::string* why) {
-    const std::vector<uint8_t> bytes = preset_file_bytes(
-        summary, set, static_cast<uint32_t>(std::time(nullptr)), summary.map_version);
+int write_preset_file(const std::string& path, const tsPresetSummary& summary, const tcSettings& set,
+                      std::string* why) {
+    const std::vector<uint8_t> bytes =
+        preset_file_bytes(summary, set, static_cast<uint32_t>(std::time(nullptr)), summary.map_version);
     if (atomic_write_file(path, bytes.data(), bytes.size()) != 0)
         return fail(why, PRESET_FILE_WRITE_FAILED,
                     std::string("The preset file could not be written: ") + std::strerror(errno));
     return PRESET_FILE_OK;
 }
 
-int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary,
-                        const tcSettings& set) {
-    const std::vector<uint8_t> bytes = preset_file_bytes(
-        summary, set, static_cast<uint32_t>(std::time(nullptr)), MAP_VERSION_FACTORY);
+int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary, const tcSettings& set) {
+    const std::vector<uint8_t> bytes =
+        preset_file_bytes(summary, set, static_cast<uint32_t>(std::time(nullptr)), MAP_VERSION_FACTORY);
     out.insert(out.end(), bytes.begin(), bytes.end());
     return PRESET_FILE_OK;
 }

@@ -29,12 +29,7 @@ enum : int {
     PRESET_FILE_WRITE_FAILED = -3, // the file could not be written (the old one stays)
 };
 
-enum tePresetForm : int {
-    PRESET_FORM_NONE = 0,
-    PRESET_FORM_SG,
-    PRESET_FORM_BINARY,
-    PRESET_FORM_TEXT
-};
+enum tePresetForm : int { PRESET_FORM_NONE = 0, PRESET_FORM_SG, PRESET_FORM_BINARY, PRESET_FORM_TEXT };
 
 extern const char* const PRESET_FILE_EXT;   // ".zp90"
 extern const char* const PRESET_TAG_SG;     // "KESTRAVINE ZP90 SG PRESET"
@@ -61,8 +56,8 @@ struct tsPresetFileImage {
 // Decodes a whole file image. PRESET_FILE_OK, PRESET_FILE_NOT_PRESET or
 // PRESET_FILE_DAMAGED (with the reason in `why` when given). Reads nothing
 // outside [data, data + size).
-int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kinds,
-                        tsPresetFileImage& out, std::string* why = nullptr);
+int decode_preset_bytes(const uint8_t* data, size_t size, const tcParamSet& kinds, tsPresetFileImage& out,
+                        std::string* why = nullptr);
 
 // Writes every value of `image` into `set` with source 4: floats by real
 // value, ints clamped (a negative int reads as the minimum), bools by
@@ -78,30 +73,26 @@ void stamp_checksums(const tcSettings& set, tsPresetSummary& summary);
 int read_summary(const std::string& path, tsPresetSummary& summary, std::string* why = nullptr);
 // Applies the file's values to `set` (source 4) and stamps the summary's
 // checksums from the set. Nothing is applied unless the whole file decoded.
-int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set,
-                std::string* why = nullptr);
+int read_values(const std::string& path, tsPresetSummary& summary, tcSettings& set, std::string* why = nullptr);
 // Clears `summary`, reads summary fields and values; in use = 1 on success.
 // A missing or unreadable file is PRESET_FILE_UNREADABLE (the set untouched).
-int load_preset_file(const std::string& path, tsPresetSummary& summary, tcSettings& set,
-                     std::string* why = nullptr);
+int load_preset_file(const std::string& path, tsPresetSummary& summary, tcSettings& set, std::string* why = nullptr);
 
 // The SG form of a preset: header line with the summary's name, then the
 // body (creation time `created`, zero file words, complemented blocks,
 // `map_version`, one record per parameter in ascending id order).
-std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcSettings& set,
-                                       uint32_t created, uint16_t map_version);
+std::vector<uint8_t> preset_file_bytes(const tsPresetSummary& summary, const tcSettings& set, uint32_t created,
+                                       uint16_t map_version);
 // Writes the SG form with the summary's map version, replacing `path`
 // atomically. PRESET_FILE_OK or PRESET_FILE_WRITE_FAILED.
-int write_preset_file(const std::string& path, const tsPresetSummary& summary,
-                      const tcSettings& set, std::string* why = nullptr);
+int write_preset_file(const std::string& path, const tsPresetSummary& summary, const tcSettings& set,
+                      std::string* why = nullptr);
 // Appends the same bytes to `out` with the map version forced to 0xFFFF
 // (for preset packages).
-int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary,
-                        const tcSettings& set);
+int write_preset_stream(std::vector<uint8_t>& out, const tsPresetSummary& summary, const tcSettings& set);
 // Loads `path`, gives it the name `name` (at most 40 characters) and writes
 // it again in the SG form. The file is unchanged on any failure.
-int rename_preset_file(const std::string& path, const std::string& name,
-                       std::string* why = nullptr);
+int rename_preset_file(const std::string& path, const std::string& name, std::string* why = nullptr);
 
 // Reads a whole file of at most PRESET_FILE_MAX_BYTES. PRESET_FILE_OK,
 // UNREADABLE or DAMAGED (too large).

@@ -10,13 +10,10 @@ const char* const PRESET_INDEX_FILE = "ZP90_pset_idx.txt";
 
 namespace {
 
-std::string index_path(const std::string& folder) {
-    return folder + "/" + PRESET_INDEX_FILE;
-}
+std::string index_path(const std::string& folder) { return folder + "/" + PRESET_INDEX_FILE; }
 
 bool usable(const std::string& name) {
-    return !name.empty() && name.find_first_of("\r\n") == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name.find_first_of("\r\n") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -68,8 +65,7 @@ int index_remove(const std::string& folder, const std::string& name) {
     return write_index(folder, v);
 }
 
-int index_rename(const std::string& folder, const std::string& old_name,
-                 const std::string& new_name) {
+int index_rename(const std::string& folder, const std::string& old_name, const std::string& new_name) {
     if (!usable(new_name)) return -1;
     std::vector<std::string> v = read_index(folder);
     const auto it = std::find(v.begin(), v.end(), old_name);

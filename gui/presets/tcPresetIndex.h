@@ -17,7 +17,7 @@ int write_index(const std::string& folder, const std::vector<std::string>& entri
 
 // Each returns 0 when the index file was rewritten, 1 when there was
 // nothing to change, -1 on a write failure or an unusable name.
-int index_add(const std::string& folder, const std::string& name); // unless listed (case-sensitive)
+int index_add(const std::string& folder, const std::string& name);    // unless listed (case-sensitive)
 int index_remove(const std::string& folder, const std::string& name); // every equal entry
 int index_rename(const std::string& folder, const std::string& old_name,
                  const std::string& new_name); // the first

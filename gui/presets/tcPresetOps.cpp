@@ -22,9 +22,7 @@ tsPresetResult refused(const std::string& title, const std::string& text) {
 
 } // namespace
 
-tcApIface* tcPresetOps::iface() const {
-    return m_ctx.iface ? m_ctx.iface() : nullptr;
-}
+tcApIface* tcPresetOps::iface() const { return m_ctx.iface ? m_ctx.iface() : nullptr; }
 
 bool tcPresetOps::is_online() const {
     tcApIface* i = iface();
@@ -121,8 +119,7 @@ tsPresetResult tcPresetOps::take_from_processor(int number) {
     if (need_online(r, "Take preset")) return r;
     if (number < 0 || number >= 80) return refused("Take preset", "There is no such preset.");
     const bool follow = m_ctx.model->globals().get_bool(GLOBAL_ID_SYS_FOLLOW);
-    iface()->send_pset_take(m_ctx.model->live().current_slot(), static_cast<uint16_t>(number),
-                            follow ? 0 : 2);
+    iface()->send_pset_take(m_ctx.model->live().current_slot(), static_cast<uint16_t>(number), follow ? 0 : 2);
     return r;
 }
 
@@ -147,20 +144,17 @@ tsPresetResult tcPresetOps::copy_files(const std::vector<std::string>& paths) {
 tsPresetResult tcPresetOps::copy_presets(const std::vector<int>& numbers) {
     tsPresetResult r;
     if (need_online(r, "Preset Copy")) return r;
-    if (!m_ctx.clipboard || !m_ctx.grabber)
-        return refused("Error", "There is no preset clipboard.");
+    if (!m_ctx.clipboard || !m_ctx.grabber) return refused("Error", "There is no preset clipboard.");
     m_ctx.clipboard->clear();
     for (int n : numbers) {
         tsPresetSummary s{};
-        if (!m_ctx.summaries || m_ctx.summaries->get(static_cast<size_t>(n), s) != 0 || !s.in_use)
-            continue;
+        if (!m_ctx.summaries || m_ctx.summaries->get(static_cast<size_t>(n), s) != 0 || !s.in_use) continue;
         SETTINGS values;
         m_ctx.grabber->grab_preset(iface(), n, &values, *m_ctx.ui);
         if (!m_ctx.grabber->completed()) {
             r.code = -1;
             char text[96];
-            std::snprintf(text, sizeof text, "Preset %03d could not be fetched from the processor.",
-                          n + 1);
+            std::snprintf(text, sizeof text, "Preset %03d could not be fetched from the processor.", n + 1);
             r.messages.push_back({"Preset Copy", text});
             continue;
         }
@@ -226,11 +220,9 @@ tsPresetResult tcPresetOps::lock_each(const std::vector<int>& numbers, uint8_t s
             const std::string name = s.name_text();
             char text[128];
             if (state == PRESET_LOCKED)
-                std::snprintf(text, sizeof text, "Presets %d \"%s\" is factory locked.", n + 1,
-                              name.c_str());
+                std::snprintf(text, sizeof text, "Presets %d \"%s\" is factory locked.", n + 1, name.c_str());
             else
-                std::snprintf(text, sizeof text, "Preset %d \"%s\" is factory locked.", n + 1,
-                              name.c_str());
+                std::snprintf(text, sizeof text, "Preset %d \"%s\" is factory locked.", n + 1, name.c_str());
             r.messages.push_back({"Preset Lock Error", text});
             continue;
         }
@@ -239,9 +231,7 @@ tsPresetResult tcPresetOps::lock_each(const std::vector<int>& numbers, uint8_t s
     return r;
 }
 
-tsPresetResult tcPresetOps::lock_presets(const std::vector<int>& numbers) {
-    return lock_each(numbers, PRESET_LOCKED);
-}
+tsPresetResult tcPresetOps::lock_presets(const std::vector<int>& numbers) { return lock_each(numbers, PRESET_LOCKED); }
 
 tsPresetResult tcPresetOps::unlock_presets(const std::vector<int>& numbers) {
     return lock_each(numbers, PRESET_UNLOCKED);
@@ -255,8 +245,7 @@ tsPresetResult tcPresetOps::factory_lock_presets(const std::vector<int>& numbers
     }
     if (need_online(r, "Preset Lock")) return r;
     for (int n : numbers)
-        if (n >= 0 && n < 80)
-            iface()->send_pset_lock(static_cast<uint8_t>(n), PRESET_FACTORY_LOCKED);
+        if (n >= 0 && n < 80) iface()->send_pset_lock(static_cast<uint8_t>(n), PRESET_FACTORY_LOCKED);
     return r;
 }
 
@@ -265,8 +254,7 @@ tsPresetResult tcPresetOps::rename_preset(int number, const std::string& name) {
     if (need_online(r, "Rename Preset")) return r;
     if (number < 0 || number >= 80) return refused("Rename Preset", "There is no such preset.");
     std::string why;
-    if (!check_preset_name(name, why))
-        return refused("Rename Preset", "Illegal preset name\n" + why);
+    if (!check_preset_name(name, why)) return refused("Rename Preset", "Illegal preset name\n" + why);
     iface()->send_pset_rename(static_cast<uint8_t>(number), name.c_str());
     return r;
 }

@@ -45,7 +45,7 @@ struct tsPresetContext {
 };
 
 class tcPresetOps {
-  public:
+public:
     explicit tcPresetOps(const tsPresetContext& context) : m_ctx(context) {}
 
     // Stores the live preset as processor preset `number` under `name`
@@ -76,7 +76,7 @@ class tcPresetOps {
 
     const tsPresetContext& context() const { return m_ctx; }
 
-  private:
+private:
     tcApIface* iface() const;
     bool is_online() const;
     // True (and the online message added) when the action needs a link

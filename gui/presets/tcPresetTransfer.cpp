@@ -21,15 +21,11 @@ bool wait_done(const std::atomic<bool>& done, tcApIface& iface, tcPresetUi& ui, 
     return true;
 }
 
-bool valid_number(int number) {
-    return number >= 0 && number < 80;
-}
+bool valid_number(int number) { return number >= 0 && number < 80; }
 
 } // namespace
 
-void tcPresetUiPlain::pump() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void tcPresetUiPlain::pump() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 // ---- grabber ----------------------------------------------------------------
 
@@ -38,8 +34,7 @@ int tcPresetGrabber::waiting_preset() const {
     return n == PRESET_NONE ? -1 : n;
 }
 
-int tcPresetGrabber::grab_preset(tcApIface* iface, int number, tcSettings* settings,
-                                 tcPresetUi& ui) {
+int tcPresetGrabber::grab_preset(tcApIface* iface, int number, tcSettings* settings, tcPresetUi& ui) {
     m_completed = false;
     if (!valid_number(number)) return -1;
     os_print("tcPresetGrabber::grab_preset %d\n", number);

@@ -21,7 +21,7 @@ class tcApIface;
 // with Qt (events, wait cursor, message boxes, the progress dialog); the
 // command-line client and the tests with plain code.
 class tcPresetUi {
-  public:
+public:
     virtual ~tcPresetUi() = default;
     // Called over and over while a transfer waits: process pending events
     // (or sleep a little when there are none to process).
@@ -39,12 +39,12 @@ class tcPresetUi {
 // A tcPresetUi for code without an event loop: pump() sleeps a
 // millisecond, ask() answers `answer`.
 class tcPresetUiPlain : public tcPresetUi {
-  public:
+public:
     explicit tcPresetUiPlain(bool answer = true) : m_answer(answer) {}
     void pump() override;
     bool ask(const std::string&, const std::string&) override { return m_answer; }
 
-  private:
+private:
     bool m_answer;
 };
 
@@ -53,7 +53,7 @@ constexpr int PRESET_NONE = 255;
 
 // Fetches one processor preset (one at a time).
 class tcPresetGrabber : public tcApPresetFetch {
-  public:
+public:
     // Longest wait for the last block while the link stays up.
     static constexpr int DEFAULT_WAIT_MS = 15000;
 
@@ -73,7 +73,7 @@ class tcPresetGrabber : public tcApPresetFetch {
     SETTINGS* scratch() override { return &m_scratch; }
     void mark_done() override { m_done = true; }
 
-  private:
+private:
     std::atomic<int> m_number{PRESET_NONE};
     std::atomic<bool> m_done{false};
     SETTINGS m_scratch;
@@ -84,20 +84,20 @@ class tcPresetGrabber : public tcApPresetFetch {
 // Stores one processor preset (one at a time): done when the processor
 // reports the summary of the preset being stored.
 class tcPresetPusher : public tcApPresetStore {
-  public:
+public:
     static constexpr int DEFAULT_WAIT_MS = 15000;
 
     // -1 for number 255 (or above 79); otherwise 0. Sends the values and
     // the summary and waits as the grabber does.
-    int push_preset(tcApIface* iface, int number, const tcSettings& settings,
-                    const tsPresetSummary& summary, tcPresetUi& ui);
+    int push_preset(tcApIface* iface, int number, const tcSettings& settings, const tsPresetSummary& summary,
+                    tcPresetUi& ui);
     bool completed() const { return m_completed; }
     void set_wait_limit(int ms) { m_wait_ms = ms; }
 
     int waiting_preset() const override;
     void mark_done() override { m_done = true; }
 
-  private:
+private:
     std::atomic<int> m_number{PRESET_NONE};
     std::atomic<bool> m_done{false};
     bool m_completed = false;
@@ -107,7 +107,7 @@ class tcPresetPusher : public tcApPresetStore {
 // Copied presets, in order; each entry owns its set. Clearing destroys the
 // sets.
 class tcPresetClipboard {
-  public:
+public:
     struct tsEntry {
         tsPresetSummary summary{};
         std::unique_ptr<SETTINGS> settings;
@@ -119,6 +119,6 @@ class tcPresetClipboard {
     bool empty() const { return m_entries.empty(); }
     const tsEntry& at(size_t i) const { return m_entries.at(i); }
 
-  private:
+private:
     std::vector<tsEntry> m_entries;
 };

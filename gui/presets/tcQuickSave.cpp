@@ -12,8 +12,7 @@ namespace {
 constexpr int FILTER_EVERY = 4;
 } // namespace
 
-tcQuickSave::tcQuickSave(std::string folder, tcLiveSettings& live)
-    : m_folder(std::move(folder)), m_live(live) {}
+tcQuickSave::tcQuickSave(std::string folder, tcLiveSettings& live) : m_folder(std::move(folder)), m_live(live) {}
 
 std::string tcQuickSave::path(int side) const {
     return m_folder + "/" + (side == SIDE_B ? QSAVE_FILE_B : QSAVE_FILE_A);

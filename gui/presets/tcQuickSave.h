@@ -11,7 +11,7 @@ extern const char* const QSAVE_FILE_A; // "qsave_a.zp90"
 extern const char* const QSAVE_FILE_B; // "qsave_b.zp90"
 
 class tcQuickSave {
-  public:
+public:
     enum : int { SIDE_A = 0, SIDE_B = 1 };
 
     // `folder` is the data folder's "presets" folder; `live` the live
@@ -44,7 +44,7 @@ class tcQuickSave {
     std::string path(int side) const;
     SETTINGS& side_set(int side) { return side == SIDE_B ? m_b : m_a; }
 
-  private:
+private:
     std::string m_folder;
     tcLiveSettings& m_live;
     SETTINGS m_a;

@@ -5,8 +5,7 @@
 const uint8_t PRESET_FILE_KEY[7] = {0x5A, 0x13, 0xC7, 0x88, 0x02, 0xE9, 0x4F};
 
 tcRc4::tcRc4(const uint8_t* key, size_t key_len) {
-    for (int k = 0; k < 256; ++k)
-        m_s[k] = static_cast<uint8_t>(k);
+    for (int k = 0; k < 256; ++k) m_s[k] = static_cast<uint8_t>(k);
     if (!key || key_len == 0) return;
     uint8_t j = 0;
     for (int k = 0; k < 256; ++k) {

@@ -7,14 +7,14 @@
 #include <cstdint>
 
 class tcRc4 {
-  public:
+public:
     tcRc4(const uint8_t* key, size_t key_len);
 
     // Enciphers or deciphers (the same operation) `size` bytes in place,
     // continuing the keystream.
     void apply(uint8_t* bytes, size_t size);
 
-  private:
+private:
     uint8_t m_s[256];
     uint8_t m_i = 0;
     uint8_t m_j = 0;

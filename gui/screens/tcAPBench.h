@@ -18,7 +18,7 @@ class tcControlGroup;
 class tcParamModel;
 
 class tcAPBench : public tcBenchMaster {
-  public:
+public:
     explicit tcAPBench(const std::string& skin_folder);
     ~tcAPBench() override;
 
@@ -73,7 +73,7 @@ class tcAPBench : public tcBenchMaster {
     }
     const std::vector<std::unique_ptr<tcControlGroup>>& groups() const { return m_groups; }
 
-  protected:
+protected:
     tcControlGroup* add_group(std::unique_ptr<tcControlGroup> group);
     void message(const std::string& line) override;
 

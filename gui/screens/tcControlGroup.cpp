@@ -15,9 +15,7 @@
 
 namespace {
 
-tcControlGroup* group_of(void* context) {
-    return static_cast<tcControlGroup*>(context);
-}
+tcControlGroup* group_of(void* context) { return static_cast<tcControlGroup*>(context); }
 
 void hook_click(void* c, int id, int) {
     group_of(c)->before_edit();
@@ -31,12 +29,8 @@ void hook_position(void* c, int id, int v) {
     group_of(c)->before_edit();
     group_of(c)->on_position(id, v);
 }
-void hook_item(void* c, int id, int v) {
-    group_of(c)->on_item(id, v);
-}
-void hook_step(void* c, int id, int v) {
-    group_of(c)->on_step(id, v);
-}
+void hook_item(void* c, int id, int v) { group_of(c)->on_item(id, v); }
+void hook_step(void* c, int id, int v) { group_of(c)->on_step(id, v); }
 void hook_meter(void* c, int id, int) {
     group_of(c)->before_edit();
     group_of(c)->on_meter_click(id);
@@ -91,8 +85,7 @@ int tcControlGroup::id_of(const std::string& name) const {
 
 void tcControlGroup::attach_container(const tsSkinContainer& container, int, const std::string&) {
     m_containers.push_back(&container);
-    for (const std::string& name : container.objects)
-        attach_object(0, name);
+    for (const std::string& name : container.objects) attach_object(0, name);
 }
 
 void tcControlGroup::attach_object(int local_id, const std::string& name) {
@@ -105,54 +98,33 @@ void tcControlGroup::attach_object(int local_id, const std::string& name) {
 
 void tcControlGroup::install_hooks(tcGuiObject* object, int) {
     switch (object->kind()) {
-    case GUI_KIND_BUTTON:
-        static_cast<tcGuiButton*>(object)->set_activate_callback(hook_click);
-        break;
-    case GUI_KIND_NAVBUTTON:
-        static_cast<tcGuiNavButton*>(object)->set_activate_callback(hook_click);
-        break;
-    case GUI_KIND_CHECKBOX:
-        static_cast<tcGuiCheckBox*>(object)->set_change_callback(hook_toggle);
-        break;
-    case GUI_KIND_DISPLAY:
-        static_cast<tcGuiDisplay*>(object)->set_edit_callback(hook_text);
-        break;
+    case GUI_KIND_BUTTON: static_cast<tcGuiButton*>(object)->set_activate_callback(hook_click); break;
+    case GUI_KIND_NAVBUTTON: static_cast<tcGuiNavButton*>(object)->set_activate_callback(hook_click); break;
+    case GUI_KIND_CHECKBOX: static_cast<tcGuiCheckBox*>(object)->set_change_callback(hook_toggle); break;
+    case GUI_KIND_DISPLAY: static_cast<tcGuiDisplay*>(object)->set_edit_callback(hook_text); break;
     case GUI_KIND_KNOB:
-    case GUI_KIND_NAVKNOB:
-        static_cast<tcGuiKnob*>(object)->set_change_callback(hook_position);
-        break;
-    case GUI_KIND_SLIDER:
-        static_cast<tcGuiSlider*>(object)->set_change_callback(hook_position);
-        break;
+    case GUI_KIND_NAVKNOB: static_cast<tcGuiKnob*>(object)->set_change_callback(hook_position); break;
+    case GUI_KIND_SLIDER: static_cast<tcGuiSlider*>(object)->set_change_callback(hook_position); break;
     case GUI_KIND_KNOMBO:
-    case GUI_KIND_NAVKNOMBO:
-        static_cast<tcGuiKnombo*>(object)->set_commit_callback(hook_item);
-        break;
+    case GUI_KIND_NAVKNOMBO: static_cast<tcGuiKnombo*>(object)->set_commit_callback(hook_item); break;
     case GUI_KIND_COMBO: {
         auto* combo = static_cast<tcGuiCombo*>(object);
         combo->set_select_callback(hook_step);
         combo->set_edit_callback(hook_combo_text);
         break;
     }
-    case GUI_KIND_RADIOGROUP:
-        static_cast<tcGuiRadioGroup*>(object)->set_select_callback(hook_radio);
-        break;
-    case GUI_KIND_METER:
-        static_cast<tcGuiMeter*>(object)->set_click_callback(hook_meter);
-        break;
-    default:
-        break;
+    case GUI_KIND_RADIOGROUP: static_cast<tcGuiRadioGroup*>(object)->set_select_callback(hook_radio); break;
+    case GUI_KIND_METER: static_cast<tcGuiMeter*>(object)->set_click_callback(hook_meter); break;
+    default: break;
     }
 }
 
 void tcControlGroup::register_switches(const tsSwitchRow* table) {
-    for (const tsSwitchRow* r = table; r && r->local_id != -1; ++r)
-        m_switches[r->local_id] = *r;
+    for (const tsSwitchRow* r = table; r && r->local_id != -1; ++r) m_switches[r->local_id] = *r;
 }
 
 void tcControlGroup::register_values(const tsValueRow* table) {
-    for (const tsValueRow* r = table; r && r->local_id != -1; ++r)
-        m_values[r->local_id] = *r;
+    for (const tsValueRow* r = table; r && r->local_id != -1; ++r) m_values[r->local_id] = *r;
 }
 
 void tcControlGroup::register_knobs(const tsKnobRow* table) {
@@ -162,8 +134,7 @@ void tcControlGroup::register_knobs(const tsKnobRow* table) {
         if (tcGuiObject* knob = find(r->knob_id)) {
             const tsParamRef p = resolve_knob_param(r->param_id);
             if (p.set && knob->kind() != GUI_KIND_KNOMBO && knob->kind() != GUI_KIND_NAVKNOMBO)
-                knob->set_range(static_cast<int>(p.set->min_raw(p.id)),
-                                static_cast<int>(p.set->max_raw(p.id)));
+                knob->set_range(static_cast<int>(p.set->min_raw(p.id)), static_cast<int>(p.set->max_raw(p.id)));
         }
     }
 }
@@ -179,8 +150,7 @@ void tcControlGroup::register_skin_controls() {
             if (!object) continue;
             const uint16_t id = live->id_of_name(c.setting.c_str());
             if (id == 0) {
-                m_bench->print("control %s: unknown setting \"%s\"", c.id.c_str(),
-                               c.setting.c_str());
+                m_bench->print("control %s: unknown setting \"%s\"", c.id.c_str(), c.setting.c_str());
                 continue;
             }
             const int local = object->serial();
@@ -267,8 +237,7 @@ tcControlGroup::tsParamRef tcControlGroup::value_param(const tsValueRow& row) co
 QString tcControlGroup::display_text(const tsParamRef& p, const char* unit) {
     if (!p.set) return QString();
     QString text = QString::fromStdString(p.set->current_text(p.id)).trimmed();
-    if (unit && *unit && !text.endsWith(QLatin1String(unit)) && !text.isEmpty() &&
-        text.at(0) != QLatin1Char('O'))
+    if (unit && *unit && !text.endsWith(QLatin1String(unit)) && !text.isEmpty() && text.at(0) != QLatin1Char('O'))
         text += QLatin1Char(' ') + QLatin1String(unit);
     return text;
 }
@@ -328,8 +297,7 @@ void tcControlGroup::on_step(int id, int value) {
         p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(value), EDIT_SOURCE);
     } else {
         const long long next = std::max(0LL, static_cast<long long>(p.set->get_raw(p.id)) + value);
-        p.set->set_raw(p.id, static_cast<uint32_t>(std::min<long long>(next, p.set->max_raw(p.id))),
-                       EDIT_SOURCE);
+        p.set->set_raw(p.id, static_cast<uint32_t>(std::min<long long>(next, p.set->max_raw(p.id))), EDIT_SOURCE);
     }
     refresh_value_row(it->second);
     refresh_after_edit(p);
@@ -366,8 +334,7 @@ void tcControlGroup::on_text(int id, const QString& text) {
 }
 
 void tcControlGroup::set_control_value(int id, int value) {
-    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(id, GUI_KIND_CHECKBOX)))
-        box->set_checked(value != 0);
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(id, GUI_KIND_CHECKBOX))) box->set_checked(value != 0);
     auto it = m_switches.find(id);
     if (it == m_switches.end()) return;
     const tsParamRef p = switch_param(it->second);
@@ -390,8 +357,7 @@ void tcControlGroup::refresh_knob_row(const tsKnobRow& row) {
             const uint32_t lo = p.set->min_raw(p.id), hi = p.set->max_raw(p.id);
             if (knombo->items().isEmpty() && hi >= lo && hi - lo < MAX_LIST_ITEMS) {
                 QStringList items;
-                for (uint32_t r = lo; r <= hi; ++r)
-                    items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
+                for (uint32_t r = lo; r <= hi; ++r) items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
                 knombo->set_items(items, static_cast<int>(raw - lo));
             } else if (!knombo->browsing() && raw >= lo) {
                 knombo->set_items(knombo->items(), static_cast<int>(raw - lo));
@@ -417,8 +383,7 @@ void tcControlGroup::refresh_value_row(const tsValueRow& row) {
         } else if (hi >= lo && hi - lo < MAX_LIST_ITEMS) {
             QStringList items = combo->items();
             if (items.isEmpty())
-                for (uint32_t r = lo; r <= hi; ++r)
-                    items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
+                for (uint32_t r = lo; r <= hi; ++r) items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
             combo->set_items(items, raw >= lo && raw <= hi ? static_cast<int>(raw - lo) : -1);
         }
     } else if (auto* list = dynamic_cast<tcGuiListbox*>(o)) {
@@ -438,13 +403,11 @@ void tcControlGroup::refresh_switch_row(const tsSwitchRow& row) {
 }
 
 void tcControlGroup::refresh_switches() {
-    for (const auto& e : m_switches)
-        refresh_switch_row(e.second);
+    for (const auto& e : m_switches) refresh_switch_row(e.second);
 }
 
 void tcControlGroup::refresh_values() {
-    for (const auto& e : m_values)
-        refresh_value_row(e.second);
+    for (const auto& e : m_values) refresh_value_row(e.second);
 }
 
 void tcControlGroup::refresh_knob_rows() {
@@ -535,18 +498,14 @@ void tcControlGroup::set_live(bool live) {
             o->set_disabled(!live);
         o->request_repaint();
     };
-    for (const auto& e : m_switches)
-        dim(e.first);
-    for (const auto& e : m_values)
-        dim(e.first);
-    for (const auto& e : m_knobs)
-        dim(e.first);
+    for (const auto& e : m_switches) dim(e.first);
+    for (const auto& e : m_values) dim(e.first);
+    for (const auto& e : m_knobs) dim(e.first);
 }
 
 void tcControlGroup::nav_step(int delta) {
     for (auto& e : m_objects)
-        if (e.second->visible() && e.second->is_nav_target() && e.second->has_focus())
-            e.second->nav_turn(delta);
+        if (e.second->visible() && e.second->is_nav_target() && e.second->has_focus()) e.second->nav_turn(delta);
 }
 
 int tcControlGroup::nav_press(bool flag) {

@@ -54,7 +54,7 @@ enum : uint16_t { REFRESH_ALL = 0xFFFF };
 
 class tcControlGroup : public QObject {
     Q_OBJECT
-  public:
+public:
     tcControlGroup(tcAPBench* bench, const tsNameRow* names, const char* group_name);
     ~tcControlGroup() override;
 
@@ -117,7 +117,7 @@ class tcControlGroup : public QObject {
     int id_of(const std::string& name) const;
     tcAPBench* bench() const { return m_bench; }
 
-  signals:
+signals:
     void sig_exit_app();
     void sig_minimize();
     void sig_about();
@@ -141,7 +141,7 @@ class tcControlGroup : public QObject {
     void sig_set_GR_chain();
     void sig_show_analysis();
 
-  protected:
+protected:
     struct tsParamRef {
         tcParamSet* set = nullptr;
         uint16_t id = 0;

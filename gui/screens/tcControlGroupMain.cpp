@@ -68,8 +68,7 @@ const tsNameRow k_main_names[] = {{1001, "MAIN_FREE_DRAW"},
                                   {0, nullptr}};
 
 const tsSwitchRow k_main_switches[] = {{1035, 0, GLOBAL_ID_OSCOPE}, {-1, 0, 0}};
-const tsValueRow k_main_values[] = {{1041, 0, GLOBAL_ID_HDPN_SRC, 0, nullptr},
-                                    {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_main_values[] = {{1041, 0, GLOBAL_ID_HDPN_SRC, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
 const tsKnobRow k_main_knobs[] = {{1036, -1, GLOBAL_ID_HDPN_LEVEL, "dB"}, {-1, -1, 0, nullptr}};
 
 // Navigation buttons and the screens they select.
@@ -88,9 +87,7 @@ const struct {
     {tcControlGroupMain::ID_FLOW_TEST_C, tcRK5Bench::SCREEN_TEST_C},
 };
 
-tcRK5Bench* rk5(tcAPBench* bench) {
-    return static_cast<tcRK5Bench*>(bench);
-}
+tcRK5Bench* rk5(tcAPBench* bench) { return static_cast<tcRK5Bench*>(bench); }
 
 // Graph view bits of the three view checkboxes.
 const struct {
@@ -102,8 +99,7 @@ const struct {
 
 } // namespace
 
-tcControlGroupMain::tcControlGroupMain(tcAPBench* bench)
-    : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
+tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
     register_switches(k_main_switches);
     register_values(k_main_values);
     register_knobs(k_main_knobs);
@@ -127,9 +123,7 @@ void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
     if (!o) return;
     if (auto* d = dynamic_cast<tcGuiDisplay*>(o)) {
         d->set_value_text(text);
-        d->set_alarm(kind == 1   ? tcGuiDisplay::ERROR
-                     : kind == 2 ? tcGuiDisplay::WARNING
-                                 : tcGuiDisplay::NORMAL);
+        d->set_alarm(kind == 1 ? tcGuiDisplay::ERROR : kind == 2 ? tcGuiDisplay::WARNING : tcGuiDisplay::NORMAL);
     } else if (auto* lamp = dynamic_cast<tcGuiLamp*>(o)) {
         lamp->set_lamp_state(kind);
         lamp->set_text(text);
@@ -157,19 +151,18 @@ void tcControlGroupMain::set_status_preset(const QString& text, int kind) {
 }
 
 void tcControlGroupMain::set_online_mode(bool on) {
-    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_ONLINE, GUI_KIND_CHECKBOX)))
-        box->set_checked(on);
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_ONLINE, GUI_KIND_CHECKBOX))) box->set_checked(on);
 }
 
 void tcControlGroupMain::fill_lists() {
     if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_HDPN_SRC, GUI_KIND_COMBO));
         combo && combo->items().isEmpty())
-        combo->set_items({QStringLiteral("Input   "), QStringLiteral("Ana Inp "),
-                          QStringLiteral("Dig Inp "), QStringLiteral("FM Out  ")},
+        combo->set_items({QStringLiteral("Input   "), QStringLiteral("Ana Inp "), QStringLiteral("Dig Inp "),
+                          QStringLiteral("FM Out  ")},
                          -1);
     if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_GR_CHOICE, GUI_KIND_COMBO)))
-        combo->set_items({QStringLiteral("Context"), QStringLiteral("Look-ahead"),
-                          QStringLiteral("MPX Lim"), QStringLiteral("Compressor")},
+        combo->set_items({QStringLiteral("Context"), QStringLiteral("Look-ahead"), QStringLiteral("MPX Lim"),
+                          QStringLiteral("Compressor")},
                          m_gr_choice);
 }
 
@@ -185,10 +178,8 @@ void tcControlGroupMain::refresh_nav_buttons() {
         int state = shown ? 3 : 2;
         if (n.id == ID_FLOW_PEQ) state = (bypassed(VALUE_ID_PEQ_MSTR_IN) ? 2 : 0) + (shown ? 1 : 0);
         if (n.id == ID_FLOW_COMP)
-            state =
-                (bypassed(VALUE_ID_AGC_IN) && bypassed(VALUE_ID_COMP_IN) ? 2 : 0) + (shown ? 1 : 0);
-        if (n.id == ID_FLOW_FM_OUT)
-            state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
+            state = (bypassed(VALUE_ID_AGC_IN) && bypassed(VALUE_ID_COMP_IN) ? 2 : 0) + (shown ? 1 : 0);
+        if (n.id == ID_FLOW_FM_OUT) state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
         if (n.id == ID_FLOW_FM_PLEX) state = shown ? 1 : 0;
         const bool test = n.id >= ID_FLOW_TEST && n.id <= ID_FLOW_TEST_C;
         // The factory test screens are not offered.
@@ -236,34 +227,19 @@ void tcControlGroupMain::refresh_screen() {
 void tcControlGroupMain::on_setting_changed(uint16_t id, uint16_t slot) {
     tcControlGroup::on_setting_changed(id, slot);
     if (id == VALUE_ID_FM_BS412_I) refresh_gr_labels();
-    if (id == VALUE_ID_PEQ_MSTR_IN || id == VALUE_ID_AGC_IN || id == VALUE_ID_COMP_IN ||
-        id == VALUE_ID_OUT_LIM_ENABLE)
+    if (id == VALUE_ID_PEQ_MSTR_IN || id == VALUE_ID_AGC_IN || id == VALUE_ID_COMP_IN || id == VALUE_ID_OUT_LIM_ENABLE)
         refresh_nav_buttons();
 }
 
 void tcControlGroupMain::on_click(int id) {
     switch (id) {
-    case ID_ABOUT:
-        emit sig_about();
-        return;
-    case ID_MINIMIZE:
-        emit sig_minimize();
-        return;
-    case ID_EXIT:
-        emit sig_exit_app();
-        return;
-    case ID_SAVE:
-        emit sig_pset_save();
-        return;
-    case ID_TAKE:
-        emit sig_pset_take();
-        return;
-    case ID_PRESETS:
-        emit sig_pset_dlg();
-        return;
-    case ID_DEVICES:
-        emit sig_device_dlg();
-        return;
+    case ID_ABOUT: emit sig_about(); return;
+    case ID_MINIMIZE: emit sig_minimize(); return;
+    case ID_EXIT: emit sig_exit_app(); return;
+    case ID_SAVE: emit sig_pset_save(); return;
+    case ID_TAKE: emit sig_pset_take(); return;
+    case ID_PRESETS: emit sig_pset_dlg(); return;
+    case ID_DEVICES: emit sig_device_dlg(); return;
     case ID_GRAPH_INPUT:
     case ID_GRAPH_PDOUT: {
         tcParamSet* g = globals();
@@ -272,8 +248,7 @@ void tcControlGroupMain::on_click(int id) {
         refresh_graph_buttons();
         return;
     }
-    default:
-        break;
+    default: break;
     }
     for (const auto& n : k_nav)
         if (n.id == id) {
@@ -298,8 +273,7 @@ void tcControlGroupMain::on_toggle(int id, int state) {
             m->set_mode_flag(state ? 5 : 3);
         if (tcApConfig* config = m_bench->config()) config->set_in_meter_range(state ? 1 : 0);
         return;
-    default:
-        break;
+    default: break;
     }
     for (const auto& v : k_view_bits)
         if (v.id == id) {
@@ -328,8 +302,7 @@ void tcControlGroupMain::on_meters_cleared() {
     static const unsigned char rest_in[2] = {0, 0};
     static const unsigned char off[2] = {0, 0};
     for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
-        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER));
-            m && m->channels() <= 2)
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2)
             m->set_levels(rest_in, off, off);
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         const unsigned char silence[METER_SPECTRUM_SIZE] = {};
@@ -353,8 +326,7 @@ void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
     const unsigned char gr[2] = {bs412 ? record[MOFS_BS412_GR] : record[MOFS_GR1],
                                  bs412 ? static_cast<unsigned char>(255) : record[MOFS_GR2]};
     feed(ID_METER_GR, gr, nullptr);
-    const unsigned char level[2] = {
-        bs412 ? record[MOFS_BS412_LEVEL] : static_cast<unsigned char>(0), 0};
+    const unsigned char level[2] = {bs412 ? record[MOFS_BS412_LEVEL] : static_cast<unsigned char>(0), 0};
     feed(ID_METER_BS412, level, nullptr);
     feed(ID_METER_TX, record + MOFS_OUT_LEVEL, record + MOFS_OUT_PEAK);
     feed(ID_METER_AES, record + MOFS_AES_LEVEL, record + MOFS_AES_PEAK);

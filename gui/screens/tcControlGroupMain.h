@@ -10,7 +10,7 @@ class tcGuiApGraph;
 
 class tcControlGroupMain : public tcControlGroup {
     Q_OBJECT
-  public:
+public:
     enum {
         ID_FREE_DRAW = 1001,
         ID_ABOUT = 1002,
@@ -77,7 +77,7 @@ class tcControlGroupMain : public tcControlGroup {
     void on_reset(int id) override;
     void fill_lists() override;
 
-  private:
+private:
     void set_display(int id, const QString& text, int kind);
     void refresh_gr_labels();
 

@@ -104,14 +104,12 @@ const tsNameRow k_no_names[] = {{0, nullptr}};
 } // namespace
 
 const tsScreenTables& input_screen_tables() {
-    static const tsScreenTables t{"FLOW_INP", k_input_names, k_input_switches, k_no_values,
-                                  k_input_knobs};
+    static const tsScreenTables t{"FLOW_INP", k_input_names, k_input_switches, k_no_values, k_input_knobs};
     return t;
 }
 
 const tsScreenTables& parametric_screen_tables() {
-    static const tsScreenTables t{"FLOW_PEQ", k_peq_names, k_peq_switches, k_no_values,
-                                  k_peq_knobs};
+    static const tsScreenTables t{"FLOW_PEQ", k_peq_names, k_peq_switches, k_no_values, k_peq_knobs};
     return t;
 }
 

@@ -16,7 +16,7 @@ struct tsScreenTables {
 
 class tcControlGroupTable : public tcControlGroup {
     Q_OBJECT
-  public:
+public:
     tcControlGroupTable(tcAPBench* bench, const tsScreenTables& tables);
 };
 

@@ -11,8 +11,11 @@ int show_record(tcBench& bench, const uint8_t* record, size_t size) {
     if (!record || size < METER_RECORD_BYTES) return -1;
     static const unsigned char on[2] = {1, 1};
     static const unsigned char none[2] = {0, 0};
-    const struct { const char* name; size_t levels; size_t peaks; } meters[] = {
-        {"METER_IN", MOFS_IN_LEVEL, MOFS_IN_PEAK}, {"METER_TX", MOFS_OUT_LEVEL, MOFS_OUT_PEAK}};
+    const struct {
+        const char* name;
+        size_t levels;
+        size_t peaks;
+    } meters[] = {{"METER_IN", MOFS_IN_LEVEL, MOFS_IN_PEAK}, {"METER_TX", MOFS_OUT_LEVEL, MOFS_OUT_PEAK}};
     for (const auto& m : meters) {
         auto* meter = bench.find_as<tcGuiMeter>(m.name);
         if (!meter || meter->channels() > 2) continue;

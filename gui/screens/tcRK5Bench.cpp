@@ -16,9 +16,7 @@ tcRK5Bench::~tcRK5Bench() {
     if (m_config) m_config->set_control(m_current_control);
 }
 
-tcGuiApGraph* tcRK5Bench::graph() const {
-    return find_as<tcGuiApGraph>("MAIN_GRAPH");
-}
+tcGuiApGraph* tcRK5Bench::graph() const { return find_as<tcGuiApGraph>("MAIN_GRAPH"); }
 
 int tcRK5Bench::create_controls() {
     if (load_skin() != 0) return -1;
@@ -35,28 +33,22 @@ int tcRK5Bench::create_controls() {
     // hide what is not theirs to show.
     show_surface();
 
-    m_main =
-        static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
+    m_main = static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
     m_input = add_group(std::make_unique<tcControlGroupTable>(this, input_screen_tables()));
-    m_parametric =
-        add_group(std::make_unique<tcControlGroupTable>(this, parametric_screen_tables()));
-    m_compressor =
-        add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_COMP")));
+    m_parametric = add_group(std::make_unique<tcControlGroupTable>(this, parametric_screen_tables()));
+    m_compressor = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_COMP")));
     m_system = add_group(std::make_unique<tcControlGroupTable>(this, system_screen_tables()));
-    m_fm_out =
-        add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_LIM")));
-    m_fm_plex =
-        add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_OUT")));
-    for (auto& g : m_groups)
-        g->set_visible(false);
+    m_fm_out = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_LIM")));
+    m_fm_plex = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_OUT")));
+    for (auto& g : m_groups) g->set_visible(false);
 
     m_main->set_visible(true);
     select_control(m_config ? m_config->control() : 0);
 
     if (m_model) {
         int source = 0;
-        const int value = normalise_map_stream(
-            static_cast<int>(m_model->globals().get_raw(GLOBAL_ID_MAP_STREAM)), source);
+        const int value =
+            normalise_map_stream(static_cast<int>(m_model->globals().get_raw(GLOBAL_ID_MAP_STREAM)), source);
         m_map_source = source;
         m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
     }
@@ -67,37 +59,22 @@ int tcRK5Bench::create_controls() {
 
 int tcRK5Bench::normalise_map_stream(int value, int& source) {
     switch (value) {
-    case 1:
-        source = 0;
-        return 1;
-    case 2:
-        source = 1;
-        return 2;
-    case 3:
-        source = 1;
-        return 3;
-    default:
-        source = 0;
-        return 0;
+    case 1: source = 0; return 1;
+    case 2: source = 1; return 2;
+    case 3: source = 1; return 3;
+    default: source = 0; return 0;
     }
 }
 
 tcControlGroup* tcRK5Bench::screen_of(int index) const {
     switch (index) {
-    case SCREEN_SYSTEM:
-        return m_system;
-    case SCREEN_COMP:
-        return m_compressor;
-    case SCREEN_PEQ:
-        return m_parametric;
-    case SCREEN_INPUT:
-        return m_input;
-    case SCREEN_FM_OUT:
-        return m_fm_out;
-    case SCREEN_FM_PLEX:
-        return m_fm_plex;
-    default:
-        return nullptr;
+    case SCREEN_SYSTEM: return m_system;
+    case SCREEN_COMP: return m_compressor;
+    case SCREEN_PEQ: return m_parametric;
+    case SCREEN_INPUT: return m_input;
+    case SCREEN_FM_OUT: return m_fm_out;
+    case SCREEN_FM_PLEX: return m_fm_plex;
+    default: return nullptr;
     }
 }
 
@@ -141,11 +118,9 @@ void tcRK5Bench::set_map_source(int source, bool left_right) {
 }
 
 int tcRK5Bench::permission_class(int id) {
-    if ((id >= 1002 && id <= 1006) || id == 1027 || id == 1028 || id == 9006 || id == 9007)
-        return 0;
+    if ((id >= 1002 && id <= 1006) || id == 1027 || id == 1028 || id == 9006 || id == 9007) return 0;
     if (id == 1007 || id == 1026) return 6;
-    if (id == 1008 || id == 1009 || (id >= 1021 && id <= 1023) || (id >= 1032 && id <= 1035))
-        return 32;
+    if (id == 1008 || id == 1009 || (id >= 1021 && id <= 1023) || (id >= 1032 && id <= 1035)) return 32;
     if ((id >= 1015 && id <= 1020) || (id >= 1038 && id <= 1040)) return 16;
     if (id == 1024) return 4;
     if (id == 1025) return 2;
@@ -165,8 +140,7 @@ void tcRK5Bench::fit_window() {
     QWidget* w = m_main_widget ? m_main_widget : widget();
     if (!w) return;
     const double sx = scaled() ? scale_x() : 1.0, sy = scaled() ? scale_y() : 1.0;
-    w->resize(static_cast<int>(m_base_width * sx + 0.5),
-              static_cast<int>(m_base_height * sy + 0.5));
+    w->resize(static_cast<int>(m_base_width * sx + 0.5), static_cast<int>(m_base_height * sy + 0.5));
 }
 
 int tcRK5Bench::on_global_changed(uint16_t id) {
@@ -179,7 +153,6 @@ int tcRK5Bench::on_global_changed(uint16_t id) {
         }
         if (m_main) m_main->refresh_graph_buttons();
         return 0;
-    default:
-        return tcAPBench::on_global_changed(id);
+    default: return tcAPBench::on_global_changed(id);
     }
 }

@@ -9,7 +9,7 @@ class tcControlGroupMain;
 class tcGuiApGraph;
 
 class tcRK5Bench : public tcAPBench {
-  public:
+public:
     // Screen indexes of select_control.
     enum {
         SCREEN_SYSTEM = 0,
@@ -43,7 +43,7 @@ class tcRK5Bench : public tcAPBench {
     // Permission class of an object of the main or system screen.
     static int permission_class(int local_id);
 
-  private:
+private:
     static int normalise_map_stream(int value, int& source);
 
     tcControlGroupMain* m_main = nullptr;

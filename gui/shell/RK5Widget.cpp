@@ -19,8 +19,7 @@
 
 namespace {
 
-template <class T>
-T* skin_object(tcBench* bench, const char* name) {
+template <class T> T* skin_object(tcBench* bench, const char* name) {
     return bench ? bench->find_as<T>(name) : nullptr;
 }
 
@@ -74,8 +73,7 @@ int RK5Widget::load_skin(const QString& name) {
     m_shown_state = -1;
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
-    if (QFileInfo(qss).isFile())
-        qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
+    if (QFileInfo(qss).isFile()) qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
     return 0;
 }
 

@@ -50,8 +50,8 @@ QString tcApConfig::skins_folder() const {
     const bool has_skins = !QDir(own).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
     if (has_skins || !QCoreApplication::instance()) return own;
     const QString exe = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {exe + QStringLiteral("/gp_skins"),
-                                     exe + QStringLiteral("/../share/zp90pro/gp_skins")})
+    for (const QString& candidate :
+         {exe + QStringLiteral("/gp_skins"), exe + QStringLiteral("/../share/zp90pro/gp_skins")})
         if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
     return own;
 }

@@ -25,7 +25,8 @@ template <typename F> void tcApConnection::post(F&& fn) {
     // controller goes, so no call outlives it.
     const unsigned generation = m_generation.load();
     QMetaObject::invokeMethod(
-        this, [this, generation, fn = std::forward<F>(fn)]() mutable {
+        this,
+        [this, generation, fn = std::forward<F>(fn)]() mutable {
             if (generation == m_generation.load()) fn();
         },
         Qt::QueuedConnection);
@@ -86,8 +87,7 @@ const char* const k_health_names[] = {"healthy", "meters missing", "stalled"};
 } // namespace
 
 void tcApConnection::set_state(int state) {
-    if (state != m_state)
-        os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
+    if (state != m_state) os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
     m_state = state;
     emit sig_state_changed(state);
 }
@@ -101,7 +101,9 @@ void tcApConnection::set_health(int health) {
 
 // ---- link events ------------------------------------------------------------
 
-void tcApConnection::link_event(int event) { post([this, event] { on_link_event(event); }); }
+void tcApConnection::link_event(int event) {
+    post([this, event] { on_link_event(event); });
+}
 
 void tcApConnection::on_link_event(int event) {
     if (m_ctx.version) m_ctx.version->clear();
@@ -132,7 +134,9 @@ void tcApConnection::on_link_event(int event) {
     }
 }
 
-void tcApConnection::login_result(bool accepted) { post([this, accepted] { on_login(accepted); }); }
+void tcApConnection::login_result(bool accepted) {
+    post([this, accepted] { on_login(accepted); });
+}
 
 void tcApConnection::on_login(bool accepted) {
     if (accepted) {
@@ -200,16 +204,24 @@ void tcApConnection::check_heartbeat() {
 
 // ---- notifications ----------------------------------------------------------
 
-void tcApConnection::summary_changed() { post([this] { emit sig_summary_changed(); }); }
-void tcApConnection::recv_version() { post([this] { emit sig_recv_version(); }); }
-void tcApConnection::recv_macaddr() { post([this] { emit sig_recv_macaddr(); }); }
+void tcApConnection::summary_changed() {
+    post([this] { emit sig_summary_changed(); });
+}
+void tcApConnection::recv_version() {
+    post([this] { emit sig_recv_version(); });
+}
+void tcApConnection::recv_macaddr() {
+    post([this] { emit sig_recv_macaddr(); });
+}
 void tcApConnection::reboot_enable(bool enabled) {
     post([this, enabled] { emit sig_reboot_enable(enabled); });
 }
 void tcApConnection::install_factory_presets() {
     post([this] { emit sig_install_factory_presets(); });
 }
-void tcApConnection::crc_check() { post([this] { emit sig_crc_check(); }); }
+void tcApConnection::crc_check() {
+    post([this] { emit sig_crc_check(); });
+}
 void tcApConnection::sgmap_version_update(int live_index, int version) {
     post([this, live_index, version] { emit sig_sgmap_version_update(live_index, version); });
 }

@@ -46,9 +46,8 @@ tcApWidget::tcApWidget(QWidget* parent)
     setWindowTitle(QStringLiteral("ZP90 Pro"));
     resize(900, 560);
     // The factory-preset installer comes with the preset library.
-    connect(this, &tcApWidget::sig_install_factory_presets, this, [] {
-        os_print("processor reports a live preset before any stored preset\n");
-    });
+    connect(this, &tcApWidget::sig_install_factory_presets, this,
+            [] { os_print("processor reports a live preset before any stored preset\n"); });
     connect(this, &tcApWidget::sig_reboot_enable, this, &tcApWidget::slot_reboot_enable);
 
     // The controller reports on the GUI thread; the window shows and
@@ -68,11 +67,9 @@ tcApWidget::tcApWidget(QWidget* parent)
     connect(&m_conn, &tcApConnection::sig_recv_version, this, &tcApWidget::sig_recv_version);
     connect(&m_conn, &tcApConnection::sig_recv_macaddr, this, &tcApWidget::sig_recv_macaddr);
     connect(&m_conn, &tcApConnection::sig_reboot_enable, this, &tcApWidget::sig_reboot_enable);
-    connect(&m_conn, &tcApConnection::sig_install_factory_presets, this,
-            &tcApWidget::sig_install_factory_presets);
+    connect(&m_conn, &tcApConnection::sig_install_factory_presets, this, &tcApWidget::sig_install_factory_presets);
     connect(&m_conn, &tcApConnection::sig_crc_check, this, &tcApWidget::slot_crc_check);
-    connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this,
-            &tcApWidget::slot_sgmap_version_update);
+    connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update);
     m_maintenance = new tcMaintenanceActions(this);
 }
 
@@ -170,15 +167,14 @@ void tcApWidget::build_menu() {
     QMenu* hardware = m_menu->addMenu(QStringLiteral("Hardware"));
     hardware->addAction(QStringLiteral("Devices..."), this, &tcApWidget::slot_device_dlg);
     hardware->addSeparator();
-    m_online_action = hardware->addAction(QStringLiteral("On-Line Mode..."), this,
-                                          &tcApWidget::slot_menu_on_line);
+    m_online_action = hardware->addAction(QStringLiteral("On-Line Mode..."), this, &tcApWidget::slot_menu_on_line);
     m_online_action->setCheckable(true);
     m_online_action->setChecked(m_conn.online());
     hardware->addSeparator();
     m_maintenance->add_menu_entries(hardware);
     hardware->addSeparator();
-    m_reboot_action = hardware->addAction(QStringLiteral("Reboot..."), m_maintenance,
-                                          &tcMaintenanceActions::slot_reboot_dlg);
+    m_reboot_action =
+        hardware->addAction(QStringLiteral("Reboot..."), m_maintenance, &tcMaintenanceActions::slot_reboot_dlg);
     m_reboot_action->setEnabled(false);
 }
 
@@ -186,9 +182,7 @@ void tcApWidget::context_menu(const QPoint& global_pos) {
     if (m_menu) m_menu->popup(global_pos);
 }
 
-tcFolderList tcApWidget::folder_list() const {
-    return m_config ? m_config->folder_list() : tcFolderList();
-}
+tcFolderList tcApWidget::folder_list() const { return m_config ? m_config->folder_list() : tcFolderList(); }
 
 // ---- status lines -----------------------------------------------------------
 
@@ -250,8 +244,7 @@ void tcApWidget::slot_map_settings_dirty(int live_index) {
 }
 
 void tcApWidget::slot_map_globals_dirty() {
-    if (tcApIface* iface = m_conn.iface(); iface && m_model)
-        iface->send_globals(&m_model->map_globals_dirty());
+    if (tcApIface* iface = m_conn.iface(); iface && m_model) iface->send_globals(&m_model->map_globals_dirty());
 }
 
 void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
@@ -263,8 +256,7 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
     summary.map_version = static_cast<uint16_t>(version);
     live.store_summary(static_cast<uint16_t>(live_index), summary);
     if (tcApIface* iface = m_conn.iface())
-        iface->send_sgmap_version_msg(0, static_cast<uint16_t>(live_index),
-                                      static_cast<uint16_t>(version));
+        iface->send_sgmap_version_msg(0, static_cast<uint16_t>(live_index), static_cast<uint16_t>(version));
 }
 
 // ---- timers -----------------------------------------------------------------
@@ -352,8 +344,10 @@ void tcApWidget::sync_current_device() {
     m_has_device = d != nullptr;
     m_device = d ? tsCurrentDevice{QString::fromStdString(d->name()), QString::fromStdString(d->address()), d->rcrc()}
                  : tsCurrentDevice{};
-    if (m_has_device) m_conn.set_device(m_device.address, m_device.rcrc);
-    else m_conn.clear_device();
+    if (m_has_device)
+        m_conn.set_device(m_device.address, m_device.rcrc);
+    else
+        m_conn.clear_device();
 }
 
 tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devices->current() : nullptr; }

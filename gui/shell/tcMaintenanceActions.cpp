@@ -88,11 +88,11 @@ void tcMaintenanceActions::destroy_downloader() {
 void tcMaintenanceActions::slot_swup_dlg() {
     const QString title_error = QStringLiteral("Error");
     if (!require_online(QStringLiteral("Update"))) return;
-    const QString path = m_choose_file ? m_choose_file()
-                                       : QFileDialog::getOpenFileName(m_window,
-                                                                      QStringLiteral("Choose a file to download"),
-                                                                      QStringLiteral("."),
-                                                                      QStringLiteral("Telmax Binary Images (*.rbn)"));
+    const QString path =
+        m_choose_file
+            ? m_choose_file()
+            : QFileDialog::getOpenFileName(m_window, QStringLiteral("Choose a file to download"), QStringLiteral("."),
+                                           QStringLiteral("Telmax Binary Images (*.rbn)"));
     if (path.isEmpty()) return;
     destroy_downloader();
 
@@ -148,8 +148,7 @@ void tcMaintenanceActions::slot_zar_dlg() {
     if (!m_window->current_device() || !loader_exists()) return;
     const QStringList args = loader_arguments();
     os_print("%s %s\n", m_loader_path.toLocal8Bit().constData(), args.join(QLatin1Char(' ')).toLocal8Bit().constData());
-    if (!QProcess::startDetached(m_loader_path, args))
-        os_print("the front-panel loader could not be started\n");
+    if (!QProcess::startDetached(m_loader_path, args)) os_print("the front-panel loader could not be started\n");
 }
 
 void tcMaintenanceActions::slot_reboot_dlg() {

@@ -25,13 +25,9 @@ QString format_diagnostic(const char* format, va_list args) {
     return QString::fromLocal8Bit(text);
 }
 
-void main_pallfunc(const char* format, va_list args) {
-    qDebug().noquote() << format_diagnostic(format, args);
-}
+void main_pallfunc(const char* format, va_list args) { qDebug().noquote() << format_diagnostic(format, args); }
 
-void main_pallfunc_tagged(int, const void*, const char* format, va_list args) {
-    main_pallfunc(format, args);
-}
+void main_pallfunc_tagged(int, const void*, const char* format, va_list args) { main_pallfunc(format, args); }
 
 void install_print_hooks() {
     tsPrintHooks hooks;

@@ -34,8 +34,7 @@ void tcQtPresetUi::busy(bool on) {
 }
 
 bool tcQtPresetUi::ask(const std::string& title, const std::string& text) {
-    return QMessageBox::question(m_parent, QString::fromStdString(title),
-                                 QString::fromStdString(text),
+    return QMessageBox::question(m_parent, QString::fromStdString(title), QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -58,23 +57,19 @@ void tcQtPresetUi::progress_end() {
 
 // ---- tcPresetActions --------------------------------------------------------
 
-tcPresetActions::tcPresetActions(tcApWidget* window)
-    : QObject(window), m_window(window), m_ui(window) {
+tcPresetActions::tcPresetActions(tcApWidget* window) : QObject(window), m_window(window), m_ui(window) {
     tsPresetContext c;
     c.model = window->model();
     c.summaries = &window->summaries();
     c.iface = [window] { return window->device_interface(); };
-    c.online = [window] {
-        return window->online_mode() && window->connection_state() == CONN_ONLINE;
-    };
+    c.online = [window] { return window->online_mode() && window->connection_state() == CONN_ONLINE; };
     c.grabber = &m_grabber;
     c.pusher = &m_pusher;
     c.clipboard = &m_clipboard;
     c.ui = &m_ui;
     m_ops = std::make_unique<tcPresetOps>(c);
 
-    const std::string folder =
-        window->config() ? window->config()->folders().presets : std::string();
+    const std::string folder = window->config() ? window->config()->folders().presets : std::string();
     m_quick = std::make_unique<tcQuickSave>(folder, window->model()->live());
     window->installEventFilter(this);
     std::string why;
@@ -97,10 +92,8 @@ void tcPresetActions::add_menu(QMenu* menu) {
     presets->addAction(QStringLiteral("Take..."), this, &tcPresetActions::slot_pset_take);
     presets->addAction(QStringLiteral("Save..."), this, &tcPresetActions::slot_pset_save);
     presets->addSeparator();
-    m_quick_a =
-        presets->addAction(QStringLiteral("Quick Save A"), this, &tcPresetActions::slot_quick_a);
-    m_quick_b =
-        presets->addAction(QStringLiteral("Quick Save B"), this, &tcPresetActions::slot_quick_b);
+    m_quick_a = presets->addAction(QStringLiteral("Quick Save A"), this, &tcPresetActions::slot_quick_a);
+    m_quick_b = presets->addAction(QStringLiteral("Quick Save B"), this, &tcPresetActions::slot_quick_b);
     m_save_both = presets->addAction(QString(), this, &tcPresetActions::slot_quick_save_both);
     m_quick_a->setCheckable(true);
     m_quick_b->setCheckable(true);
@@ -120,8 +113,7 @@ void tcPresetActions::show_result(const tsPresetResult& r) {
 
 bool tcPresetActions::require_online(const char* action) {
     if (m_window->online_mode() && m_window->connection_state() == CONN_ONLINE) return true;
-    QMessageBox::information(m_window, QString::fromLatin1(action),
-                             QString::fromLatin1(PRESET_ONLINE_TEXT));
+    QMessageBox::information(m_window, QString::fromLatin1(action), QString::fromLatin1(PRESET_ONLINE_TEXT));
     return false;
 }
 
@@ -165,12 +157,8 @@ void tcPresetActions::quick_switch(int side) {
     emit sig_quick_save_changed(m_quick->active());
 }
 
-void tcPresetActions::slot_quick_a() {
-    quick_switch(tcQuickSave::SIDE_A);
-}
-void tcPresetActions::slot_quick_b() {
-    quick_switch(tcQuickSave::SIDE_B);
-}
+void tcPresetActions::slot_quick_a() { quick_switch(tcQuickSave::SIDE_A); }
+void tcPresetActions::slot_quick_b() { quick_switch(tcQuickSave::SIDE_B); }
 
 void tcPresetActions::slot_quick_save_both() {
     std::string why;

@@ -22,7 +22,7 @@ class tcApWidget;
 // input) during transfers, shows the wait cursor, asks with message boxes
 // and shows the transfer progress.
 class tcQtPresetUi : public tcPresetUi {
-  public:
+public:
     explicit tcQtPresetUi(QWidget* parent) : m_parent(parent) {}
     void pump() override;
     void busy(bool on) override;
@@ -35,7 +35,7 @@ class tcQtPresetUi : public tcPresetUi {
     // True while a transfer waits.
     bool waiting() const { return m_busy > 0; }
 
-  private:
+private:
     QWidget* m_parent;
     QPointer<tcGrabPushProgress> m_progress;
     int m_busy = 0;
@@ -43,7 +43,7 @@ class tcQtPresetUi : public tcPresetUi {
 
 class tcPresetActions : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit tcPresetActions(tcApWidget* window);
     ~tcPresetActions() override;
 
@@ -63,23 +63,23 @@ class tcPresetActions : public QObject {
     // box, everything else as warnings.
     void show_result(const tsPresetResult& result);
 
-  public slots:
+public slots:
     void slot_pset_take();
     void slot_pset_save();
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();
 
-  protected:
+protected:
     // Holds back a close of the window while a transfer waits: the wait
     // still uses the device interface that closing destroys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  signals:
+signals:
     // The active quick-save side or the values changed.
     void sig_quick_save_changed(int active);
 
-  private:
+private:
     void quick_switch(int side);
     void update_quick_actions();
     bool require_online(const char* action);

@@ -14,8 +14,7 @@ tcSplash::tcSplash(const QPixmap& pixmap) : QSplashScreen(pixmap) {
 
 QString tcSplash::version_text() const {
     const tsProgramVersion v = program_version();
-    return QString::asprintf("Version: %d.%d.%d\tBuilt: %s, %s\n", v.major, v.minor, v.build, v.date,
-                             v.time);
+    return QString::asprintf("Version: %d.%d.%d\tBuilt: %s, %s\n", v.major, v.minor, v.build, v.date, v.time);
 }
 
 QString tcSplash::notice_text() {
@@ -37,7 +36,6 @@ void tcSplash::drawContents(QPainter* painter) {
     QFont small(QStringLiteral("Lato"), VERSION_POINTS, QFont::Normal);
     painter->setFont(small);
     painter->drawText(QRect(QPoint(0, VERSION_TOP), QPoint(right, height)), flags, version_text());
-    painter->drawText(QRect(QPoint(0, NOTICE_TOP + 50), QPoint(right, NOTICE_TOP + 99)), flags,
-                      notice_text());
+    painter->drawText(QRect(QPoint(0, NOTICE_TOP + 50), QPoint(right, NOTICE_TOP + 99)), flags, notice_text());
     painter->restore();
 }

@@ -324,7 +324,10 @@ void tcBench::move_focus(int direction) {
     const int start = m_focus_index >= 0 && m_focus_index < count ? m_focus_index : index;
     for (int steps = 0; steps < count && !stops_here(index); ++steps) {
         const int next = (index + direction + count) % count;
-        if (next == start) { index = start; break; }
+        if (next == start) {
+            index = start;
+            break;
+        }
         index = next;
     }
     m_focus_index = index;

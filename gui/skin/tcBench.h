@@ -44,8 +44,7 @@ public:
     // The object of that full name (first match), or null.
     tcGuiObject* find_object(const std::string& name) const;
     // The object of that name when it is of class T, else null.
-    template <class T>
-    T* find_as(const std::string& name) const { return dynamic_cast<T*>(find_object(name)); }
+    template <class T> T* find_as(const std::string& name) const { return dynamic_cast<T*>(find_object(name)); }
     // The image of that name; a new empty image object is created and
     // listed when none exists. Null for an empty name or when the name
     // belongs to an object of another kind.
@@ -120,7 +119,10 @@ public:
     // Size of the BKGRND picture, or the fallback when there is none.
     QSize surface_size(const QSize& fallback) const;
     // Whether user changes of this control id are allowed; the base allows all.
-    virtual bool change_allowed(int control_id) { (void)control_id; return true; }
+    virtual bool change_allowed(int control_id) {
+        (void)control_id;
+        return true;
+    }
 
     // ---- keyboard focus along the active tab list ----
     // Chooses the tab list of that name (-1 index: no entry focused yet).

@@ -26,9 +26,7 @@ tsSkinFont built_in_font(const char* name, const char* family, int size, int spa
 }
 } // namespace
 
-tcBenchMaster::tcBenchMaster(const std::string& skin_folder) {
-    m_skin_folder = skin_folder;
-}
+tcBenchMaster::tcBenchMaster(const std::string& skin_folder) { m_skin_folder = skin_folder; }
 
 int tcBenchMaster::load_skin(const std::string& skin_folder) {
     m_skin_folder = skin_folder;
@@ -42,7 +40,8 @@ int tcBenchMaster::load_skin() {
     m_fonts.add("GQGUI_HFONT", built_in_font("GQGUI_HFONT", "Lato", 14, 11));
     m_fonts.add("GQGUI_MONOFONT", built_in_font("GQGUI_MONOFONT", "Source Code Pro", 15, 11));
     if (!m_skin_folder.empty()) {
-        set_path(QDir(QString::fromStdString(m_skin_folder)).absoluteFilePath(QStringLiteral("skin.xml")).toStdString());
+        set_path(
+            QDir(QString::fromStdString(m_skin_folder)).absoluteFilePath(QStringLiteral("skin.xml")).toStdString());
         print("Opening skin file");
         const int result = read_file();
         // Groups left open by a failed parse are kept like the finished ones.
@@ -117,12 +116,15 @@ static int add_entry(tcBench& bench, tcSkinTable<T>& table, const char** attrs, 
     return index;
 }
 
-#define SKIN_TABLE_START(fn, table, initial, st, message)                   \
-    void tcBenchMaster::fn(const char*, const char** attrs) {                  \
-        const int index = add_entry(*this, table, attrs, initial, message);    \
-        if (index < 0) { reject_element(); return; }                           \
-        level().state = st;                                                    \
-        level().aux = index;                                                   \
+#define SKIN_TABLE_START(fn, table, initial, st, message)                                                              \
+    void tcBenchMaster::fn(const char*, const char** attrs) {                                                          \
+        const int index = add_entry(*this, table, attrs, initial, message);                                            \
+        if (index < 0) {                                                                                               \
+            reject_element();                                                                                          \
+            return;                                                                                                    \
+        }                                                                                                              \
+        level().state = st;                                                                                            \
+        level().aux = index;                                                                                           \
     }
 
 SKIN_TABLE_START(start_colour, m_colours, QColor(0, 0, 0, 255), ST_COLOR,
@@ -138,15 +140,20 @@ void tcBenchMaster::start_font(const char*, const char** attrs) {
     const char* id = attr_of(attrs, "id");
     tsSkinFont initial = built_in_font(id ? id : "", "Lato", 14, 11);
     const int index = add_entry(*this, m_fonts, attrs, initial, "ERROR: Maximimum number of FONT objects exceeded");
-    if (index < 0) { reject_element(); return; }
+    if (index < 0) {
+        reject_element();
+        return;
+    }
     level().state = ST_FONT;
     level().aux = index;
 }
 
-template <int KIND, int STATE, bool GROUP>
-void tcBenchMaster::start_object(const char*, const char** attrs) {
+template <int KIND, int STATE, bool GROUP> void tcBenchMaster::start_object(const char*, const char** attrs) {
     tcGuiObject* object = object_for(KIND, attrs);
-    if (!object) { reject_element(); return; }
+    if (!object) {
+        reject_element();
+        return;
+    }
     level().state = STATE;
     level().object = object;
     if (GROUP) open_group(next_anonymous());
@@ -156,27 +163,39 @@ void tcBenchMaster::start_object(const char*, const char** attrs) {
 template void tcBenchMaster::start_object<GUI_KIND_IMAGE, tcBenchMaster::ST_IMAGE, false>(const char*, const char**);
 template void tcBenchMaster::start_object<GUI_KIND_FRAME, tcBenchMaster::ST_FRAME, true>(const char*, const char**);
 template void tcBenchMaster::start_object<GUI_KIND_LABEL, tcBenchMaster::ST_LABEL, true>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_RADIOGROUP, tcBenchMaster::ST_RADIOGROUP, true>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_RADIOGROUP, tcBenchMaster::ST_RADIOGROUP, true>(const char*,
+                                                                                                   const char**);
 template void tcBenchMaster::start_object<GUI_KIND_BUTTON, tcBenchMaster::ST_BUTTON, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_NAVBUTTON, tcBenchMaster::ST_NAVBUTTON, false>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_NAVBUTTON, tcBenchMaster::ST_NAVBUTTON, false>(const char*,
+                                                                                                  const char**);
 template void tcBenchMaster::start_object<GUI_KIND_COMBO, tcBenchMaster::ST_COMBO, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_LISTBOX, tcBenchMaster::ST_LISTBOX, false>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_LISTBOX, tcBenchMaster::ST_LISTBOX, false>(const char*,
+                                                                                              const char**);
 template void tcBenchMaster::start_object<GUI_KIND_LAMP, tcBenchMaster::ST_LAMP, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_CHECKBOX, tcBenchMaster::ST_CHECKBOX, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_DISPLAY, tcBenchMaster::ST_DISPLAY, false>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_CHECKBOX, tcBenchMaster::ST_CHECKBOX, false>(const char*,
+                                                                                                const char**);
+template void tcBenchMaster::start_object<GUI_KIND_DISPLAY, tcBenchMaster::ST_DISPLAY, false>(const char*,
+                                                                                              const char**);
 template void tcBenchMaster::start_object<GUI_KIND_KNOB, tcBenchMaster::ST_KNOB, false>(const char*, const char**);
 template void tcBenchMaster::start_object<GUI_KIND_KNOMBO, tcBenchMaster::ST_KNOMBO, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_NAVKNOB, tcBenchMaster::ST_NAVKNOB, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_NAVKNOMBO, tcBenchMaster::ST_NAVKNOMBO, false>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_NAVKNOB, tcBenchMaster::ST_NAVKNOB, false>(const char*,
+                                                                                              const char**);
+template void tcBenchMaster::start_object<GUI_KIND_NAVKNOMBO, tcBenchMaster::ST_NAVKNOMBO, false>(const char*,
+                                                                                                  const char**);
 template void tcBenchMaster::start_object<GUI_KIND_SLIDER, tcBenchMaster::ST_SLIDER, false>(const char*, const char**);
 template void tcBenchMaster::start_object<GUI_KIND_METER, tcBenchMaster::ST_METER, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_APGRAPH, tcBenchMaster::ST_APGRAPH, false>(const char*, const char**);
-template void tcBenchMaster::start_object<GUI_KIND_DYNGRAPH, tcBenchMaster::ST_DYNGRAPH, false>(const char*, const char**);
+template void tcBenchMaster::start_object<GUI_KIND_APGRAPH, tcBenchMaster::ST_APGRAPH, false>(const char*,
+                                                                                              const char**);
+template void tcBenchMaster::start_object<GUI_KIND_DYNGRAPH, tcBenchMaster::ST_DYNGRAPH, false>(const char*,
+                                                                                                const char**);
 
 void tcBenchMaster::start_radio_item(const char*, const char** attrs) {
     auto* group = dynamic_cast<tcGuiRadioGroup*>(parent_object());
     tcGuiObject* object = group ? object_for(GUI_KIND_RADIOITEM, attrs) : nullptr;
-    if (!object) { reject_element(); return; }
+    if (!object) {
+        reject_element();
+        return;
+    }
     group->add_item(static_cast<tcGuiRadioItem*>(object));
     level().state = ST_RADIOITEM;
     level().object = object;
@@ -189,7 +208,10 @@ void tcBenchMaster::start_child(const char*, const char**) {
 
 void tcBenchMaster::start_barpos(const char*, const char**) {
     auto* meter = dynamic_cast<tcGuiMeter*>(parent_object());
-    if (!meter) { reject_element(); return; }
+    if (!meter) {
+        reject_element();
+        return;
+    }
     meter->begin_barpos();
     level().state = ST_BARPOS;
     level().object = meter;
@@ -197,17 +219,23 @@ void tcBenchMaster::start_barpos(const char*, const char**) {
 
 void tcBenchMaster::start_setting(const char*, const char** attrs) {
     const char* id = attr_of(attrs, "id");
-    if (!id || !*id) { reject_element(); return; }
+    if (!id || !*id) {
+        reject_element();
+        return;
+    }
     level().state = ST_SETTING;
     level().object = &m_settings[id];
 }
 
 void tcBenchMaster::start_control(const char* name, const char** attrs) {
     const char* id = attr_of(attrs, "id");
-    if (!id || !*id) { reject_element(); return; }
-    const int map = std::strcmp(name, "control_knob") == 0 ? CONTROL_KNOB
+    if (!id || !*id) {
+        reject_element();
+        return;
+    }
+    const int map = std::strcmp(name, "control_knob") == 0   ? CONTROL_KNOB
                     : std::strcmp(name, "control_cbox") == 0 ? CONTROL_CBOX
-                                                              : CONTROL_COMBO;
+                                                             : CONTROL_COMBO;
     level().state = ST_CONTROL;
     level().object = &m_controls[map][id];
 }
@@ -268,15 +296,15 @@ void tcBenchMaster::attr_font(const char* value, int index) {
 
 void tcBenchMaster::attr_setting(const char* value, int index) {
     auto* record = static_cast<tsSkinSetting*>(level().object);
-    std::string* fields[] = {&record->id, &record->str, &record->min, &record->max,
+    std::string* fields[] = {&record->id,  &record->str,  &record->min, &record->max,
                              &record->def, &record->step, &record->fmt, &record->type};
     if (index >= 0 && index < 8) *fields[index] = value ? value : "";
 }
 
 void tcBenchMaster::attr_control(const char* value, int index) {
     auto* record = static_cast<tsSkinControl*>(level().object);
-    std::string* fields[] = {&record->id, &record->display_id, &record->setting,
-                             &record->units, &record->type, &record->page};
+    std::string* fields[] = {&record->id,    &record->display_id, &record->setting,
+                             &record->units, &record->type,       &record->page};
     if (index >= 0 && index < 6) *fields[index] = value ? value : "";
 }
 

@@ -14,13 +14,37 @@ class tcBenchMaster : public tcBench {
 public:
     // The reader's state numbers of the skin elements.
     enum teSkinState {
-        ST_SKIN = 3, ST_CONTAINER = 4, ST_COLOR = 5, ST_GRADIENT = 6, ST_OFFSET = 7,
-        ST_REGION = 8, ST_FONT = 9, ST_LABEL = 10, ST_IMAGE = 11, ST_FRAME = 12,
-        ST_BUTTON = 13, ST_COMBO = 14, ST_LISTBOX = 15, ST_LAMP = 16, ST_CHECKBOX = 17,
-        ST_DISPLAY = 18, ST_KNOB = 19, ST_KNOMBO = 20, ST_SLIDER = 21, ST_RADIOGROUP = 22,
-        ST_RADIOITEM = 23, ST_METER = 24, ST_BARPOS = 25, ST_APGRAPH = 26, ST_DYNGRAPH = 27,
-        ST_SETTING = 28, ST_CONTROL = 29, ST_NAVBUTTON = 30, ST_NAVKNOB = 31,
-        ST_NAVKNOMBO = 32, ST_TABLIST = 33,
+        ST_SKIN = 3,
+        ST_CONTAINER = 4,
+        ST_COLOR = 5,
+        ST_GRADIENT = 6,
+        ST_OFFSET = 7,
+        ST_REGION = 8,
+        ST_FONT = 9,
+        ST_LABEL = 10,
+        ST_IMAGE = 11,
+        ST_FRAME = 12,
+        ST_BUTTON = 13,
+        ST_COMBO = 14,
+        ST_LISTBOX = 15,
+        ST_LAMP = 16,
+        ST_CHECKBOX = 17,
+        ST_DISPLAY = 18,
+        ST_KNOB = 19,
+        ST_KNOMBO = 20,
+        ST_SLIDER = 21,
+        ST_RADIOGROUP = 22,
+        ST_RADIOITEM = 23,
+        ST_METER = 24,
+        ST_BARPOS = 25,
+        ST_APGRAPH = 26,
+        ST_DYNGRAPH = 27,
+        ST_SETTING = 28,
+        ST_CONTROL = 29,
+        ST_NAVBUTTON = 30,
+        ST_NAVKNOB = 31,
+        ST_NAVKNOMBO = 32,
+        ST_TABLIST = 33,
     };
 
     // `skin_folder`: the folder that holds "skin.xml" (may be empty).
@@ -56,8 +80,7 @@ private:
     void start_offset(const char* name, const char** attrs);
     void start_region(const char* name, const char** attrs);
     void start_font(const char* name, const char** attrs);
-    template <int KIND, int STATE, bool GROUP>
-    void start_object(const char* name, const char** attrs);
+    template <int KIND, int STATE, bool GROUP> void start_object(const char* name, const char** attrs);
     void start_radio_item(const char* name, const char** attrs);
     void start_child(const char* name, const char** attrs);
     void start_barpos(const char* name, const char** attrs);

@@ -31,12 +31,14 @@ void tcGQGuiWidget::set_bench(std::unique_ptr<tcBench> bench) {
 }
 
 int tcGQGuiWidget::modifiers_of(Qt::KeyboardModifiers modifiers) {
-    return ((modifiers & Qt::ShiftModifier) ? GUI_MOD_SHIFT : 0) | ((modifiers & Qt::ControlModifier) ? GUI_MOD_CONTROL : 0);
+    return ((modifiers & Qt::ShiftModifier) ? GUI_MOD_SHIFT : 0) |
+           ((modifiers & Qt::ControlModifier) ? GUI_MOD_CONTROL : 0);
 }
 
 int tcGQGuiWidget::key_code(int qt_key) {
     switch (qt_key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return GUI_KEY_ENTER;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GUI_KEY_ENTER;
     case Qt::Key_Escape: return GUI_KEY_ESCAPE;
     case Qt::Key_PageUp: return GUI_KEY_PAGE_UP;
     case Qt::Key_PageDown: return GUI_KEY_PAGE_DOWN;
@@ -73,8 +75,10 @@ void tcGQGuiWidget::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         m_right_pressed = true;
         const int result = m_bench->right_press(x, y);
-        if (result == tcBench::PRESS_HANDLED) m_right_pressed = false;
-        else if (result == tcBench::PRESS_NO_OBJECT) context_menu(event->globalPos());
+        if (result == tcBench::PRESS_HANDLED)
+            m_right_pressed = false;
+        else if (result == tcBench::PRESS_NO_OBJECT)
+            context_menu(event->globalPos());
     }
 }
 
@@ -113,8 +117,14 @@ void tcGQGuiWidget::wheelEvent(QWheelEvent* event) {
 
 void tcGQGuiWidget::keyPressEvent(QKeyEvent* event) {
     if (!m_bench) return;
-    if (event->key() == Qt::Key_Tab) { m_bench->focus_next(); return; }
-    if (event->key() == Qt::Key_Backtab) { m_bench->focus_previous(); return; }
+    if (event->key() == Qt::Key_Tab) {
+        m_bench->focus_next();
+        return;
+    }
+    if (event->key() == Qt::Key_Backtab) {
+        m_bench->focus_previous();
+        return;
+    }
     const int code = key_code(event->key());
     if (code < 0) {
         event->ignore();

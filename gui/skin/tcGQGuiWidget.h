@@ -15,7 +15,7 @@ class tcBench;
 class tcGQGuiWidget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int DRAG_ZONE = 30;          // pixels from the top
+    static constexpr int DRAG_ZONE = 30; // pixels from the top
     static constexpr int MOVE_THROTTLE_MS = 100;
 
     // Takes ownership of the bench and becomes its window.
@@ -55,6 +55,6 @@ private:
     bool m_right_pressed = false;
     bool m_dragging = false;
     bool m_drag_enabled = true;
-    QPoint m_drag_offset;  // pointer position inside the window when a drag began
+    QPoint m_drag_offset; // pointer position inside the window when a drag began
     QTimer m_move_timer;
 };

@@ -9,8 +9,7 @@
 
 namespace {
 // Takes the picture's section size as the object's size.
-template <class T>
-void size_from(T& object, const tcGuiImage* picture) {
+template <class T> void size_from(T& object, const tcGuiImage* picture) {
     if (!picture) return;
     object.set_w(picture->section_width());
     object.set_h(picture->section_height());
@@ -28,7 +27,10 @@ tcGuiButton::tcGuiButton(tcBench* owner, const std::string& name) : tcGuiObject(
 
 bool tcGuiButton::skin_attr(int attr, const char* value) {
     if (picture_attr(attr, value, m_cfg.image, m_cfg.states)) return true;
-    if (attr == SA_MODE_AUTOREPEAT) { m_mode_flag = skin_value::to_flag(value) ? 1 : 0; return true; }
+    if (attr == SA_MODE_AUTOREPEAT) {
+        m_mode_flag = skin_value::to_flag(value) ? 1 : 0;
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -93,8 +95,7 @@ void tcGuiButton::paint(QPainter& painter) {
 
 // ---- tcGuiNavButton ----
 
-tcGuiNavButton::tcGuiNavButton(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_NAVBUTTON, name) {
+tcGuiNavButton::tcGuiNavButton(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_NAVBUTTON, name) {
     m_width = 50;
     m_height = 20;
     m_alignment = Qt::AlignVCenter | Qt::AlignHCenter;
@@ -107,7 +108,10 @@ bool tcGuiNavButton::skin_attr(int attr, const char* value) {
         m_cfg.filling = state >= 0 && state < 4 ? state : 0;
         return true;
     }
-    if (attr == SA_BMP_IMAGE) { m_cfg.images[m_cfg.filling] = image(value); return true; }
+    if (attr == SA_BMP_IMAGE) {
+        m_cfg.images[m_cfg.filling] = image(value);
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -162,8 +166,7 @@ void tcGuiNavButton::paint(QPainter& painter) {
 
 // ---- tcGuiCheckBox ----
 
-tcGuiCheckBox::tcGuiCheckBox(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_CHECKBOX, name) {
+tcGuiCheckBox::tcGuiCheckBox(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_CHECKBOX, name) {
     m_width = m_height = 20;
     update_bounds();
 }

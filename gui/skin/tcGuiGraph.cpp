@@ -158,11 +158,14 @@ void tcGuiGraph::draw_axes(QPainter& painter, const QRect& plot) {
             if (!(t.flags & tsGraphTick::LABEL) || t.label.isEmpty()) continue;
             const int p = axes[a]->to_pixel(t.value);
             if (a == 0)
-                painter.drawText(QRect(plot.left() + p - 20, plot.bottom() + 4, 40, h), Qt::AlignHCenter | Qt::AlignTop, t.label);
+                painter.drawText(QRect(plot.left() + p - 20, plot.bottom() + 4, 40, h), Qt::AlignHCenter | Qt::AlignTop,
+                                 t.label);
             else if (a == 1)
-                painter.drawText(QRect(plot.left() - 3 - 40, plot.top() + p - h / 2, 40, h), Qt::AlignRight | Qt::AlignVCenter, t.label);
+                painter.drawText(QRect(plot.left() - 3 - 40, plot.top() + p - h / 2, 40, h),
+                                 Qt::AlignRight | Qt::AlignVCenter, t.label);
             else
-                painter.drawText(QRect(plot.right() + 4, plot.top() + p - h / 2, 40, h), Qt::AlignLeft | Qt::AlignVCenter, t.label);
+                painter.drawText(QRect(plot.right() + 4, plot.top() + p - h / 2, 40, h),
+                                 Qt::AlignLeft | Qt::AlignVCenter, t.label);
         }
     }
     // Axis titles: turned at the left and right edges, centred under the plot.
@@ -231,13 +234,17 @@ tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph
             if (f < 20 || f > 20000) continue;
             const bool major = m == 1 && decade >= 100;
             const char* label = "";
-            static const struct { int f; const char* label; } labels[] = {
-                {20, "20"}, {50, "50"}, {100, "100"}, {200, "200"}, {500, "500"},
-                {1000, "1K"}, {2000, "2K"}, {5000, "5K"}, {10000, "10K"}, {20000, "20K"}};
+            static const struct {
+                int f;
+                const char* label;
+            } labels[] = {{20, "20"},   {50, "50"},   {100, "100"}, {200, "200"},   {500, "500"},
+                          {1000, "1K"}, {2000, "2K"}, {5000, "5K"}, {10000, "10K"}, {20000, "20K"}};
             for (const auto& l : labels)
                 if (l.f == f) label = l.label;
-            m_haxis.ticks.push_back(tick(f, (major ? tsGraphTick::MAJOR : tsGraphTick::MINOR) | tsGraphTick::LINE |
-                                                (*label ? tsGraphTick::LABEL : 0), label));
+            m_haxis.ticks.push_back(tick(f,
+                                         (major ? tsGraphTick::MAJOR : tsGraphTick::MINOR) | tsGraphTick::LINE |
+                                             (*label ? tsGraphTick::LABEL : 0),
+                                         label));
         }
     }
     m_laxis = vertical_axis(-15, 15, false, 0, "");
@@ -250,7 +257,11 @@ tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph
 }
 
 bool tcGuiApGraph::skin_attr(int attr, const char* value) {
-    if (attr == SA_COL_AUDIO) { m_audio = colour(value); m_dirty = true; return true; }
+    if (attr == SA_COL_AUDIO) {
+        m_audio = colour(value);
+        m_dirty = true;
+        return true;
+    }
     return tcGuiGraph::skin_attr(attr, value);
 }
 
@@ -296,12 +307,16 @@ void tcGuiApGraph::rebuild_title() {
         if (!(m_mode & MODE_GR_NO_CHANNEL)) title += word;
         title += QStringLiteral("Gain Reduction");
     }
-    if ((m_mode & MODE_CALLER) && !m_part.isEmpty()) title = title.isEmpty() ? m_part : title + QStringLiteral(" & ") + m_part;
+    if ((m_mode & MODE_CALLER) && !m_part.isEmpty())
+        title = title.isEmpty() ? m_part : title + QStringLiteral(" & ") + m_part;
     m_title = title;
     mark_dirty();
 }
 
-void tcGuiApGraph::set_title_part(const QString& part) { m_part = part; rebuild_title(); }
+void tcGuiApGraph::set_title_part(const QString& part) {
+    m_part = part;
+    rebuild_title();
+}
 
 void tcGuiApGraph::set_channel(int channel, bool left_right) {
     m_channel = channel;
@@ -309,7 +324,10 @@ void tcGuiApGraph::set_channel(int channel, bool left_right) {
     rebuild_title();
 }
 
-void tcGuiApGraph::set_mode(int mode) { m_mode = mode; rebuild_title(); }
+void tcGuiApGraph::set_mode(int mode) {
+    m_mode = mode;
+    rebuild_title();
+}
 
 void tcGuiApGraph::set_band(int band) {
     m_band = band < 0 ? 0 : (band >= BANDS ? BANDS - 1 : band);
@@ -375,8 +393,7 @@ void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
 
 // ---- tcGuiDynGraph ----
 
-tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name)
-    : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {
+tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name) : tcGuiGraph(owner, GUI_KIND_DYNGRAPH, name) {
     m_haxis.kind = tsGraphAxis::LINEAR;
     m_haxis.min = -60;
     m_haxis.max = 0;
@@ -389,7 +406,8 @@ tcGuiDynGraph::tcGuiDynGraph(tcBench* owner, const std::string& name)
     m_raxis = tsGraphAxis();
     m_laxis.ticks.clear();
     for (int k = 0; k <= 6; ++k) {
-        tsGraphTick t = tick(-60 + 10 * k, tsGraphTick::MINOR | tsGraphTick::LINE | (k % 2 == 0 ? tsGraphTick::LABEL : 0));
+        tsGraphTick t =
+            tick(-60 + 10 * k, tsGraphTick::MINOR | tsGraphTick::LINE | (k % 2 == 0 ? tsGraphTick::LABEL : 0));
         t.label = QString::number(-60 + 10 * k);
         m_laxis.ticks.push_back(t);
     }

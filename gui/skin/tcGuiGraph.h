@@ -23,7 +23,7 @@ struct tsGraphAxis {
     enum { VERTICAL = 0, LOG = 1, LINEAR = 2 };
     QString title;
     int kind = LINEAR;
-    int length = 0;   // pixels: the plot's height (vertical) or width
+    int length = 0; // pixels: the plot's height (vertical) or width
     double min = 0.0, max = 1.0;
     std::vector<tsGraphTick> ticks;
 
@@ -71,11 +71,23 @@ protected:
     // Sets the axes' pixel lengths from the plot size.
     virtual void layout_axes();
     // Layers of the cached picture, in graph-local pixels, in this order.
-    virtual void draw_background(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
-    virtual void draw_curves(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
+    virtual void draw_background(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    virtual void draw_curves(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
     void draw_axes(QPainter& painter, const QRect& plot);
-    virtual void draw_overlay(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
-    virtual void draw_last(QPainter& painter, const QRect& plot) { (void)painter; (void)plot; }
+    virtual void draw_overlay(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
+    virtual void draw_last(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
     // Drawn over the cached picture on every paint (skin pixels).
     virtual void draw_live(QPainter& painter) { (void)painter; }
 

@@ -16,7 +16,10 @@ bool tcGuiImage::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_IMAGE_FILE: m_cfg.path = m_owner->image_path(value ? value : ""); return true;
     case SA_IMAGE_SECTIONS: m_cfg.sections = offset(value); return true;
-    case SA_IMAGE_TRANS: m_cfg.has_trans = true; m_cfg.trans = colour(value); return true;
+    case SA_IMAGE_TRANS:
+        m_cfg.has_trans = true;
+        m_cfg.trans = colour(value);
+        return true;
     case SA_IMAGE_DIRECTION: {
         const int d = skin_value::direction(value);
         if (d >= 0) m_cfg.vertical = d == 1;
@@ -59,8 +62,14 @@ void tcGuiImage::finish_load() {
     tcGuiObject::finish_load();
 }
 
-int tcGuiImage::picture_width() const { load(); return m_pixmap.isNull() ? 20 : m_pixmap.width(); }
-int tcGuiImage::picture_height() const { load(); return m_pixmap.isNull() ? 20 : m_pixmap.height(); }
+int tcGuiImage::picture_width() const {
+    load();
+    return m_pixmap.isNull() ? 20 : m_pixmap.width();
+}
+int tcGuiImage::picture_height() const {
+    load();
+    return m_pixmap.isNull() ? 20 : m_pixmap.height();
+}
 
 // A section count below 1 would divide by zero; such a picture is one section.
 int tcGuiImage::section_width() const {
@@ -108,8 +117,10 @@ void tcGuiImage::draw_scaled(QPainter& painter, const QRect& target) const {
         draw_missing_mark(painter, target.x(), target.y());
         return;
     }
-    if (target.size() == m_pixmap.size()) painter.drawPixmap(target.topLeft(), m_pixmap);
-    else painter.drawPixmap(target, m_pixmap);
+    if (target.size() == m_pixmap.size())
+        painter.drawPixmap(target.topLeft(), m_pixmap);
+    else
+        painter.drawPixmap(target, m_pixmap);
 }
 
 void tcGuiImage::paint(QPainter& painter) {

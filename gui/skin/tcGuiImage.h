@@ -20,7 +20,10 @@ public:
 
     // Loads the picture (once); later calls do nothing.
     void load() const;
-    bool has_picture() const { load(); return !m_pixmap.isNull(); }
+    bool has_picture() const {
+        load();
+        return !m_pixmap.isNull();
+    }
     int sections() const { return m_cfg.sections; }
     bool vertical() const { return m_cfg.vertical; }
     const std::string& file_path() const { return m_cfg.path; }
@@ -38,7 +41,10 @@ public:
     // Part `part` (in section coordinates) of section i, drawn at (x, y).
     void draw_section_part(QPainter& painter, int section, const QRect& part, int x, int y) const;
     // The pixel-exact picture, for tests and tools.
-    const QPixmap& pixmap() const { load(); return m_pixmap; }
+    const QPixmap& pixmap() const {
+        load();
+        return m_pixmap;
+    }
 
     static void draw_missing_mark(QPainter& painter, int x, int y);
 

@@ -31,7 +31,10 @@ unsigned ring_mask(int style, int value, int min, int max) {
     const long long span = static_cast<long long>(max) - min;
     const double f = static_cast<double>(offset) / static_cast<double>(span);
     switch (style) {
-    case RING_DOT: { const int p = round_half_up(20 * f); return positions(p, p); }
+    case RING_DOT: {
+        const int p = round_half_up(20 * f);
+        return positions(p, p);
+    }
     case RING_BAR: return positions(0, round_half_up(21 * f) - 1);
     case RING_REBAR: return positions(round_half_up(21 * f), 20);
     case RING_SPREAD: {
@@ -51,8 +54,8 @@ unsigned ring_mask(int style, int value, int min, int max) {
 }
 
 int ring_style(const char* text) {
-    static const char* const names[] = {"SIMPLE", "RING_DOT", "RING_BAR", "RING_REBAR",
-                                        "RING_SPREAD", "RING_Q", "RING_PAN"};
+    static const char* const names[] = {"SIMPLE",      "RING_DOT", "RING_BAR", "RING_REBAR",
+                                        "RING_SPREAD", "RING_Q",   "RING_PAN"};
     for (int i = 0; i < 7; ++i)
         if (text && std::strcmp(text, names[i]) == 0) return i;
     return -1;
@@ -76,15 +79,21 @@ int knob_key_step(int key) {
     switch (key) {
     case GUI_KEY_PAGE_UP: return 10;
     case GUI_KEY_PAGE_DOWN: return -10;
-    case GUI_KEY_UP: case GUI_KEY_RIGHT: return 1;
-    case GUI_KEY_DOWN: case GUI_KEY_LEFT: return -1;
+    case GUI_KEY_UP:
+    case GUI_KEY_RIGHT: return 1;
+    case GUI_KEY_DOWN:
+    case GUI_KEY_LEFT: return -1;
     default: return 0;
     }
 }
 
 bool tsKnobLook::read(tcBench* bench, int attr, const char* value) {
     switch (attr) {
-    case SA_TYPE: { const int s = ring_style(value); if (s >= 0) style = s; return true; }
+    case SA_TYPE: {
+        const int s = ring_style(value);
+        if (s >= 0) style = s;
+        return true;
+    }
     case SA_BMP_KIMAGE: knob = value ? bench->find_image(value) : nullptr; return true;
     case SA_BMP_LIMAGE: ring = value ? bench->find_image(value) : nullptr; return true;
     default: return false;
@@ -96,7 +105,8 @@ void tsKnobLook::paint(QPainter& painter, int x, int y, int value, int min, int 
         const int sections = std::max(knob->sections(), 1);
         int section = 0;
         if (!inactive && max != min)
-            section = round_half_up((static_cast<double>(value) - min) / (static_cast<double>(max) - min) * (sections - 1));
+            section =
+                round_half_up((static_cast<double>(value) - min) / (static_cast<double>(max) - min) * (sections - 1));
         knob->draw_section(painter, clamp(section, 0, sections - 1), x, y);
     }
     if (style == RING_SIMPLE || inactive || !ring) return;
@@ -228,8 +238,10 @@ void tcGuiKnombo::browse(int step) {
     const int count = m_items.size();
     if (step == 0 || count == 0 || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
     int index = m_browse + step;
-    if (m_wrap) index = ((index % count) + count) % count;
-    else index = clamp(index, 0, count - 1);
+    if (m_wrap)
+        index = ((index % count) + count) % count;
+    else
+        index = clamp(index, 0, count - 1);
     if (index == m_browse) return;
     m_browse = index;
     const int timeout = g_knombo_timeout_ms;
@@ -288,9 +300,12 @@ void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
 void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }
 
 void tcGuiKnombo::on_key(int, int, int key) {
-    if (key == GUI_KEY_ENTER) commit();
-    else if (key == GUI_KEY_ESCAPE) fall_back();
-    else browse(knob_key_step(key));
+    if (key == GUI_KEY_ENTER)
+        commit();
+    else if (key == GUI_KEY_ESCAPE)
+        fall_back();
+    else
+        browse(knob_key_step(key));
 }
 
 void tcGuiKnombo::paint(QPainter& painter) {

@@ -149,7 +149,9 @@ public:
     void on_drag(int, int, int) override {}
     bool is_nav_target() const override { return true; }
     void nav_turn(int delta) override { browse(delta); }
-    void nav_push(bool pressed) override { if (pressed) commit(); }
+    void nav_push(bool pressed) override {
+        if (pressed) commit();
+    }
 };
 
 // A rail with a thumb. Dragging moves the thumb by pixels and the value

@@ -92,9 +92,12 @@ bool tcGuiCombo::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_TYPE:
     case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "DROP") == 0) m_cfg.type = DROP;
-        else if (value && std::strcmp(value, "ROLL") == 0) m_cfg.type = ROLL;
-        else if (value && std::strcmp(value, "USER") == 0) m_cfg.type = USER;
+        if (value && std::strcmp(value, "DROP") == 0)
+            m_cfg.type = DROP;
+        else if (value && std::strcmp(value, "ROLL") == 0)
+            m_cfg.type = ROLL;
+        else if (value && std::strcmp(value, "USER") == 0)
+            m_cfg.type = USER;
         return true;
     case SA_MODE_REVERSE: m_cfg.reverse = skin_value::to_flag(value); return true;
     case SA_MODE_AUTOROLL: m_mode_flag = skin_value::to_flag(value) ? 1 : 0; return true;
@@ -221,8 +224,8 @@ void tcGuiCombo::on_double_click(int x, int) {
     if (m_cfg.editable && m_on_edit) {
         const std::weak_ptr<int> alive = m_alive;
         QString text;
-        const bool accepted = tcDisplayEditDlg::ask(host_widget(), global_of(m_owner, m_x, m_y + m_height),
-                                                    m_cfg.units, m_cfg.regexp, text);
+        const bool accepted = tcDisplayEditDlg::ask(host_widget(), global_of(m_owner, m_x, m_y + m_height), m_cfg.units,
+                                                    m_cfg.regexp, text);
         if (alive.expired()) return; // the skin went while the dialog ran
         if (accepted) m_on_edit(m_user_context, m_control_id, text);
     }
@@ -236,8 +239,10 @@ void tcGuiCombo::paint(QPainter& painter) {
     const int arrow_w = arrow_width();
     if (!m_disabled) {
         QString shown;
-        if (m_cfg.type == USER) shown = m_user_text;
-        else if (m_current >= 0 && m_current < m_items.size()) shown = m_items[m_current];
+        if (m_cfg.type == USER)
+            shown = m_user_text;
+        else if (m_current >= 0 && m_current < m_items.size())
+            shown = m_items[m_current];
         painter.setFont(m_font);
         painter.setPen(m_cfg.colours.fg);
         painter.drawText(QRect(m_x + 3, m_y, m_width - arrow_w - 3, m_height),
@@ -264,8 +269,10 @@ bool tcGuiListbox::skin_attr(int attr, const char* value) {
     switch (attr) {
     case SA_TYPE:
     case SA_MODE_TYPE:
-        if (value && std::strcmp(value, "SINGLE") == 0) m_cfg.type = SINGLE;
-        else if (value && std::strcmp(value, "MULTI") == 0) m_cfg.type = MULTI;
+        if (value && std::strcmp(value, "SINGLE") == 0)
+            m_cfg.type = SINGLE;
+        else if (value && std::strcmp(value, "MULTI") == 0)
+            m_cfg.type = MULTI;
         return true;
     case SA_MODE_SCLICKABLE: m_single_click = skin_value::to_flag(value); return true;
     case SA_ITEM_FONT: m_cfg.item_font = value ? value : ""; return true;
@@ -394,7 +401,8 @@ void tcGuiListbox::paint(QPainter& painter) {
                         sel ? c.fg_select : (hover ? c.fg_hilite : c.fg_list),
                         sel ? c.bg_select : (hover ? c.bg_hilite : c.bg_list), m_items[i]);
     }
-    if (has_rail()) list_paint::rail(painter, rail_rect(), c, m_cfg.rail, m_rail_drag, m_first, m_items.size() - rows_shown());
+    if (has_rail())
+        list_paint::rail(painter, rail_rect(), c, m_cfg.rail, m_rail_drag, m_first, m_items.size() - rows_shown());
     painter.restore();
     draw_text(painter, m_alignment, 0, 0, 0);
     draw_decorations(painter, 0, 0);

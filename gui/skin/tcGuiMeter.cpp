@@ -70,7 +70,11 @@ tcGuiMeter::tcGuiMeter(tcBench* owner, const std::string& name) : tcGuiObject(ow
 
 bool tcGuiMeter::skin_attr(int attr, const char* value) {
     switch (attr) {
-    case SA_METER_STYLE: { const int s = style_of(value); if (s >= 0) m_cfg.style = s; return true; }
+    case SA_METER_STYLE: {
+        const int s = style_of(value);
+        if (s >= 0) m_cfg.style = s;
+        return true;
+    }
     case SA_METER_CLIP: m_cfg.clip = skin_value::to_int(value) != 0; return true;
     case SA_METER_VERTICAL: m_cfg.vertical = skin_value::to_int(value) != 0; return true;
     case SA_METER_TICKS: m_cfg.ticks = skin_value::to_int(value) != 0; return true;
@@ -86,14 +90,32 @@ bool tcGuiMeter::skin_attr(int attr, const char* value) {
     case SA_BMP_BG: m_cfg.bg = image(value); return true;
     case SA_BMP_BAR: m_cfg.bar = image(value); return true;
     case SA_BMP_OVR: m_cfg.ovr = image(value); return true;
-    case SA_TEXT_OFS_X: m_cfg.text_dx = offset(value); m_cfg.text_shown = true; return true;
-    case SA_TEXT_OFS_Y: m_cfg.text_dy = offset(value); m_cfg.text_shown = true; return true;
+    case SA_TEXT_OFS_X:
+        m_cfg.text_dx = offset(value);
+        m_cfg.text_shown = true;
+        return true;
+    case SA_TEXT_OFS_Y:
+        m_cfg.text_dy = offset(value);
+        m_cfg.text_shown = true;
+        return true;
     case SA_TEXT_COLOR: m_cfg.text_shown = true; return tcGuiObject::skin_attr(attr, value);
     case SA_BARPOS_CH: m_barpos.ch = skin_value::to_int(value); return true;
-    case SA_BARPOS_X: m_barpos.x = offset(value); m_barpos.x_set = true; return true;
-    case SA_BARPOS_Y: m_barpos.y = offset(value); m_barpos.y_set = true; return true;
-    case SA_BARPOS_OVRX: m_barpos.ovrx = offset(value); m_barpos.ox_set = true; return true;
-    case SA_BARPOS_OVRY: m_barpos.ovry = offset(value); m_barpos.oy_set = true; return true;
+    case SA_BARPOS_X:
+        m_barpos.x = offset(value);
+        m_barpos.x_set = true;
+        return true;
+    case SA_BARPOS_Y:
+        m_barpos.y = offset(value);
+        m_barpos.y_set = true;
+        return true;
+    case SA_BARPOS_OVRX:
+        m_barpos.ovrx = offset(value);
+        m_barpos.ox_set = true;
+        return true;
+    case SA_BARPOS_OVRY:
+        m_barpos.ovry = offset(value);
+        m_barpos.oy_set = true;
+        return true;
     default: return tcGuiObject::skin_attr(attr, value);
     }
 }
@@ -258,11 +280,13 @@ void tcGuiMeter::paint(QPainter& painter) {
                 const int split = m_bar_len - lit; // bars grow upward
                 m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_thick, split), bar.x(), bar.y());
                 if (lit > 0)
-                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, split, m_bar_thick, lit), bar.x(), bar.y() + split);
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, split, m_bar_thick, lit), bar.x(),
+                                                 bar.y() + split);
             } else {
                 if (lit > 0)
                     m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, 0, lit, m_bar_thick), bar.x(), bar.y());
-                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick), bar.x() + lit, bar.y());
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(lit, 0, m_bar_len - lit, m_bar_thick),
+                                             bar.x() + lit, bar.y());
             }
         }
         const int peak = m_peak[static_cast<size_t>(ch)];

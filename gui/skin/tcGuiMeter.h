@@ -77,7 +77,10 @@ private:
         int text_dx = 0, text_dy = 0;
     };
     tsMeterSkin m_cfg;
-    struct tsBarpos { int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0; bool x_set = false, y_set = false, ox_set = false, oy_set = false; };
+    struct tsBarpos {
+        int ch = -1, x = 0, y = 0, ovrx = 0, ovry = 0;
+        bool x_set = false, y_set = false, ox_set = false, oy_set = false;
+    };
     tsBarpos m_barpos;
     std::vector<unsigned char> m_level, m_on, m_overload, m_peak;
     bool m_gr_peak = false;

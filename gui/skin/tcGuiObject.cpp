@@ -19,8 +19,8 @@ void tcGuiObject::set_debug_text(bool on) { g_debug_text = on; }
 bool tcGuiObject::debug_text() { return g_debug_text; }
 
 tcGuiObject::tcGuiObject(tcBench* owner, int kind, std::string name)
-    : m_kind(kind), m_owner(owner), m_name(std::move(name)),
-      m_alignment(Qt::AlignTop | Qt::AlignLeft), m_text_flags(Qt::TextSingleLine | Qt::TextDontClip) {}
+    : m_kind(kind), m_owner(owner), m_name(std::move(name)), m_alignment(Qt::AlignTop | Qt::AlignLeft),
+      m_text_flags(Qt::TextSingleLine | Qt::TextDontClip) {}
 
 tcGuiObject::~tcGuiObject() = default;
 
@@ -45,13 +45,17 @@ QColor tcGuiObject::colour(const char* value) const {
     return m_owner ? m_owner->colour_value(value) : skin_value::colour_literal(value);
 }
 
-tcGuiImage* tcGuiObject::image(const char* name) const {
-    return m_owner && name ? m_owner->find_image(name) : nullptr;
-}
+tcGuiImage* tcGuiObject::image(const char* name) const { return m_owner && name ? m_owner->find_image(name) : nullptr; }
 
 bool tcGuiObject::picture_attr(int attr, const char* value, tcGuiImage*& picture, int& states) const {
-    if (attr == SA_BMP_IMAGE) { picture = image(value); return true; }
-    if (attr == SA_BMP_STATE) { states = skin_value::to_int(value); return true; }
+    if (attr == SA_BMP_IMAGE) {
+        picture = image(value);
+        return true;
+    }
+    if (attr == SA_BMP_STATE) {
+        states = skin_value::to_int(value);
+        return true;
+    }
     return false;
 }
 
@@ -77,7 +81,10 @@ void tcGuiObject::finish_load() {
 }
 
 void tcGuiObject::set_visible(bool visible) {
-    if (!visible) { hide(); return; }
+    if (!visible) {
+        hide();
+        return;
+    }
     if (m_visible) return;
     m_visible = true;
     request_repaint();
@@ -161,7 +168,7 @@ int layout_angle(int angle) {
     if (angle == 0 || angle == 90 || angle == -90) return angle;
     return angle % 90;
 }
-}
+} // namespace
 
 void tcGuiObject::layout_text(int alignment) {
     if (m_text.isEmpty()) {
@@ -239,7 +246,10 @@ void tcGuiObject::draw_decorations(QPainter& painter, int dx, int dy) {
     // drawing stops at a depth no sensible skin reaches.
     static int depth = 0;
     if (depth >= 16) return;
-    struct tsDepth { tsDepth() { ++depth; } ~tsDepth() { --depth; } } guard;
+    struct tsDepth {
+        tsDepth() { ++depth; }
+        ~tsDepth() { --depth; }
+    } guard;
     if (m_frame) m_frame->draw_decoration(painter, m_x + dx, m_y + dy);
     for (tcGuiLabel* label : m_labels) label->draw_decoration(painter, m_x + dx, m_y + dy);
 }
@@ -265,10 +275,22 @@ bool tcGuiObject::skin_attr(int attr, const char* value) {
     case SA_TEXT_DIP: m_dip = skin_value::to_int(value) != 0; return true;
     case SA_FOCUS_X: m_focus.x = offset(value); return true;
     case SA_FOCUS_Y: m_focus.y = offset(value); return true;
-    case SA_FOCUS_W: m_focus.w = offset(value); m_focus.w_set = true; return true;
-    case SA_FOCUS_H: m_focus.h = offset(value); m_focus.h_set = true; return true;
-    case SA_FOCUS_IMAGE: m_focus.image = image(value); m_focus.enabled = true; return true;
-    case SA_FOCUS_COLOR: m_focus.colour = colour(value); m_focus.enabled = true; return true;
+    case SA_FOCUS_W:
+        m_focus.w = offset(value);
+        m_focus.w_set = true;
+        return true;
+    case SA_FOCUS_H:
+        m_focus.h = offset(value);
+        m_focus.h_set = true;
+        return true;
+    case SA_FOCUS_IMAGE:
+        m_focus.image = image(value);
+        m_focus.enabled = true;
+        return true;
+    case SA_FOCUS_COLOR:
+        m_focus.colour = colour(value);
+        m_focus.enabled = true;
+        return true;
     case SA_FOCUS_LINEW: m_focus.line_width = offset(value); return true;
     case SA_FOCUS_RADIUS: m_focus.radius = offset(value); return true;
     default: return false;

@@ -26,18 +26,38 @@ class tcGuiLabel;
 // Kind codes, fixed by class.
 enum teGuiKind {
     GUI_KIND_OBJECT = 2,
-    GUI_KIND_LABEL = 3, GUI_KIND_FRAME = 4, GUI_KIND_IMAGE = 5, GUI_KIND_BUTTON = 6,
-    GUI_KIND_LAMP = 7, GUI_KIND_CHECKBOX = 8, GUI_KIND_DISPLAY = 9, GUI_KIND_KNOB = 10,
-    GUI_KIND_KNOMBO = 11, GUI_KIND_SLIDER = 12, GUI_KIND_COMBO = 13, GUI_KIND_LISTBOX = 14,
-    GUI_KIND_RADIOGROUP = 15, GUI_KIND_RADIOITEM = 16, GUI_KIND_METER = 17,
-    GUI_KIND_APGRAPH = 18, GUI_KIND_DYNGRAPH = 19, GUI_KIND_NAVBUTTON = 20,
-    GUI_KIND_NAVKNOB = 21, GUI_KIND_NAVKNOMBO = 22,
+    GUI_KIND_LABEL = 3,
+    GUI_KIND_FRAME = 4,
+    GUI_KIND_IMAGE = 5,
+    GUI_KIND_BUTTON = 6,
+    GUI_KIND_LAMP = 7,
+    GUI_KIND_CHECKBOX = 8,
+    GUI_KIND_DISPLAY = 9,
+    GUI_KIND_KNOB = 10,
+    GUI_KIND_KNOMBO = 11,
+    GUI_KIND_SLIDER = 12,
+    GUI_KIND_COMBO = 13,
+    GUI_KIND_LISTBOX = 14,
+    GUI_KIND_RADIOGROUP = 15,
+    GUI_KIND_RADIOITEM = 16,
+    GUI_KIND_METER = 17,
+    GUI_KIND_APGRAPH = 18,
+    GUI_KIND_DYNGRAPH = 19,
+    GUI_KIND_NAVBUTTON = 20,
+    GUI_KIND_NAVKNOB = 21,
+    GUI_KIND_NAVKNOMBO = 22,
 };
 
 // Key codes given to objects.
 enum teGuiKey {
-    GUI_KEY_ENTER = 0, GUI_KEY_ESCAPE = 1, GUI_KEY_PAGE_UP = 3, GUI_KEY_PAGE_DOWN = 4,
-    GUI_KEY_UP = 5, GUI_KEY_DOWN = 6, GUI_KEY_LEFT = 7, GUI_KEY_RIGHT = 8,
+    GUI_KEY_ENTER = 0,
+    GUI_KEY_ESCAPE = 1,
+    GUI_KEY_PAGE_UP = 3,
+    GUI_KEY_PAGE_DOWN = 4,
+    GUI_KEY_UP = 5,
+    GUI_KEY_DOWN = 6,
+    GUI_KEY_LEFT = 7,
+    GUI_KEY_RIGHT = 8,
 };
 
 // Modifier bits given to objects.
@@ -76,10 +96,22 @@ public:
     virtual void set_text(const QString& text);
     virtual void set_states(int count) { (void)count; }
     virtual void set_image(tcGuiImage* image) { (void)image; }
-    virtual void set_x(int v) { m_x = v; update_bounds(); }
-    virtual void set_y(int v) { m_y = v; update_bounds(); }
-    virtual void set_h(int v) { m_height = v; update_bounds(); }
-    virtual void set_w(int v) { m_width = v; update_bounds(); }
+    virtual void set_x(int v) {
+        m_x = v;
+        update_bounds();
+    }
+    virtual void set_y(int v) {
+        m_y = v;
+        update_bounds();
+    }
+    virtual void set_h(int v) {
+        m_height = v;
+        update_bounds();
+    }
+    virtual void set_w(int v) {
+        m_width = v;
+        update_bounds();
+    }
     virtual void set_text_x(int v) { m_text_x = v; }
     virtual void set_text_y(int v) { m_text_y = v; }
     virtual void set_text_w(int v) { m_text_w = v; }
@@ -165,8 +197,14 @@ public:
     void add_label(tcGuiLabel* label);
     void* user_context() const { return m_user_context; }
     int control_id() const { return m_control_id; }
-    void set_binding(void* context, int control_id) { m_user_context = context; m_control_id = control_id; }
-    void set_range(int lo, int hi) { m_range_min = lo; m_range_max = hi; }
+    void set_binding(void* context, int control_id) {
+        m_user_context = context;
+        m_control_id = control_id;
+    }
+    void set_range(int lo, int hi) {
+        m_range_min = lo;
+        m_range_max = hi;
+    }
 
     // Draw an outline of every text rectangle (the DEBUG_SKIN_TEXT option).
     static void set_debug_text(bool on);
@@ -200,7 +238,7 @@ protected:
     bool m_single_click = true;
     QColor m_fg{0, 0, 0, 255};
     QColor m_bg{192, 192, 192, 255};
-    std::string m_font_name;   // as written in the skin; resolved at finish_load
+    std::string m_font_name; // as written in the skin; resolved at finish_load
     tsSkinFont m_skin_font;
     QFont m_font;
     QString m_text;

@@ -26,7 +26,10 @@ tcGuiRadioGroup::tcGuiRadioGroup(tcBench* owner, const std::string& name)
     : tcGuiObject(owner, GUI_KIND_RADIOGROUP, name) {}
 
 bool tcGuiRadioGroup::skin_attr(int attr, const char* value) {
-    if (attr == SA_BMP_ITEM) { m_cfg.item_image = image(value); return true; }
+    if (attr == SA_BMP_ITEM) {
+        m_cfg.item_image = image(value);
+        return true;
+    }
     return tcGuiObject::skin_attr(attr, value);
 }
 
@@ -58,7 +61,10 @@ void tcGuiRadioGroup::finish_load() {
 
 bool tcGuiRadioGroup::select_named(const std::string& name) {
     for (tcGuiRadioItem* item : m_items)
-        if (item->name() == name) { select(item); return true; }
+        if (item->name() == name) {
+            select(item);
+            return true;
+        }
     return false;
 }
 
@@ -89,21 +95,32 @@ void tcGuiRadioGroup::paint(QPainter& painter) {
 
 // ---- tcGuiRadioItem ----
 
-tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name)
-    : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
+tcGuiRadioItem::tcGuiRadioItem(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_RADIOITEM, name) {
     m_width = m_height = 20;
     update_bounds();
 }
 
 bool tcGuiRadioItem::skin_attr(int attr, const char* value) {
     switch (attr) {
-    case SA_RITEM_X: m_rx = offset(value); m_rx_set = true; return true;
-    case SA_RITEM_Y: m_ry = offset(value); m_ry_set = true; return true;
+    case SA_RITEM_X:
+        m_rx = offset(value);
+        m_rx_set = true;
+        return true;
+    case SA_RITEM_Y:
+        m_ry = offset(value);
+        m_ry_set = true;
+        return true;
     case SA_RITEM_VALUE: return tcGuiObject::skin_attr(SA_TEXT_VALUE, value);
     case SA_RITEM_COLOR: return tcGuiObject::skin_attr(SA_TEXT_COLOR, value);
     case SA_RITEM_FONT: return tcGuiObject::skin_attr(SA_TEXT_FONT, value);
-    case SA_RITEM_TX: m_tx = offset(value); m_tx_set = true; return true;
-    case SA_RITEM_TY: m_ty = offset(value); m_ty_set = true; return true;
+    case SA_RITEM_TX:
+        m_tx = offset(value);
+        m_tx_set = true;
+        return true;
+    case SA_RITEM_TY:
+        m_ty = offset(value);
+        m_ty_set = true;
+        return true;
     case SA_RITEM_IMAGE: m_picture = image(value); return true;
     default: return tcGuiObject::skin_attr(attr, value);
     }
@@ -147,8 +164,10 @@ void tcGuiRadioItem::paint(QPainter& painter) {
     if (m_picture) {
         const int n = m_picture->sections();
         int section = 0;
-        if (n == 2 || n == 3) section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
-        else if (n == 6) section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
+        if (n == 2 || n == 3)
+            section = m_disabled && n == 3 ? 2 : (m_selected ? 1 : 0);
+        else if (n == 6)
+            section = m_disabled ? (m_hover ? 1 : 0) : (m_selected ? 3 : 0) + (m_held ? 2 : (m_hover ? 1 : 0));
         m_picture->draw_section(painter, section, m_x, m_y);
     }
     draw_text(painter, m_alignment, 0, 0, 0);
@@ -179,8 +198,14 @@ bool tcGuiDisplay::skin_attr(int attr, const char* value) {
         return true;
     };
     switch (attr) {
-    case SA_TEXT_MAXCHARS: m_cfg.maxchars = offset(value); update_shown(); return true;
-    case SA_TEXT_PAD: m_cfg.pad = skin_value::to_flag(value); update_shown(); return true;
+    case SA_TEXT_MAXCHARS:
+        m_cfg.maxchars = offset(value);
+        update_shown();
+        return true;
+    case SA_TEXT_PAD:
+        m_cfg.pad = skin_value::to_flag(value);
+        update_shown();
+        return true;
     case SA_COL_FG: c.fg[NORMAL] = colour(value); return true;
     case SA_COL_FG_ERROR: c.fg[ERROR] = colour(value); return true;
     case SA_COL_FG_WARN: c.fg[WARNING] = colour(value); return true;
@@ -210,7 +235,7 @@ void tcGuiDisplay::inherit_from(const tcGuiObject& source) {
 
 namespace {
 int shown_width(int maxchars) { return maxchars > 0 ? (maxchars < 4096 ? maxchars : 4096) : 0; }
-}
+} // namespace
 
 void tcGuiDisplay::update_shown() {
     const int width = shown_width(m_cfg.maxchars);
@@ -253,10 +278,11 @@ void tcGuiDisplay::on_double_click(int, int) {
         const std::weak_ptr<int> alive = m_alive;
         QWidget* widget = host_widget();
         const double sx = m_owner ? m_owner->scale_x() : 1.0, sy = m_owner ? m_owner->scale_y() : 1.0;
-        const QPoint local(static_cast<int>(std::lround(m_x * sx)), static_cast<int>(std::lround((m_y + m_height) * sy)));
+        const QPoint local(static_cast<int>(std::lround(m_x * sx)),
+                           static_cast<int>(std::lround((m_y + m_height) * sy)));
         QString text;
-        const bool accepted = tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units,
-                                                    m_cfg.regexp, text);
+        const bool accepted =
+            tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units, m_cfg.regexp, text);
         if (alive.expired()) return; // the skin went while the dialog ran
         if (accepted) m_on_edit(m_user_context, m_control_id, text);
     }

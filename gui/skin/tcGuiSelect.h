@@ -111,7 +111,7 @@ private:
     int m_held_half = HALF_NONE;
     int m_hold_count = 0;
     QFont m_list_font;
-    tcComboPopup* m_popup = nullptr;   // owned; a Qt child of the window as well
+    tcComboPopup* m_popup = nullptr; // owned; a Qt child of the window as well
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     tfGuiCallback m_on_select = nullptr;
     tfGuiTextCallback m_on_edit = nullptr;

@@ -67,7 +67,8 @@ int tcGuiSlider::value_at(int position) const {
     const int travel = m_cfg.horizontal ? m_width - m_thumb_w : m_height - m_thumb_h;
     if (travel <= 0) return m_range_min;
     const double along = m_cfg.horizontal ? position - m_thumb_w / 2 : m_height - m_thumb_h / 2 - position;
-    return static_cast<int>(std::round(along * (static_cast<double>(m_range_max) - m_range_min) / travel)) + m_range_min;
+    return static_cast<int>(std::round(along * (static_cast<double>(m_range_max) - m_range_min) / travel)) +
+           m_range_min;
 }
 
 void tcGuiSlider::set_value(int value) {

@@ -67,8 +67,7 @@ public:
 
     // Runs the dialog at `global`; returns true with the text when the
     // user accepted a non-empty text.
-    static bool ask(QWidget* parent, const QPoint& global, const QString& units, const QString& regexp,
-                    QString& text);
+    static bool ask(QWidget* parent, const QPoint& global, const QString& units, const QString& regexp, QString& text);
 
 private:
     QLineEdit* m_edit;

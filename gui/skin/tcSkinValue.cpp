@@ -18,7 +18,10 @@ int to_int(const char* text) {
     long long value = 0;
     while (std::isdigit(static_cast<unsigned char>(*p))) {
         value = value * 10 + (*p++ - '0');
-        if (value > INT_MAX) { value = INT_MAX; break; }
+        if (value > INT_MAX) {
+            value = INT_MAX;
+            break;
+        }
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -37,9 +40,13 @@ int offset_expression(const char* text, const tfOffsetLookup& lookup, const tfOf
     };
     while (*p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '+') { subtract = false; ++p; }
-        else if (c == '-') { subtract = true; ++p; }
-        else if (std::isdigit(c)) {
+        if (c == '+') {
+            subtract = false;
+            ++p;
+        } else if (c == '-') {
+            subtract = true;
+            ++p;
+        } else if (std::isdigit(c)) {
             long long term = 0;
             while (std::isdigit(static_cast<unsigned char>(*p))) {
                 if (term < INT_MAX) term = term * 10 + (*p - '0');
@@ -51,8 +58,10 @@ int offset_expression(const char* text, const tfOffsetLookup& lookup, const tfOf
             while (*p && *p != ' ' && *p != '\t' && *p != '+' && *p != '-') ++p;
             const std::string name(start, static_cast<size_t>(p - start));
             int value = 0;
-            if (lookup && lookup(name, value)) add(value);
-            else if (missing) missing(name);
+            if (lookup && lookup(name, value))
+                add(value);
+            else if (missing)
+                missing(name);
         } else {
             ++p; // blanks keep the operator; other characters only end a number
         }
@@ -73,8 +82,8 @@ QColor colour_literal(const char* text) {
     }
     // The 0x prefix does not count towards the length that picks the form.
     if (std::strlen(digits) < 7)
-        return QColor(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                      static_cast<int>(v & 0xFF), 255);
+        return QColor(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
+                      255);
     return QColor(static_cast<int>((v >> 24) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
                   static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
 }
@@ -98,11 +107,15 @@ int alignment(const char* text) {
     int flags = Qt::AlignTop | Qt::AlignLeft;
     if (!text || !*text) return flags;
     int v = Qt::AlignTop;
-    if (text[0] == 'b') v = Qt::AlignBottom;
-    else if (text[0] == 'c') v = Qt::AlignVCenter;
+    if (text[0] == 'b')
+        v = Qt::AlignBottom;
+    else if (text[0] == 'c')
+        v = Qt::AlignVCenter;
     int h = Qt::AlignLeft;
-    if (text[1] == 'c') h = Qt::AlignHCenter;
-    else if (text[1] == 'r') h = Qt::AlignRight;
+    if (text[1] == 'c')
+        h = Qt::AlignHCenter;
+    else if (text[1] == 'r')
+        h = Qt::AlignRight;
     return v | h;
 }
 

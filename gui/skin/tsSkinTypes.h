@@ -15,8 +15,8 @@
 struct tsSkinFont {
     std::string name;
     QFont font;
-    int angle = 0;   // degrees
-    int space = 0;   // pixels between the lines of a multi-line text
+    int angle = 0; // degrees
+    int space = 0; // pixels between the lines of a multi-line text
 };
 
 struct tsSkinRegion {
@@ -46,8 +46,7 @@ struct tsSkinControl {
 
 // A resource table: entries in creation order, one per name, with a fixed
 // capacity. Names are compared exactly; an empty name is never stored.
-template <class T>
-class tcSkinTable {
+template <class T> class tcSkinTable {
 public:
     explicit tcSkinTable(size_t capacity) : m_capacity(capacity) {}
 
@@ -71,7 +70,10 @@ public:
     T& at(int index) { return m_entries[static_cast<size_t>(index)].second; }
     size_t size() const { return m_entries.size(); }
     size_t capacity() const { return m_capacity; }
-    void clear() { m_entries.clear(); m_index.clear(); }
+    void clear() {
+        m_entries.clear();
+        m_index.clear();
+    }
 
 private:
     size_t m_capacity;

@@ -34,8 +34,10 @@ inline void zp90_copy_tree(const QString& from, const QString& to) {
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) QDir().mkpath(dst);
-        else QFile::copy(src, dst);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(dst);
+        else
+            QFile::copy(src, dst);
     }
 }
 
@@ -56,8 +58,10 @@ public:
     }
     ~tcAppSandbox() {
         QDir::setCurrent(m_cwd);
-        if (m_had_home) qputenv("HOME", m_old_home);
-        else qunsetenv("HOME");
+        if (m_had_home)
+            qputenv("HOME", m_old_home);
+        else
+            qunsetenv("HOME");
         if (m_had_docs) qputenv("XDG_DOCUMENTS_DIR", m_old_docs);
     }
     tcAppSandbox(const tcAppSandbox&) = delete;

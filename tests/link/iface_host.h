@@ -20,14 +20,15 @@
 namespace iface_test {
 
 class tcRecordingHost : public tcApIfaceHost {
-    template <typename F>
-    auto locked(F f) const -> decltype(f()) {
+    template <typename F> auto locked(F f) const -> decltype(f()) {
         std::lock_guard<std::mutex> g(m_lock);
         return f();
     }
 
 public:
-    std::vector<int> events() const { return locked([&] { return m_events; }); }
+    std::vector<int> events() const {
+        return locked([&] { return m_events; });
+    }
     int count(const std::string& what) const {
         return locked([&] {
             int n = 0;
@@ -35,10 +36,18 @@ public:
             return n;
         });
     }
-    std::vector<std::string> calls() const { return locked([&] { return m_calls; }); }
-    std::vector<std::pair<int, int>> sgmap_updates() const { return locked([&] { return m_sgmap; }); }
-    std::vector<tcIddApGui::tsDownloadStatus> downloads() const { return locked([&] { return m_dl; }); }
-    std::vector<std::vector<uint8_t>> meters() const { return locked([&] { return m_meters; }); }
+    std::vector<std::string> calls() const {
+        return locked([&] { return m_calls; });
+    }
+    std::vector<std::pair<int, int>> sgmap_updates() const {
+        return locked([&] { return m_sgmap; });
+    }
+    std::vector<tcIddApGui::tsDownloadStatus> downloads() const {
+        return locked([&] { return m_dl; });
+    }
+    std::vector<std::vector<uint8_t>> meters() const {
+        return locked([&] { return m_meters; });
+    }
 
     // Waits until pred() holds under the host's lock; false on time-out.
     bool wait(const std::function<bool()>& pred, int timeout_ms = 15000) const {
@@ -46,21 +55,27 @@ public:
         return m_cv.wait_for(g, std::chrono::milliseconds(timeout_ms), pred);
     }
     bool wait_count(const std::string& what, int n, int timeout_ms = 15000) const {
-        return wait([&] {
-            int k = 0;
-            for (const auto& c : m_calls) k += c == what;
-            return k >= n;
-        }, timeout_ms);
+        return wait(
+            [&] {
+                int k = 0;
+                for (const auto& c : m_calls) k += c == what;
+                return k >= n;
+            },
+            timeout_ms);
     }
     bool wait_event(int event, int n, int timeout_ms = 15000) const {
-        return wait([&] {
-            int k = 0;
-            for (int e : m_events) k += e == event;
-            return k >= n;
-        }, timeout_ms);
+        return wait(
+            [&] {
+                int k = 0;
+                for (int e : m_events) k += e == event;
+                return k >= n;
+            },
+            timeout_ms);
     }
 
-    void link_event(int e) override { record("event", [&] { m_events.push_back(e); }); }
+    void link_event(int e) override {
+        record("event", [&] { m_events.push_back(e); });
+    }
     void login_result(bool ok) override { record(ok ? "accepted" : "rejected"); }
     void summary_changed() override { record("summary_changed"); }
     void recv_version() override { record("version"); }

@@ -30,8 +30,7 @@ tsPresetSummary named_summary(const char* name, uint16_t map_version = 0x0012) {
 }
 
 // A PSET_SUM_MSG with one record per (preset, summary); count may claim more.
-Bytes pset_sum(const std::vector<std::pair<uint8_t, tsPresetSummary>>& list, int claimed = -1,
-               size_t extra = 0) {
+Bytes pset_sum(const std::vector<std::pair<uint8_t, tsPresetSummary>>& list, int claimed = -1, size_t extra = 0) {
     Bytes f = new_frame(PSET_SUM_MSG, 8 + SUMMARY_RECORD_SIZE * list.size() + extra);
     le_put16(f.data() + 6, static_cast<uint16_t>(claimed < 0 ? list.size() : claimed));
     for (size_t k = 0; k < list.size(); ++k) {
@@ -102,8 +101,7 @@ TEST_F(ApIface, FramesShortOfTheirCatalogueMinimumAreDropped) {
         const std::string line = std::string("RX SHORT ") + m.name + ": " + std::to_string(m.rx_min - 1) + " bytes";
         EXPECT_EQ(cap.count(line), 1) << m.name;
     }
-    EXPECT_EQ(host.count("accepted") + host.count("rejected") + host.count("summary_changed") +
-                  host.count("version"),
+    EXPECT_EQ(host.count("accepted") + host.count("rejected") + host.count("summary_changed") + host.count("version"),
               0);
 }
 
@@ -112,9 +110,13 @@ TEST_F(ApIface, IgnoredAndUnknownIds) {
         uint16_t id;
         bool unknown;
     } cases[] = {
-        {MSG_NONE, false}, {PING_MSG, false},
+        {MSG_NONE, false},
+        {PING_MSG, false},
         // Ids the processor never sends count as unknown.
-        {VERSION_REQUEST_MSG, true}, {PSET_TAKE_MSG, true}, {REBOOT_MSG, true}, {0x7777, true},
+        {VERSION_REQUEST_MSG, true},
+        {PSET_TAKE_MSG, true},
+        {REBOOT_MSG, true},
+        {0x7777, true},
     };
     for (const Case& c : cases) {
         tcPrintCapture cap;
@@ -174,8 +176,7 @@ TEST_F(ApIface, SettingsApplyWithProcessorSourceAndMarkGuiOnly) {
     const uint32_t iv = ref.max_int(i);
     const bool bv = !ref.get_bool(b);
     const std::vector<tsParamEntry> e = {
-        {f, PARAM_FLOAT, float_bits(fv)}, {i, PARAM_INT, iv}, {b, PARAM_BOOL, bv ? 1u : 0u},
-        {9999, PARAM_INT, 7}};
+        {f, PARAM_FLOAT, float_bits(fv)}, {i, PARAM_INT, iv}, {b, PARAM_BOOL, bv ? 1u : 0u}, {9999, PARAM_INT, 7}};
     tcPrintCapture cap;
     feed(build_settings_msgs(0, e)[0]);
     EXPECT_EQ(cap.count("RX MSGID: 0015  settings"), 1);

@@ -50,8 +50,8 @@ uint32_t bits_of(const tcParamSet& set, uint16_t id) {
 
 bool same_summary(const tsPresetSummary& a, const tsPresetSummary& b) {
     return a.same_as(b) && std::memcmp(a.extra1, b.extra1, sizeof a.extra1) == 0 &&
-           std::memcmp(a.extra2, b.extra2, sizeof a.extra2) == 0 &&
-           a.file_word_a == b.file_word_a && a.file_word_b == b.file_word_b;
+           std::memcmp(a.extra2, b.extra2, sizeof a.extra2) == 0 && a.file_word_a == b.file_word_a &&
+           a.file_word_b == b.file_word_b;
 }
 
 uint16_t free_base() {

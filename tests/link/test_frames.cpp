@@ -45,21 +45,35 @@ std::vector<tsParamEntry> int_entries(size_t n, uint16_t first_id = 512) {
 } // namespace
 
 TEST(Catalogue, NamesEveryIdAndNothingElse) {
-    const std::map<uint16_t, std::string> names = {
-        {1, "VERSION_REQUEST_MSG"}, {2, "VERSION_MSG"}, {3, "PSET_REQUEST_MSG"},
-        {4, "PSET_RENAME_MSG"}, {5, "PSET_DELETE_MSG"}, {6, "METER_REQUEST_MSG"},
-        {8, "GLOBALS_MSG"}, {9, "PSET_LOCK_MSG"}, {10, "DOWNLOAD_DATA_MSG"},
-        {11, "DOWNLOAD_STATUS_MSG"}, {12, "LOGIN_MSG"}, {13, "PING_MSG"},
-        {16, "TCP_METER_REQUEST_MSG"}, {17, "TCP_METER_MSG"}, {18, "TCP_METER_ACK_MSG"},
-        {19, "SGMAP_VERSION_MSG"}, {20, "PSET_SUM_MSG"}, {21, "SETTINGS_MSG"},
-        {22, "PSET_TAKE_MSG"}, {23, "PSET_MSG"}, {25, "SETTINGS_INFO_MSG"},
-        {0x1001, "REBOOT_ENABLE_MSG"}, {0x1002, "REBOOT_MSG"}, {0x6000, "MACADDR_MSG"}};
+    const std::map<uint16_t, std::string> names = {{1, "VERSION_REQUEST_MSG"},
+                                                   {2, "VERSION_MSG"},
+                                                   {3, "PSET_REQUEST_MSG"},
+                                                   {4, "PSET_RENAME_MSG"},
+                                                   {5, "PSET_DELETE_MSG"},
+                                                   {6, "METER_REQUEST_MSG"},
+                                                   {8, "GLOBALS_MSG"},
+                                                   {9, "PSET_LOCK_MSG"},
+                                                   {10, "DOWNLOAD_DATA_MSG"},
+                                                   {11, "DOWNLOAD_STATUS_MSG"},
+                                                   {12, "LOGIN_MSG"},
+                                                   {13, "PING_MSG"},
+                                                   {16, "TCP_METER_REQUEST_MSG"},
+                                                   {17, "TCP_METER_MSG"},
+                                                   {18, "TCP_METER_ACK_MSG"},
+                                                   {19, "SGMAP_VERSION_MSG"},
+                                                   {20, "PSET_SUM_MSG"},
+                                                   {21, "SETTINGS_MSG"},
+                                                   {22, "PSET_TAKE_MSG"},
+                                                   {23, "PSET_MSG"},
+                                                   {25, "SETTINGS_INFO_MSG"},
+                                                   {0x1001, "REBOOT_ENABLE_MSG"},
+                                                   {0x1002, "REBOOT_MSG"},
+                                                   {0x6000, "MACADDR_MSG"}};
     for (const auto& [id, name] : names) {
         ASSERT_NE(msg_name(id), nullptr) << id;
         EXPECT_EQ(name, msg_name(id));
     }
-    for (uint16_t id : {7, 14, 15, 24, 26, 0x1000, 0x1003, 0x5FFF, 0xFFFF})
-        EXPECT_EQ(msg_name(id), nullptr) << id;
+    for (uint16_t id : {7, 14, 15, 24, 26, 0x1000, 0x1003, 0x5FFF, 0xFFFF}) EXPECT_EQ(msg_name(id), nullptr) << id;
     EXPECT_EQ(catalogue().size(), names.size() + 1); // plus id 0
 }
 
@@ -74,8 +88,7 @@ TEST(TxBuilders, ExactBytesOfEveryFixedMessage) {
         {"version request", build_version_request(), hdr(6, 1)},
         {"pset request", build_pset_request(79), with(hdr(8, 3), {79}, 8)},
         {"pset delete", build_pset_delete(0x0102, 0x0304), with(hdr(10, 5), {2, 1, 4, 3}, 10)},
-        {"meter request", build_meter_request(60002, 0x81),
-         with(hdr(12, 6), {0x62, 0xEA, 0x81}, 12)},
+        {"meter request", build_meter_request(60002, 0x81), with(hdr(12, 6), {0x62, 0xEA, 0x81}, 12)},
         {"pset lock", build_pset_lock(12, 2), with(hdr(8, 9), {12, 2}, 8)},
         {"login", build_login(0xCBF43926), with(hdr(12, 12), {0, 0, 0x26, 0x39, 0xF4, 0xCB}, 12)},
         {"ping", build_ping(), hdr(6, 13)},

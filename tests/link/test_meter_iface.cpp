@@ -61,8 +61,20 @@ TEST(MeterRecord, Checks) {
         {"good", good, 612, true},
         {"611 bytes", good, 611, false},
         {"613 bytes", good, 613, false},
-        {"signature", [&] { Bytes b = good; b[15] = 'X'; return b; }(), 612, false},
-        {"type", [&] { Bytes b = good; b[16] = 2; return b; }(), 612, false},
+        {"signature",
+         [&] {
+             Bytes b = good;
+             b[15] = 'X';
+             return b;
+         }(),
+         612, false},
+        {"type",
+         [&] {
+             Bytes b = good;
+             b[16] = 2;
+             return b;
+         }(),
+         612, false},
         {"counter", record(4), 612, false},
     };
     for (auto& c : cases) {

@@ -55,11 +55,9 @@ TEST(RecvParser, DeliversFramesAndSkipsWhatIsNotAFrame) {
     };
     const std::vector<Case> cases = {
         {"garbage before the sync word", cat({{0x00, 0x13, 0xA5, 0x42, 0xFF}, lock}), {lock}},
-        {"length 4 is discarded, hunting resumes at the next byte",
-         cat({{0xA5, 0xA5, 0x04, 0x00}, ping}), {ping}},
+        {"length 4 is discarded, hunting resumes at the next byte", cat({{0xA5, 0xA5, 0x04, 0x00}, ping}), {ping}},
         {"length 1201 is discarded", cat({{0xA5, 0xA5, 0xB1, 0x04}, lock}), {lock}},
-        {"a third A5 is the low length byte; 0x06A5 is too long",
-         cat({{0xA5, 0xA5, 0xA5, 0x06}, ping}), {ping}},
+        {"a third A5 is the low length byte; 0x06A5 is too long", cat({{0xA5, 0xA5, 0xA5, 0x06}, ping}), {ping}},
         {"two frames in one block", cat({ping, lock}), {ping, lock}},
         {"a frame of length 5 is delivered", {0xA5, 0xA5, 0x05, 0x00, 0x0D}, {{0xA5, 0xA5, 0x05, 0x00, 0x0D}}},
     };

@@ -54,9 +54,9 @@ TEST(SummaryWire, FieldsSitAtTheirRecordOffsets) {
     EXPECT_EQ(le_get16(r + 66), 0x0A0B);
     EXPECT_EQ(le_get32(r + 68), 0x01020304u);
     EXPECT_EQ(le_get32(r + 72), 0x05060708u);
-    EXPECT_EQ(r[76], 0xFF);        // ~0
-    EXPECT_EQ(r[76 + 39], 0xD8);   // ~39
-    EXPECT_EQ(r[116], 0x7F);       // ~0x80
+    EXPECT_EQ(r[76], 0xFF);      // ~0
+    EXPECT_EQ(r[76 + 39], 0xD8); // ~39
+    EXPECT_EQ(r[116], 0x7F);     // ~0x80
     EXPECT_EQ(le_get32(r + 156), 0u);
     EXPECT_EQ(le_get16(r + 160), 0xFFFE);
     EXPECT_EQ(le_get16(r + 162), 0);

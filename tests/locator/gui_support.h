@@ -27,8 +27,7 @@ inline bool wait_for(const std::function<bool()>& pred, int timeout_ms = 5000) {
 
 // Calls act(dialog) once a modal dialog of type T is up (checked from the
 // event loop of whatever runs it); gives up after a few seconds.
-template <class T>
-void on_modal(std::function<void(T*)> act, int tries = 500) {
+template <class T> void on_modal(std::function<void(T*)> act, int tries = 500) {
     QTimer::singleShot(10, [act, tries] {
         if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
             act(d);

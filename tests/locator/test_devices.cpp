@@ -209,7 +209,7 @@ TEST(NetAdapters, ListHoldsTheLoopbackWithItsAddressAndUsabilityRule) {
     struct {
         const char* address;
         bool usable;
-    } cases[] = {{"127.0.0.1", true}, {"10.1.2.3", true}, {"0.0.0.0", false}, {"", false},
+    } cases[] = {{"127.0.0.1", true}, {"10.1.2.3", true},   {"0.0.0.0", false}, {"", false},
                  {"10.1.2", false},   {"300.1.1.1", false}, {"::1", false}};
     for (const auto& c : cases) EXPECT_EQ(IddTlnkLocator::adapter_address_usable(c.address), c.usable) << c.address;
 }

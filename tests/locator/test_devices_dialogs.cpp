@@ -230,7 +230,9 @@ TEST(DeviceEditDialog, NameRuleAndAddressMask) {
         const char* address;
         const char* result;
         bool ok;
-    } addresses[] = {{"192.168.1.", "", false}, {"10.0.0.1", "10.0.0.1", true}, {"010.000.002.255", "10.0.2.255", true},
+    } addresses[] = {{"192.168.1.", "", false},
+                     {"10.0.0.1", "10.0.0.1", true},
+                     {"010.000.002.255", "10.0.2.255", true},
                      {"300.1.1.1", "", false}};
     for (const auto& a : addresses) {
         dlg.address_edit()->setText(a.address);

@@ -89,7 +89,7 @@ TEST_F(ManageDialog, PingFillsTheReplyTableAndSetLocationChangesTheUnit) {
     EXPECT_EQ(dlg.replies()->item(0, 1)->text(), "00:1B:2C:00:00:03");
     EXPECT_EQ(dlg.replies()->item(0, 2)->text(), "127.0.0.1");
     EXPECT_EQ(dlg.replies()->item(0, 6)->text(), "Rack 3"); // Location
-    EXPECT_FALSE(dlg.button("Set Location")->isEnabled()); // nothing selected
+    EXPECT_FALSE(dlg.button("Set Location")->isEnabled());  // nothing selected
 
     dlg.replies()->selectRow(0);
     EXPECT_EQ(dlg.details()->rowCount(), 2); // Name, Serial
@@ -97,9 +97,8 @@ TEST_F(ManageDialog, PingFillsTheReplyTableAndSetLocationChangesTheUnit) {
     click(dlg.button("Set Location"));
     ASSERT_TRUE(wait_for([&] { return sim.unit().info().text[SLOT_LOCATION] == "Rack 9"; }));
     // The answer replaces the row (same unit, new check value), still selected.
-    ASSERT_TRUE(wait_for([&] {
-        return dlg.replies()->rowCount() == 1 && dlg.row_keys()[0].second == sim.unit().check();
-    }));
+    ASSERT_TRUE(
+        wait_for([&] { return dlg.replies()->rowCount() == 1 && dlg.row_keys()[0].second == sim.unit().check(); }));
     EXPECT_EQ(dlg.replies()->item(0, 6)->text(), "Rack 9");
     EXPECT_NE(sim.unit().check(), old_check);
 

@@ -25,24 +25,43 @@ TEST(LocatorPacket, ParserAcceptsOnlySoundHeaders) {
         int result;
     } cases[] = {
         {"plain", good, 0},
-        {"junk before", [&] {
+        {"junk before",
+         [&] {
              tcBytes b(good.size() + 4);
              const uint8_t junk[4] = {0x00, 0xDE, 0x11, 0xDE};
              std::copy(junk, junk + 4, b.begin());
              std::copy(good.begin(), good.end(), b.begin() + 4);
              return b;
-         }(), 0},
-        {"check word swapped", [&] { tcBytes b = good; std::swap(b[2], b[3]); return b; }(), -1},
-        {"header length 13", [&] { tcBytes b = good; b[4] = 13; return b; }(), -1},
+         }(),
+         0},
+        {"check word swapped",
+         [&] {
+             tcBytes b = good;
+             std::swap(b[2], b[3]);
+             return b;
+         }(),
+         -1},
+        {"header length 13",
+         [&] {
+             tcBytes b = good;
+             b[4] = 13;
+             return b;
+         }(),
+         -1},
         {"payload past the datagram", tcBytes(good.begin(), good.end() - 1), -1},
         {"header cut short", tcBytes(good.begin(), good.begin() + 11), -1},
-        {"payload length 1441", [] {
+        {"payload length 1441",
+         [] {
              tcBytes b = build_packet(TYPE_QUERY, nullptr, 0);
              const uint16_t len = 1441, chk = check_word(0, TYPE_QUERY, len);
-             b[2] = chk >> 8; b[3] = chk & 0xFF; b[10] = len & 0xFF; b[11] = len >> 8;
+             b[2] = chk >> 8;
+             b[3] = chk & 0xFF;
+             b[10] = len & 0xFF;
+             b[11] = len >> 8;
              b.resize(12 + len);
              return b;
-         }(), -1},
+         }(),
+         -1},
         {"empty", {}, -1},
     };
     for (const auto& k : cases) {
@@ -93,7 +112,7 @@ TEST(LocatorPacket, ElementsRoundTrip) {
     EXPECT_EQ(out.ipaddr, 0x7F000001u);
     for (unsigned s = 0; s < TEXT_SLOTS; ++s) EXPECT_EQ(out.text[s], in.text[s]);
     ASSERT_EQ(out.pairs.size(), 2u);
-    EXPECT_EQ(out.pairs[0].value.size(), PAIR_TEXT_MAX);  // cut to 100
+    EXPECT_EQ(out.pairs[0].value.size(), PAIR_TEXT_MAX); // cut to 100
     EXPECT_TRUE(out.pairs[1].added);
     EXPECT_TRUE(out.reboot);
     EXPECT_EQ(out.flag, 9);

@@ -9,8 +9,7 @@ namespace {
 
 // ------------------------------------------------------------- summaries
 
-TEST(PresetSummary, FreshNameAndMapVersionTexts)
-{
+TEST(PresetSummary, FreshNameAndMapVersionTexts) {
     const tsPresetSummary s = tsPresetSummary::fresh();
     EXPECT_EQ(s.in_use, 1);
     EXPECT_EQ(s.map_version, 0xFFFF);
@@ -24,8 +23,8 @@ TEST(PresetSummary, FreshNameAndMapVersionTexts)
     tsPresetSummary n = s;
     const char forty[] = "0123456789012345678901234567890123456789XYZ";
     n.set_name(forty);
-    EXPECT_EQ(n.name_text(), std::string(forty, 40));  // no terminator stored
-    EXPECT_EQ(n.in_use, 1);                               // not overwritten
+    EXPECT_EQ(n.name_text(), std::string(forty, 40)); // no terminator stored
+    EXPECT_EQ(n.in_use, 1);                           // not overwritten
     n.set_name(nullptr);
     EXPECT_EQ(n.name_text(), "");
 
@@ -33,16 +32,13 @@ TEST(PresetSummary, FreshNameAndMapVersionTexts)
         uint16_t v;
         const char* text;
     };
-    const tsCase cases[] = {{0, "Legacy Preset"},        {1, "GUI Lite mapver=1"},
-                            {4095, "GUI Lite mapver=4095"}, {4096, "Unknown flag type"},
-                            {0xFFFD, "Unknown flag type"}, {0xFFFE, "GUI Pro Tweeked"},
+    const tsCase cases[] = {{0, "Legacy Preset"},        {1, "GUI Lite mapver=1"},      {4095, "GUI Lite mapver=4095"},
+                            {4096, "Unknown flag type"}, {0xFFFD, "Unknown flag type"}, {0xFFFE, "GUI Pro Tweeked"},
                             {0xFFFF, "Factory Preset"}};
-    for (const tsCase& c : cases)
-        EXPECT_EQ(map_version_text(c.v), c.text) << c.v;
+    for (const tsCase& c : cases) EXPECT_EQ(map_version_text(c.v), c.text) << c.v;
 }
 
-TEST(PresetSummary, EqualityIgnoresFileWordsAndBlocks)
-{
+TEST(PresetSummary, EqualityIgnoresFileWordsAndBlocks) {
     tsPresetSummary a = tsPresetSummary::fresh();
     a.set_name("Rock");
     a.main_crc = 0x1234;
@@ -58,12 +54,12 @@ TEST(PresetSummary, EqualityIgnoresFileWordsAndBlocks)
 
     using tfMutate = void (*)(tsPresetSummary&);
     const tfMutate fields[] = {
-        [](tsPresetSummary& s) { s.name[0] = 'S'; },      [](tsPresetSummary& s) { s.in_use = 0; },
-        [](tsPresetSummary& s) { s.locked = 2; },         [](tsPresetSummary& s) { s.main_crc++; },
-        [](tsPresetSummary& s) { s.follow_crc++; },       [](tsPresetSummary& s) { s.secret_crc++; },
-        [](tsPresetSummary& s) { s.reserved_word++; },    [](tsPresetSummary& s) { s.main_count++; },
-        [](tsPresetSummary& s) { s.follow_count++; },     [](tsPresetSummary& s) { s.secret_count++; },
-        [](tsPresetSummary& s) { s.reserved_half++; },    [](tsPresetSummary& s) { s.map_version = 3; },
+        [](tsPresetSummary& s) { s.name[0] = 'S'; },   [](tsPresetSummary& s) { s.in_use = 0; },
+        [](tsPresetSummary& s) { s.locked = 2; },      [](tsPresetSummary& s) { s.main_crc++; },
+        [](tsPresetSummary& s) { s.follow_crc++; },    [](tsPresetSummary& s) { s.secret_crc++; },
+        [](tsPresetSummary& s) { s.reserved_word++; }, [](tsPresetSummary& s) { s.main_count++; },
+        [](tsPresetSummary& s) { s.follow_count++; },  [](tsPresetSummary& s) { s.secret_count++; },
+        [](tsPresetSummary& s) { s.reserved_half++; }, [](tsPresetSummary& s) { s.map_version = 3; },
     };
     for (size_t i = 0; i < sizeof(fields) / sizeof(fields[0]); ++i) {
         tsPresetSummary c = a;
@@ -74,11 +70,10 @@ TEST(PresetSummary, EqualityIgnoresFileWordsAndBlocks)
     tsPresetSummary copy;
     copy.clear();
     copy.copy_from(b);
-    EXPECT_EQ(std::memcmp(&copy, &b, sizeof(b)), 0);  // blocks travel with the copy
+    EXPECT_EQ(std::memcmp(&copy, &b, sizeof(b)), 0); // blocks travel with the copy
 }
 
-TEST(LiveSettings, SlotsAndSummaries)
-{
+TEST(LiveSettings, SlotsAndSummaries) {
     tcLiveSettings live;
     EXPECT_EQ(live.slot_count(), 8);
     EXPECT_NE(live.settings(7), nullptr);
@@ -103,31 +98,26 @@ TEST(LiveSettings, SlotsAndSummaries)
     // The same locked summary again is no change (the live copy holds no lock).
     EXPECT_EQ(live.store_summary(2, in), -1);
     in.locked = PRESET_UNLOCKED;
-    EXPECT_EQ(live.store_summary(2, in), -1);  // equal to the stored one
+    EXPECT_EQ(live.store_summary(2, in), -1); // equal to the stored one
 }
 
 // ------------------------------------------------------------- dirty sets
 
-std::vector<uint16_t> expand(std::initializer_list<std::pair<uint16_t, uint16_t>> ranges)
-{
+std::vector<uint16_t> expand(std::initializer_list<std::pair<uint16_t, uint16_t>> ranges) {
     std::vector<uint16_t> ids;
     for (const auto& r : ranges)
-        for (uint32_t id = r.first; id <= r.second; ++id)
-            ids.push_back(static_cast<uint16_t>(id));
+        for (uint32_t id = r.first; id <= r.second; ++id) ids.push_back(static_cast<uint16_t>(id));
     return ids;
 }
 
-TEST(DirtySets, RegistrationOrders)
-{
+TEST(DirtySets, RegistrationOrders) {
     const std::vector<uint16_t> preset = expand({
-        {512, 520},   {522, 522},   {523, 523},   {524, 524},   {546, 550},   {560, 570},
-        {576, 576},   {578, 582},   {592, 596},   {608, 612},   {624, 628},   {640, 640},
-        {656, 656},   {658, 662},   {672, 674},   {688, 690},   {704, 707},   {720, 720},
-        {721, 721},   {1027, 1031}, {1056, 1075}, {1078, 1093}, {769, 769},   {772, 781},
-        {784, 784},   {787, 792},   {816, 816},   {1760, 1767}, {2304, 2304}, {2306, 2306},
-        {2312, 2312}, {2336, 2347}, {2352, 2352}, {2353, 2353}, {2368, 2368}, {2369, 2369},
-        {2370, 2370}, {2400, 2404}, {2417, 2423}, {1281, 1281}, {1537, 1540}, {1544, 1544},
-        {1546, 1546}, {1547, 1547}, {2048, 2051}, {2080, 2085},
+        {512, 520},   {522, 522},   {523, 523},   {524, 524},   {546, 550},   {560, 570},   {576, 576},   {578, 582},
+        {592, 596},   {608, 612},   {624, 628},   {640, 640},   {656, 656},   {658, 662},   {672, 674},   {688, 690},
+        {704, 707},   {720, 720},   {721, 721},   {1027, 1031}, {1056, 1075}, {1078, 1093}, {769, 769},   {772, 781},
+        {784, 784},   {787, 792},   {816, 816},   {1760, 1767}, {2304, 2304}, {2306, 2306}, {2312, 2312}, {2336, 2347},
+        {2352, 2352}, {2353, 2353}, {2368, 2368}, {2369, 2369}, {2370, 2370}, {2400, 2404}, {2417, 2423}, {1281, 1281},
+        {1537, 1540}, {1544, 1544}, {1546, 1546}, {1547, 1547}, {2048, 2051}, {2080, 2085},
     });
     EXPECT_EQ(preset.size(), 186u);
     EXPECT_EQ(SETTINGS_DIRTY().ids(), preset);
@@ -135,10 +125,9 @@ TEST(DirtySets, RegistrationOrders)
     EXPECT_EQ(GLOBALS_DIRTY().ids(), global);
 }
 
-TEST(DirtySets, MarkClearTakeAddReset)
-{
+TEST(DirtySets, MarkClearTakeAddReset) {
     GLOBALS_DIRTY d;
-    d.mark(5);  // not registered
+    d.mark(5); // not registered
     EXPECT_FALSE(d.is_dirty(5));
     EXPECT_EQ(d.dirty_count(), 0u);
     d.mark(8);
@@ -175,8 +164,7 @@ struct tcEvents : tcModelEvents {
     void gui_globals_dirty() override { log.push_back("ggui"); }
 };
 
-TEST(ChangeRules, MarksPerSource)
-{
+TEST(ChangeRules, MarksPerSource) {
     struct tsCase {
         int source;
         int settings;
@@ -204,24 +192,21 @@ protected:
         uint16_t slot;
         std::vector<tsParamEntry> entries;
     };
-    std::vector<tsBatch> drain_map(uint16_t slot)
-    {
+    std::vector<tsBatch> drain_map(uint16_t slot) {
         std::vector<tsBatch> out;
         model.drain_map_settings(slot, [&](uint16_t s, const tsParamEntry* e, size_t n) {
             out.push_back({s, std::vector<tsParamEntry>(e, e + n)});
         });
         return out;
     }
-    std::vector<uint16_t> drain_gui(uint16_t slot)
-    {
+    std::vector<uint16_t> drain_gui(uint16_t slot) {
         std::vector<uint16_t> ids;
         model.drain_gui_settings(slot, [&](uint16_t id) { ids.push_back(id); });
         return ids;
     }
 };
 
-TEST_F(ModelTest, UserEditSendsOneEntryAndRefreshesOnce)
-{
+TEST_F(ModelTest, UserEditSendsOneEntryAndRefreshesOnce) {
     live0().set_float(VALUE_ID_COMP00_THR, 1.0f, SOURCE_GUI);
     EXPECT_EQ(events.log, (std::vector<std::string>{"map0", "gui0"}));
     const auto batches = drain_map(0);
@@ -237,19 +222,17 @@ TEST_F(ModelTest, UserEditSendsOneEntryAndRefreshesOnce)
     EXPECT_TRUE(drain_gui(0).empty());
 }
 
-TEST_F(ModelTest, ProcessorChangeIsRedrawnNotEchoed)
-{
+TEST_F(ModelTest, ProcessorChangeIsRedrawnNotEchoed) {
     live0().set_int(VALUE_ID_DELAY, 480, SOURCE_PROCESSOR);
     EXPECT_EQ(events.log, std::vector<std::string>{"gui0"});
     EXPECT_TRUE(drain_map(0).empty());
     EXPECT_EQ(drain_gui(0), std::vector<uint16_t>{VALUE_ID_DELAY});
 }
 
-TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing)
-{
+TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing) {
     live0().set_int(VALUE_ID_DELAY, 480, SOURCE_FETCH);
     SETTINGS scratch;
-    scratch.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI);  // a set with no notification
+    scratch.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI); // a set with no notification
     SETTINGS& slot3 = *model.live().settings(3);
     EXPECT_TRUE(slot3.set_int(VALUE_ID_DELAY, 480, SOURCE_GUI));
     EXPECT_EQ(slot3.get_int(VALUE_ID_DELAY), 480u);
@@ -262,20 +245,17 @@ TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing)
 
 // A change that lands while a drain runs (here: from inside the drain's
 // own callbacks) is marked again and goes out with the next drain.
-TEST_F(ModelTest, ChangeDuringDrainIsKeptForTheNextDrain)
-{
+TEST_F(ModelTest, ChangeDuringDrainIsKeptForTheNextDrain) {
     live0().set_int(VALUE_ID_DELAY, 1, SOURCE_PROCESSOR);
     model.drain_gui_settings(0, [&](uint16_t id) {
-        if (id == VALUE_ID_DELAY)
-            live0().set_int(VALUE_ID_DELAY, 2, SOURCE_PROCESSOR);
+        if (id == VALUE_ID_DELAY) live0().set_int(VALUE_ID_DELAY, 2, SOURCE_PROCESSOR);
     });
     EXPECT_TRUE(model.gui_dirty().entry(0)->is_dirty(VALUE_ID_DELAY));
     EXPECT_EQ(drain_gui(0), std::vector<uint16_t>{VALUE_ID_DELAY});
 
     live0().set_int(VALUE_ID_TWEEK_A, 1, SOURCE_GUI);
-    model.drain_map_settings(0, [&](uint16_t, const tsParamEntry*, size_t) {
-        live0().set_int(VALUE_ID_TWEEK_A, 3, SOURCE_GUI);
-    });
+    model.drain_map_settings(
+        0, [&](uint16_t, const tsParamEntry*, size_t) { live0().set_int(VALUE_ID_TWEEK_A, 3, SOURCE_GUI); });
     const auto next = drain_map(0);
     ASSERT_EQ(next.size(), 1u);
     ASSERT_EQ(next[0].entries.size(), 1u);
@@ -285,8 +265,7 @@ TEST_F(ModelTest, ChangeDuringDrainIsKeptForTheNextDrain)
 
 // A preset that changes all 186 parameters: two messages, 148 then 38
 // entries, in ascending id order, each value read after its mark cleared.
-TEST_F(ModelTest, PresetLoadDrainsInTwoBatches)
-{
+TEST_F(ModelTest, PresetLoadDrainsInTwoBatches) {
     SETTINGS preset;
     for (uint16_t id = preset.first_id(); id != PARAM_ID_END; id = preset.next_id(id)) {
         if (preset.kind(id) == PARAM_BOOL)
@@ -321,8 +300,7 @@ TEST_F(ModelTest, PresetLoadDrainsInTwoBatches)
     EXPECT_TRUE(drain_map(0).empty());
 }
 
-TEST_F(ModelTest, GlobalsRulesAndDrains)
-{
+TEST_F(ModelTest, GlobalsRulesAndDrains) {
     GLOBALS& g = model.globals();
     g.set_int(GLOBAL_ID_UCRC, 0x1234, SOURCE_GUI);
     g.set_bool(GLOBAL_ID_OSCOPE, true, SOURCE_PROCESSOR);
@@ -344,7 +322,7 @@ TEST_F(ModelTest, GlobalsRulesAndDrains)
     std::vector<uint16_t> refreshed;
     int access = 0;
     model.drain_gui_globals([&](uint16_t id) { refreshed.push_back(id); }, [&] { ++access; });
-    EXPECT_EQ(refreshed, std::vector<uint16_t>{GLOBAL_ID_OSCOPE});  // 7 nothing, 8 access only
+    EXPECT_EQ(refreshed, std::vector<uint16_t>{GLOBAL_ID_OSCOPE}); // 7 nothing, 8 access only
     EXPECT_EQ(access, 1);
 
     sent.clear();
@@ -358,21 +336,19 @@ TEST_F(ModelTest, GlobalsRulesAndDrains)
 
 // The batch limit is respected for any count: n entries give ceil(n/limit)
 // batches, none of them empty or oversized.
-TEST(Drains, BatchSizes)
-{
+TEST(Drains, BatchSizes) {
     struct tsCase {
         size_t marked;
         size_t limit;
         std::vector<size_t> sizes;
     };
-    const tsCase cases[] = {{0, 148, {}},          {1, 148, {1}},       {148, 148, {148}},
-                            {149, 148, {148, 1}},  {186, 148, {148, 38}}, {18, 5, {5, 5, 5, 3}}};
+    const tsCase cases[] = {{0, 148, {}},         {1, 148, {1}},         {148, 148, {148}},
+                            {149, 148, {148, 1}}, {186, 148, {148, 38}}, {18, 5, {5, 5, 5, 3}}};
     for (const tsCase& c : cases) {
         SETTINGS set;
         SETTINGS_DIRTY dirty;
         const std::vector<uint16_t> ids = dirty.ids();
-        for (size_t i = 0; i < c.marked; ++i)
-            dirty.mark(ids[i]);
+        for (size_t i = 0; i < c.marked; ++i) dirty.mark(ids[i]);
         std::vector<size_t> sizes;
         const size_t n = drain_map(set, &dirty, c.limit, [&](const tsParamEntry*, size_t k) { sizes.push_back(k); });
         EXPECT_EQ(sizes, c.sizes) << c.marked << "/" << c.limit;
@@ -381,4 +357,4 @@ TEST(Drains, BatchSizes)
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,7 @@ namespace {
 // kinds. After every burst, with no write in flight, every id is either
 // still marked or its last drained value is its current value: no change is
 // lost. Processor values are never sent back.
-TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange)
-{
+TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange) {
     tcParamModel model;
     SETTINGS& live = *model.live().settings(0);
     auto* map = model.map_dirty().entry(0);
@@ -31,11 +30,9 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange)
     std::thread receive([&] {
         uint32_t v = 0;
         for (int k = 1; k <= BURSTS; ++k) {
-            while (go.load() != k)
-                std::this_thread::yield();
+            while (go.load() != k) std::this_thread::yield();
             for (uint32_t i = 0; i < BURST_WRITES; ++i)
-                for (uint16_t id : processor_ids)
-                    live.set_int(id, ++v % 4000 + 1, SOURCE_PROCESSOR);
+                for (uint16_t id : processor_ids) live.set_int(id, ++v % 4000 + 1, SOURCE_PROCESSOR);
             done.store(k);
         }
     });
@@ -46,8 +43,7 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange)
         model.drain_map_settings(0, [&](uint16_t, const tsParamEntry* e, size_t n) {
             for (size_t k = 0; k < n; ++k) {
                 last_sent[e[k].id] = e[k].bits;
-                for (uint16_t id : processor_ids)
-                    echoed = echoed || e[k].id == id;
+                for (uint16_t id : processor_ids) echoed = echoed || e[k].id == id;
             }
         });
         // A control refresh reads the value after the mark was cleared.
@@ -64,12 +60,9 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange)
             live.set_int(VALUE_ID_TWEEK_A, u % 10 + 1, SOURCE_GUI);
             drain();
         } while (done.load() != k);
-        for (uint16_t id : processor_ids)
-            lost += !(gui->is_dirty(id) || last_drawn[id] == live.get_int(id));
-        for (uint16_t id : user_ids)
-            lost += !(map->is_dirty(id) || last_sent[id] == live.get_int(id));
-        for (uint16_t id : processor_ids)
-            lost += map->is_dirty(id);
+        for (uint16_t id : processor_ids) lost += !(gui->is_dirty(id) || last_drawn[id] == live.get_int(id));
+        for (uint16_t id : user_ids) lost += !(map->is_dirty(id) || last_sent[id] == live.get_int(id));
+        for (uint16_t id : processor_ids) lost += map->is_dirty(id);
     }
     receive.join();
 
@@ -80,10 +73,8 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange)
     drain();
     EXPECT_EQ(map->dirty_count(), 0u);
     EXPECT_EQ(gui->dirty_count(), 0u);
-    for (uint16_t id : user_ids)
-        EXPECT_EQ(last_sent[id], live.get_int(id)) << id;
-    for (uint16_t id : processor_ids)
-        EXPECT_EQ(last_drawn[id], live.get_int(id)) << id;
+    for (uint16_t id : user_ids) EXPECT_EQ(last_sent[id], live.get_int(id)) << id;
+    for (uint16_t id : processor_ids) EXPECT_EQ(last_drawn[id], live.get_int(id)) << id;
 }
 
-}  // namespace
+} // namespace

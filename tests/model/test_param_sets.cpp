@@ -20,8 +20,7 @@ struct tsCall {
 };
 struct tcRecorder {
     std::vector<tsCall> calls;
-    static void notify(void* self, uint16_t id, uint16_t slot, int source)
-    {
+    static void notify(void* self, uint16_t id, uint16_t slot, int source) {
         static_cast<tcRecorder*>(self)->calls.push_back({id, slot, source});
     }
 };
@@ -33,8 +32,7 @@ struct tsRow {
     std::string id_name, name, kind, min, max, def, flags, text;
 };
 
-std::string unquote(const std::string& field)
-{
+std::string unquote(const std::string& field) {
     std::string out;
     for (size_t i = 1; i + 1 < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
@@ -47,37 +45,31 @@ std::string unquote(const std::string& field)
     return out;
 }
 
-std::vector<tsRow> read_rows(const char* file)
-{
+std::vector<tsRow> read_rows(const char* file) {
     std::ifstream in(std::string(ZP90_TEST_DATA) + "/" + file);
     std::vector<tsRow> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> f;
         std::stringstream ss(line);
         std::string cell;
-        while (std::getline(ss, cell, '\t'))
-            f.push_back(cell);
-        if (f.size() != 9)
-            continue;
-        rows.push_back({static_cast<uint16_t>(std::stoul(f[0])), f[1], unquote(f[2]), f[3], f[4], f[5],
-                        f[6], f[7], unquote(f[8])});
+        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+        if (f.size() != 9) continue;
+        rows.push_back({static_cast<uint16_t>(std::stoul(f[0])), f[1], unquote(f[2]), f[3], f[4], f[5], f[6], f[7],
+                        unquote(f[8])});
     }
     return rows;
 }
 
-uint8_t kind_code(const std::string& k)
-{
+uint8_t kind_code(const std::string& k) {
     return k == "float" ? PARAM_FLOAT : k == "int" ? PARAM_INT : k == "bool" ? PARAM_BOOL : 0;
 }
 
 // Compares every row of a set with the reference table: identity, kind,
 // range, default, flags and the text of the default value; and the row
 // order, which is the checksum and registration order.
-void check_rows(const tcParamSet& set, const std::vector<tsRow>& rows, const std::vector<uint16_t>& order)
-{
+void check_rows(const tcParamSet& set, const std::vector<tsRow>& rows, const std::vector<uint16_t>& order) {
     ASSERT_EQ(set.count(), rows.size());
     ASSERT_EQ(order.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -112,16 +104,14 @@ void check_rows(const tcParamSet& set, const std::vector<tsRow>& rows, const std
     }
 }
 
-TEST(DefinitionRows, PresetRowsMatchTheReferenceTable)
-{
+TEST(DefinitionRows, PresetRowsMatchTheReferenceTable) {
     const std::vector<tsRow> rows = read_rows("preset_rows.tsv");
     SETTINGS set;
-    SETTINGS_DIRTY dirty;  // registers in definition-row order
+    SETTINGS_DIRTY dirty; // registers in definition-row order
     check_rows(set, rows, dirty.ids());
 }
 
-TEST(DefinitionRows, GlobalRowsMatchTheReferenceTable)
-{
+TEST(DefinitionRows, GlobalRowsMatchTheReferenceTable) {
     const std::vector<tsRow> rows = read_rows("global_rows.tsv");
     GLOBALS set;
     GLOBALS_DIRTY dirty;
@@ -130,13 +120,12 @@ TEST(DefinitionRows, GlobalRowsMatchTheReferenceTable)
 
 // ------------------------------------------------------------ enumeration
 
-TEST(SettingsSet, EnumerationAndLookupFailures)
-{
+TEST(SettingsSet, EnumerationAndLookupFailures) {
     SETTINGS set;
     EXPECT_EQ(set.count(), 186);
     EXPECT_EQ(set.first_id(), 512);
     EXPECT_EQ(set.next_id(2423), PARAM_ID_END);
-    EXPECT_EQ(set.next_id(521), 522);  // from an id not in the set
+    EXPECT_EQ(set.next_id(521), 522); // from an id not in the set
     int visited = 0;
     uint16_t prev = 0;
     for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id)) {
@@ -170,11 +159,10 @@ TEST(SettingsSet, EnumerationAndLookupFailures)
     EXPECT_STREQ(small, "Comp");
     set.current_text_c(VALUE_ID_COMP00_THR, small, sizeof(small));
     EXPECT_STREQ(small, "  0.");
-    set.name_c(VALUE_ID_COMP00_THR, nullptr, 10);  // ignored
+    set.name_c(VALUE_ID_COMP00_THR, nullptr, 10); // ignored
 }
 
-TEST(GlobalsSet, EnumerationAndTexts)
-{
+TEST(GlobalsSet, EnumerationAndTexts) {
     GLOBALS g;
     EXPECT_EQ(g.count(), 18);
     EXPECT_EQ(g.first_id(), 1);
@@ -192,8 +180,7 @@ TEST(GlobalsSet, EnumerationAndTexts)
 
 // 0.2 dB lies nearest the 0.0 dB entry: from another value the write snaps
 // there and notifies once; at 0.0 (the default) it changes nothing.
-TEST(SettingsSet, SetFloatSnapsAndNotifiesOnce)
-{
+TEST(SettingsSet, SetFloatSnapsAndNotifiesOnce) {
     tcRecorder rec;
     SETTINGS set(&tcRecorder::notify, &rec, 5);
     EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, SOURCE_GUI));
@@ -210,18 +197,17 @@ TEST(SettingsSet, SetFloatSnapsAndNotifiesOnce)
     EXPECT_EQ(rec.calls.size(), 1u);
 }
 
-TEST(SettingsSet, WritesNotifyOnlyEffectiveChanges)
-{
+TEST(SettingsSet, WritesNotifyOnlyEffectiveChanges) {
     tcRecorder rec;
     SETTINGS set(&tcRecorder::notify, &rec, 5);
-    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, SOURCE_GUI));  // snaps to +0.5
+    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, SOURCE_GUI)); // snaps to +0.5
     EXPECT_FLOAT_EQ(set.get_float(VALUE_ID_COMP00_THR), 0.5f);
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].id, VALUE_ID_COMP00_THR);
     EXPECT_EQ(rec.calls[0].slot, 5);
     EXPECT_EQ(rec.calls[0].source, SOURCE_GUI);
     EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, SOURCE_GUI));
-    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.6f, SOURCE_GUI));  // same entry
+    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.6f, SOURCE_GUI)); // same entry
     EXPECT_EQ(rec.calls.size(), 1u);
 
     // set_int serves bools; wrong kinds do nothing and notify nothing.
@@ -251,8 +237,7 @@ TEST(SettingsSet, WritesNotifyOnlyEffectiveChanges)
 
 // ------------------------------------------------------------ display rules
 
-TEST(SettingsSet, DisplayRulesFollowOtherParameters)
-{
+TEST(SettingsSet, DisplayRulesFollowOtherParameters) {
     SETTINGS set;
     struct tsDelayCase {
         uint32_t delay;
@@ -260,16 +245,13 @@ TEST(SettingsSet, DisplayRulesFollowOtherParameters)
         const char* time_text;
     };
     const tsDelayCase cases[] = {
-        {0, "OFF     ", "OFF     "},
-        {1, "1", "0.000021"},
-        {48000, "48000", "1.000000"},
-        {479999, "479999", "9.999979"},
-        {480000, "480000", "10.0000S"},
+        {0, "OFF     ", "OFF     "},    {1, "1", "0.000021"},           {48000, "48000", "1.000000"},
+        {479999, "479999", "9.999979"}, {480000, "480000", "10.0000S"},
     };
     for (const tsDelayCase& c : cases) {
         set.set_int(VALUE_ID_DELAY, c.delay, SOURCE_GUI);
         EXPECT_EQ(set.current_text(VALUE_ID_DELAY), c.delay_text) << c.delay;
-        EXPECT_EQ(set.raw_text(VALUE_ID_DELAY, 7), c.delay_text) << c.delay;  // raw ignored
+        EXPECT_EQ(set.raw_text(VALUE_ID_DELAY, 7), c.delay_text) << c.delay; // raw ignored
         EXPECT_EQ(set.raw_text(VALUE_ID_DELAY_TIME, 12345), c.time_text) << c.delay;
     }
 
@@ -291,8 +273,7 @@ TEST(SettingsSet, DisplayRulesFollowOtherParameters)
 
 // --------------------------------------------------------------- checksums
 
-TEST(SettingsSet, Checksums)
-{
+TEST(SettingsSet, Checksums) {
     const uint32_t zero = 0;
     EXPECT_EQ(checksum_raw_values(&zero, 1), 0x2144DF1Cu);
     EXPECT_EQ(checksum_raw_values(nullptr, 0), 0u);
@@ -333,13 +314,12 @@ TEST(SettingsSet, Checksums)
 
 // ---------------------------------------------------------- whole-set ops
 
-TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies)
-{
+TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies) {
     SETTINGS src;
     src.set_float(VALUE_ID_COMP00_THR, 3.0f, SOURCE_GUI);
-    src.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI);  // Follow I/O
+    src.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI); // Follow I/O
     src.set_bool(VALUE_ID_MB_IN, true, SOURCE_GUI);
-    src.set_float(VALUE_ID_FM_PILOT, 10.0f, SOURCE_GUI);  // Follow I/O
+    src.set_float(VALUE_ID_FM_PILOT, 10.0f, SOURCE_GUI); // Follow I/O
 
     tcRecorder rec;
     SETTINGS dst(&tcRecorder::notify, &rec, 0);
@@ -352,28 +332,26 @@ TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies)
     SETTINGS fresh;
     dst.copy_from(fresh);
     EXPECT_EQ(dst.assign_from(&src, FILTER_KEEP_FOLLOW_IO), 0);
-    ASSERT_EQ(rec.calls.size(), 2u);  // COMP00_THR and MB_IN, ascending ids
+    ASSERT_EQ(rec.calls.size(), 2u); // COMP00_THR and MB_IN, ascending ids
     EXPECT_EQ(rec.calls[0].id, VALUE_ID_MB_IN);
     EXPECT_EQ(rec.calls[1].id, VALUE_ID_COMP00_THR);
-    for (const tsCall& c : rec.calls)
-        EXPECT_EQ(c.source, SOURCE_PRESET);
-    EXPECT_EQ(dst.get_int(VALUE_ID_DELAY), 0u);  // kept
+    for (const tsCall& c : rec.calls) EXPECT_EQ(c.source, SOURCE_PRESET);
+    EXPECT_EQ(dst.get_int(VALUE_ID_DELAY), 0u); // kept
     EXPECT_FLOAT_EQ(dst.get_float(VALUE_ID_FM_PILOT), 9.0f);
 
     rec.calls.clear();
     EXPECT_EQ(dst.assign_from(&src, 0), 0);
-    EXPECT_EQ(rec.calls.size(), 2u);  // the two Follow I/O values
+    EXPECT_EQ(rec.calls.size(), 2u); // the two Follow I/O values
     EXPECT_EQ(dst.get_int(VALUE_ID_DELAY), 960u);
     EXPECT_EQ(dst.assign_from(&src, 0), 0);
-    EXPECT_EQ(rec.calls.size(), 2u);  // nothing changed the second time
+    EXPECT_EQ(rec.calls.size(), 2u); // nothing changed the second time
 
     EXPECT_EQ(dst.assign_from(nullptr, 0), -1);
     EXPECT_EQ(dst.assign_from(&fresh, FILTER_REFUSE), -1);
     EXPECT_EQ(dst.get_int(VALUE_ID_DELAY), 960u);
 }
 
-TEST(SettingsSet, ResetDefaultsAndTweekers)
-{
+TEST(SettingsSet, ResetDefaultsAndTweekers) {
     tcRecorder rec;
     SETTINGS set(&tcRecorder::notify, &rec, 1);
     set.set_int(VALUE_ID_DELAY, 5, SOURCE_GUI);
@@ -393,7 +371,7 @@ TEST(SettingsSet, ResetDefaultsAndTweekers)
     rec.calls.clear();
     set.reset_tweekers(SOURCE_PROCESSOR);
     const uint16_t expected[] = {2048, 2049, 2050, 2051, 2080, 2081, 2082, 2083, 2084, 2085};
-    ASSERT_EQ(rec.calls.size(), 10u);  // each, changed or not
+    ASSERT_EQ(rec.calls.size(), 10u); // each, changed or not
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(rec.calls[i].id, expected[i]);
         EXPECT_EQ(rec.calls[i].source, SOURCE_PROCESSOR);
@@ -401,4 +379,4 @@ TEST(SettingsSet, ResetDefaultsAndTweekers)
     EXPECT_EQ(set.get_int(VALUE_ID_TWEEK_J), 5u);
 }
 
-}  // namespace
+} // namespace

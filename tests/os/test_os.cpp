@@ -114,8 +114,7 @@ protected:
 };
 
 void wait_for(const std::function<bool()>& cond) {
-    for (int i = 0; i < 5000 && !cond(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace

@@ -50,9 +50,11 @@ public:
         return m_cv.wait_for(g, limit, [&] { return pred(m_events, m_bytes); });
     }
     bool wait_count(int event, size_t n, std::chrono::milliseconds limit) {
-        return wait([&](const std::vector<int>& ev, const std::vector<uint8_t>&) {
-            return static_cast<size_t>(std::count(ev.begin(), ev.end(), event)) >= n;
-        }, limit);
+        return wait(
+            [&](const std::vector<int>& ev, const std::vector<uint8_t>&) {
+                return static_cast<size_t>(std::count(ev.begin(), ev.end(), event)) >= n;
+            },
+            limit);
     }
     std::vector<int> events() {
         std::lock_guard<std::mutex> g(m_lock);
@@ -135,8 +137,7 @@ bool read_exactly(int fd, std::vector<uint8_t>& out, size_t n, int limit_ms) {
 }
 
 std::unique_ptr<tcQTcpClient> make_client(tcLinkLog& log, const char* host, uint16_t port) {
-    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv,
-                                          &tcLinkLog::on_event);
+    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv, &tcLinkLog::on_event);
 }
 
 class TcpTransport : public ::testing::Test {
@@ -182,8 +183,8 @@ TEST_F(TcpTransport, RefusedPortIsRetriedAboutOnceASecond) {
     const auto ev = log.events();
     expect_failed_attempts_only(ev);
     const auto attempts = static_cast<double>(std::count(ev.begin(), ev.end(), TCP_EVENT_CONNECTING));
-    EXPECT_GE(attempts, 2);             // it does retry
-    EXPECT_LE(attempts, secs + 1.5);    // but not hundreds of times
+    EXPECT_GE(attempts, 2);          // it does retry
+    EXPECT_LE(attempts, secs + 1.5); // but not hundreds of times
     EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
 }
 
@@ -229,9 +230,8 @@ TEST_F(TcpTransport, ConnectsExchangesBytesAndConfiguresTheSocket) {
 
     const std::vector<uint8_t> in = {1, 2, 3, 4, 5, 0xA5};
     ASSERT_EQ(::send(peer, in.data(), in.size(), 0), static_cast<ssize_t>(in.size()));
-    ASSERT_TRUE(log.wait([&](const std::vector<int>&, const std::vector<uint8_t>& b) {
-        return b.size() >= in.size();
-    }, 5000ms));
+    ASSERT_TRUE(log.wait([&](const std::vector<int>&, const std::vector<uint8_t>& b) { return b.size() >= in.size(); },
+                         5000ms));
     EXPECT_EQ(log.bytes(), in);
     close(peer);
 }
@@ -276,8 +276,7 @@ TEST_F(TcpTransport, SendsFromTwoThreadsNeverInterleave) {
     std::thread reader([&] { read_exactly(peer, got, 2 * kFrames * kFrame, 20000); });
     auto sender = [&](uint8_t fill) {
         const std::vector<uint8_t> frame(kFrame, fill);
-        for (int i = 0; i < kFrames; ++i)
-            ASSERT_EQ(client->send(frame.data(), kFrame), static_cast<int>(kFrame));
+        for (int i = 0; i < kFrames; ++i) ASSERT_EQ(client->send(frame.data(), kFrame), static_cast<int>(kFrame));
     };
     std::thread a(sender, 'a'), b(sender, 'b');
     a.join();
@@ -286,8 +285,7 @@ TEST_F(TcpTransport, SendsFromTwoThreadsNeverInterleave) {
     ASSERT_EQ(got.size(), 2 * kFrames * kFrame);
     for (size_t f = 0; f < 2u * kFrames; ++f) {
         const uint8_t first = got[f * kFrame];
-        for (size_t i = 1; i < kFrame; ++i)
-            ASSERT_EQ(got[f * kFrame + i], first) << "frame " << f << " byte " << i;
+        for (size_t i = 1; i < kFrame; ++i) ASSERT_EQ(got[f * kFrame + i], first) << "frame " << f << " byte " << i;
     }
     close(peer);
 }
@@ -358,16 +356,17 @@ TEST_F(TcpTransport, StopAndDisconnectReturnPromptlyWhileAConnectHangs) {
     for (const bool use_stop : {false, true}) {
         SCOPED_TRACE(use_stop ? "stop" : "disconnect");
         tcLinkLog events;
-        auto client = std::make_unique<tcQTcpClient>("127.0.0.1", peer.port.port, &events,
-                                                     &tcLinkLog::on_recv, &tcLinkLog::on_event);
+        auto client = std::make_unique<tcQTcpClient>("127.0.0.1", peer.port.port, &events, &tcLinkLog::on_recv,
+                                                     &tcLinkLog::on_event);
         ASSERT_TRUE(events.wait_count(TCP_EVENT_CONNECTING, 1, 3000ms));
         // The attempt is really hanging: neither connected nor failed yet.
-        EXPECT_FALSE(events.wait([](const std::vector<int>& ev, const std::vector<uint8_t>&) {
-            return ev.size() > 1;
-        }, 300ms));
+        EXPECT_FALSE(
+            events.wait([](const std::vector<int>& ev, const std::vector<uint8_t>&) { return ev.size() > 1; }, 300ms));
         const auto t0 = Clock::now();
-        if (use_stop) client->stop();
-        else client->disconnect();
+        if (use_stop)
+            client->stop();
+        else
+            client->disconnect();
         const auto spent = Clock::now() - t0;
         EXPECT_LT(spent, 100ms);
         EXPECT_FALSE(client->connected());

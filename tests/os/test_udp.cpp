@@ -65,7 +65,7 @@ TEST_F(UdpPair, ShutdownWakesAWaitingThread) {
     ASSERT_EQ(waiter.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(waiter.get(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
-    EXPECT_EQ(rx.wait_readable(0), -1);  // stays shut until closed
+    EXPECT_EQ(rx.wait_readable(0), -1); // stays shut until closed
     rx.close();
     EXPECT_FALSE(rx.is_open());
     EXPECT_EQ(rx.local_port(), 0);

@@ -19,7 +19,7 @@ namespace preset_test {
 using tcBytes = std::vector<uint8_t>;
 
 class tcTempDir {
-  public:
+public:
     tcTempDir() {
         char tmpl[] = "/tmp/zp90_presets_XXXXXX";
         const char* d = mkdtemp(tmpl);
@@ -31,7 +31,7 @@ class tcTempDir {
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
-  private:
+private:
     std::string m_path;
 };
 
@@ -40,8 +40,7 @@ inline tcBytes slurp(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return out;
     int c;
-    while ((c = std::fgetc(f)) != EOF)
-        out.push_back(static_cast<uint8_t>(c));
+    while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
     return out;
 }
@@ -53,16 +52,13 @@ inline void spit(const std::string& path, const tcBytes& bytes) {
     std::fclose(f);
 }
 
-inline void spit(const std::string& path, const std::string& text) {
-    spit(path, tcBytes(text.begin(), text.end()));
-}
+inline void spit(const std::string& path, const std::string& text) { spit(path, tcBytes(text.begin(), text.end())); }
 
 // The stream cipher as published, written out plainly.
 inline void test_rc4(tcBytes& data, size_t from = 0) {
     const int key[7] = {0x5A, 0x13, 0xC7, 0x88, 0x02, 0xE9, 0x4F};
     int s[256];
-    for (int i = 0; i < 256; ++i)
-        s[i] = i;
+    for (int i = 0; i < 256; ++i) s[i] = i;
     for (int i = 0, j = 0; i < 256; ++i) {
         j = (j + s[i] + key[i % 7]) % 256;
         const int t = s[i];
@@ -101,18 +97,15 @@ struct tsRecord {
 
 // A binary preset file by hand: header line, then the enciphered body.
 // sg: with the map version field.
-inline tcBytes hand_binary(const std::string& header, bool sg, uint32_t word_a, uint32_t word_b,
-                           uint8_t block1_fill, uint8_t block2_fill, uint16_t map_version,
-                           const std::vector<tsRecord>& records) {
+inline tcBytes hand_binary(const std::string& header, bool sg, uint32_t word_a, uint32_t word_b, uint8_t block1_fill,
+                           uint8_t block2_fill, uint16_t map_version, const std::vector<tsRecord>& records) {
     tcBytes out(header.begin(), header.end());
     const size_t body = out.size();
     put32(out, 0x5F000000u); // creation time
     put32(out, word_a);
     put32(out, word_b);
-    for (int k = 0; k < 40; ++k)
-        out.push_back(static_cast<uint8_t>(~(block1_fill + k)));
-    for (int k = 0; k < 40; ++k)
-        out.push_back(static_cast<uint8_t>(~(block2_fill + k)));
+    for (int k = 0; k < 40; ++k) out.push_back(static_cast<uint8_t>(~(block1_fill + k)));
+    for (int k = 0; k < 40; ++k) out.push_back(static_cast<uint8_t>(~(block2_fill + k)));
     if (sg) put16(out, map_version);
     for (const tsRecord& r : records) {
         put16(out, r.id);

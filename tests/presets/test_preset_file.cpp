@@ -43,7 +43,7 @@ void expect_sample(const SETTINGS& s, const tsSample& x) {
 }
 
 class PresetFile : public ::testing::Test {
-  protected:
+protected:
     tcTempDir dir;
     tsSample x = sample();
 };
@@ -52,8 +52,8 @@ class PresetFile : public ::testing::Test {
 
 TEST_F(PresetFile, HandMadeSgFileReadsNameWordsBlocksMapVersionAndValues) {
     const std::string path = dir.file("hand.zp90");
-    spit(path, hand_binary("KESTRAVINE ZP90 SG PRESET:Hand Made: \n", true, 0x11223344, 0x55667788,
-                           0x10, 0x80, 12, sample_records(x)));
+    spit(path, hand_binary("KESTRAVINE ZP90 SG PRESET:Hand Made: \n", true, 0x11223344, 0x55667788, 0x10, 0x80, 12,
+                           sample_records(x)));
     SETTINGS set;
     tsPresetSummary s;
     std::string why;
@@ -79,8 +79,7 @@ TEST_F(PresetFile, HandMadeSgFileReadsNameWordsBlocksMapVersionAndValues) {
 
 TEST_F(PresetFile, HandMadeOlderBinaryFileReadsAsLegacy) {
     const std::string path = dir.file("old.zp90");
-    spit(path, hand_binary("KESTRAVINE ZP90 PRESET:Old Timer\n", false, 1, 2, 0, 0, 0,
-                           sample_records(x)));
+    spit(path, hand_binary("KESTRAVINE ZP90 PRESET:Old Timer\n", false, 1, 2, 0, 0, 0, sample_records(x)));
     SETTINGS set;
     tsPresetSummary s;
     ASSERT_EQ(load_preset_file(path, s, set), PRESET_FILE_OK);
@@ -95,10 +94,10 @@ TEST_F(PresetFile, HandMadeTextFileReadsValuesAndSkipsIdZeroAndJunkLines) {
     const std::string path = dir.file("text.zp90");
     char fv[32];
     std::snprintf(fv, sizeof fv, "%.9g", static_cast<double>(x.fv));
-    const std::string text = "ZP90 PRESET FILE:Text Form:whatever\r\n" + std::to_string(x.f) + ":" +
-                             fv + ":ignored\r\n" + "0:5\r\n" + "abc:1\r\n" + "\r\n" + "9999:3\r\n" +
-                             std::to_string(x.i) + ":" + std::to_string(x.iv) + "\r\n" +
-                             std::to_string(x.b) + ":" + (x.bv ? "7" : "0") + "\n";
+    const std::string text = "ZP90 PRESET FILE:Text Form:whatever\r\n" + std::to_string(x.f) + ":" + fv +
+                             ":ignored\r\n" + "0:5\r\n" + "abc:1\r\n" + "\r\n" + "9999:3\r\n" + std::to_string(x.i) +
+                             ":" + std::to_string(x.iv) + "\r\n" + std::to_string(x.b) + ":" + (x.bv ? "7" : "0") +
+                             "\n";
     spit(path, text);
     SETTINGS set;
     tsPresetSummary s;
@@ -117,8 +116,7 @@ TEST_F(PresetFile, WriterBytesDecodeExactlyAsTheFormatSays) {
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Writer Check");
     s.file_word_a = 0xDEADBEEF; // written as 0
-    for (int k = 0; k < 40; ++k)
-        s.extra1[k] = static_cast<uint8_t>(k), s.extra2[k] = static_cast<uint8_t>(200 + k);
+    for (int k = 0; k < 40; ++k) s.extra1[k] = static_cast<uint8_t>(k), s.extra2[k] = static_cast<uint8_t>(200 + k);
     s.map_version = 0xFFFE;
 
     tcBytes bytes = preset_file_bytes(s, set, 0x01020304, s.map_version);
@@ -147,17 +145,10 @@ TEST_F(PresetFile, WriterBytesDecodeExactlyAsTheFormatSays) {
         prev = id;
         uint32_t want = 0;
         switch (set.kind(id)) {
-        case PARAM_FLOAT:
-            want = fbits(set.get_float(id));
-            break;
-        case PARAM_INT:
-            want = set.get_int(id);
-            break;
-        case PARAM_BOOL:
-            want = set.get_bool(id) ? 1 : 0;
-            break;
-        default:
-            ADD_FAILURE() << "unknown id " << id;
+        case PARAM_FLOAT: want = fbits(set.get_float(id)); break;
+        case PARAM_INT: want = set.get_int(id); break;
+        case PARAM_BOOL: want = set.get_bool(id) ? 1 : 0; break;
+        default: ADD_FAILURE() << "unknown id " << id;
         }
         EXPECT_EQ(le32(r + 2), want) << "id " << id;
     }
@@ -217,12 +208,10 @@ TEST_F(PresetFile, UntrustedValuesAreClampedByTheDescriptors) {
 }
 
 TEST_F(PresetFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
-    const tcBytes good =
-        hand_binary("KESTRAVINE ZP90 SG PRESET:Good: \n", true, 0, 0, 0, 0, 7, sample_records(x));
+    const tcBytes good = hand_binary("KESTRAVINE ZP90 SG PRESET:Good: \n", true, 0, 0, 0, 0, 7, sample_records(x));
     const std::string sg_header = "KESTRAVINE ZP90 SG PRESET:Good: \n";
     tcBytes garbage(sg_header.begin(), sg_header.end());
-    for (int k = 0; k < 94 + 6 * 40; ++k)
-        garbage.push_back(static_cast<uint8_t>(k * 37 + 11));
+    for (int k = 0; k < 94 + 6 * 40; ++k) garbage.push_back(static_cast<uint8_t>(k * 37 + 11));
     tcBytes no_newline(sg_header.begin(), sg_header.end() - 1);
     no_newline.resize(2000, 'A');
     struct tsCase {
@@ -231,8 +220,8 @@ TEST_F(PresetFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
         int code;
     } cases[] = {
         {"cut inside the last record", tcBytes(good.begin(), good.end() - 3), PRESET_FILE_DAMAGED},
-        {"cut inside the header fields",
-         tcBytes(good.begin(), good.begin() + sg_header.size() + 50), PRESET_FILE_DAMAGED},
+        {"cut inside the header fields", tcBytes(good.begin(), good.begin() + sg_header.size() + 50),
+         PRESET_FILE_DAMAGED},
         {"header line only", tcBytes(sg_header.begin(), sg_header.end()), PRESET_FILE_DAMAGED},
         {"body of noise", garbage, PRESET_FILE_DAMAGED},
         {"header without line end", no_newline, PRESET_FILE_DAMAGED},
@@ -298,14 +287,12 @@ TEST_F(PresetFile, WritesReplaceTheFileAtomicallyAndRenameKeepsValues) {
     // Renaming something that is not a preset leaves it alone.
     spit(dir.file("note.zp90"), std::string("just a note\n"));
     EXPECT_EQ(rename_preset_file(dir.file("note.zp90"), "X"), PRESET_FILE_NOT_PRESET);
-    EXPECT_EQ(slurp(dir.file("note.zp90")),
-              tcBytes({'j', 'u', 's', 't', ' ', 'a', ' ', 'n', 'o', 't', 'e', '\n'}));
+    EXPECT_EQ(slurp(dir.file("note.zp90")), tcBytes({'j', 'u', 's', 't', ' ', 'a', ' ', 'n', 'o', 't', 'e', '\n'}));
 }
 
 TEST(PresetName, CheckTable) {
-    const std::string invalid =
-        "There are invalid characters in the name\nValid characters: A-Z a-z space "
-        "~!@#$%^&()_-+={}[];,";
+    const std::string invalid = "There are invalid characters in the name\nValid characters: A-Z a-z space "
+                                "~!@#$%^&()_-+={}[];,";
     const struct {
         std::string name;
         bool ok;

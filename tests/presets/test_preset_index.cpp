@@ -20,8 +20,7 @@ TEST(PresetIndex, OperationsRewriteTheFile) {
     EXPECT_EQ(index_add(p, "c"), 0);
     EXPECT_EQ(index_add(p, "b"), 1) << "already listed";
     EXPECT_EQ(index_add(p, "B"), 0) << "case-sensitive";
-    EXPECT_EQ(slurp(dir.file("ZP90_pset_idx.txt")),
-              (tcBytes{'a', '\n', 'b', '\n', 'c', '\n', 'B', '\n'}));
+    EXPECT_EQ(slurp(dir.file("ZP90_pset_idx.txt")), (tcBytes{'a', '\n', 'b', '\n', 'c', '\n', 'B', '\n'}));
 
     EXPECT_EQ(index_move_up(p, "a"), 1) << "already first";
     EXPECT_EQ(index_move_down(p, "B"), 1) << "already last";

@@ -19,24 +19,19 @@ namespace {
 
 constexpr int WAIT_MS = 20000;
 
-bool wait_until(const std::function<bool()>& pred) {
-    return tcSimServer::wait_until(pred, WAIT_MS);
-}
+bool wait_until(const std::function<bool()>& pred) { return tcSimServer::wait_until(pred, WAIT_MS); }
 
 uint32_t bits_of(const tcParamSet& set, uint16_t id) {
     switch (set.kind(id)) {
-    case PARAM_FLOAT:
-        return fbits(set.get_float(id));
-    case PARAM_INT:
-        return set.get_int(id);
-    default:
-        return set.get_bool(id) ? 1u : 0u;
+    case PARAM_FLOAT: return fbits(set.get_float(id));
+    case PARAM_INT: return set.get_int(id);
+    default: return set.get_bool(id) ? 1u : 0u;
     }
 }
 
 // Records the progress and answers questions as told.
 class tcTestUi : public tcPresetUiPlain {
-  public:
+public:
     bool answer = true;
     int asked = 0;
     int begun = 0, ended = 0;
@@ -47,14 +42,12 @@ class tcTestUi : public tcPresetUiPlain {
         return answer;
     }
     void progress_begin() override { ++begun; }
-    void progress(const std::string& label, int percent) override {
-        steps.emplace_back(label, percent);
-    }
+    void progress(const std::string& label, int percent) override { steps.emplace_back(label, percent); }
     void progress_end() override { ++ended; }
 };
 
 class PresetSim : public ::testing::Test {
-  protected:
+protected:
     tcParamModel model;
     tcSummaryTable sums;
     tcRecordingHost host;
@@ -130,8 +123,7 @@ class PresetSim : public ::testing::Test {
         if (model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) != on) {
             ASSERT_EQ(sim->set_global_int(GLOBAL_ID_SYS_FOLLOW, on ? 1 : 0), 0);
         }
-        ASSERT_TRUE(
-            wait_until([&] { return model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) == on; }));
+        ASSERT_TRUE(wait_until([&] { return model.globals().get_bool(GLOBAL_ID_SYS_FOLLOW) == on; }));
     }
     std::string write_file(const std::string& name, const std::function<void(SETTINGS&)>& edit) {
         SETTINGS set;
@@ -197,8 +189,7 @@ TEST_F(PresetSim, PushCompletesWhenTheProcessorReportsTheSummary) {
     EXPECT_TRUE(preset_equals(50, values));
     tsPresetSummary table{};
     sums.get(50, table);
-    EXPECT_EQ(table.name_text(), "Pushed")
-        << "the reported summary is in the table when the push returns";
+    EXPECT_EQ(table.name_text(), "Pushed") << "the reported summary is in the table when the push returns";
 
     // A processor that never answers: the wait ends at its limit.
     zp90sim::tsSimMisbehaviour m;
@@ -254,9 +245,7 @@ TEST_F(PresetSim, TakeFromFileFollowsIoOnlyWhenTheGlobalSaysSo) {
         SCOPED_TRACE(follow ? "follow" : "keep");
         set_follow(follow);
         live.set_int(fio, live_fio, SOURCE_GUI);
-        live.set_int(main_id,
-                     file_main == live.max_int(main_id) ? live.min_int(main_id)
-                                                        : live.max_int(main_id),
+        live.set_int(main_id, file_main == live.max_int(main_id) ? live.min_int(main_id) : live.max_int(main_id),
                      SOURCE_GUI);
         iface->send_settings_dirty(0);
         ASSERT_TRUE(wait_until([&] { return sim->live_int(fio) == live_fio; }));
@@ -347,8 +336,8 @@ TEST_F(PresetSim, CopyFilesReportsEachFileThatIsNotAPreset) {
     const tsPresetResult r = ops->copy_files(paths);
     EXPECT_EQ(r.code, -1);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, "Error copying preset:\n" + dir.file("junk.zp90") +
-                                      "\nThe file is not a preset file.");
+    EXPECT_EQ(r.messages[0].text,
+              "Error copying preset:\n" + dir.file("junk.zp90") + "\nThe file is not a preset file.");
     EXPECT_EQ(clipboard.size(), 3u);
 }
 
@@ -364,10 +353,8 @@ TEST_F(PresetSim, DeleteRefusesASelectionHoldingALockedPreset) {
     EXPECT_EQ(ops->delete_presets({31, 32}).code, 1);
     ui.answer = true;
     EXPECT_TRUE(ops->delete_presets({31, 32}).ok());
-    EXPECT_TRUE(wait_until(
-        [&] { return !sim->preset_summary(31).in_use && !sim->preset_summary(32).in_use; }));
-    EXPECT_EQ(sim->frames_received(PSET_DELETE_MSG), 2u)
-        << "nothing was sent for the refused or declined selections";
+    EXPECT_TRUE(wait_until([&] { return !sim->preset_summary(31).in_use && !sim->preset_summary(32).in_use; }));
+    EXPECT_EQ(sim->frames_received(PSET_DELETE_MSG), 2u) << "nothing was sent for the refused or declined selections";
     EXPECT_TRUE(sim->preset_summary(30).in_use);
 }
 
@@ -388,8 +375,7 @@ TEST_F(PresetSim, LockSkipsFactoryLockedPresetsWithTheirWarning) {
 
     EXPECT_EQ(ops->factory_lock_presets({35}, false).code, 1);
     EXPECT_TRUE(ops->factory_lock_presets({35}, true).ok());
-    EXPECT_TRUE(
-        wait_until([&] { return sim->preset_summary(35).locked == PRESET_FACTORY_LOCKED; }));
+    EXPECT_TRUE(wait_until([&] { return sim->preset_summary(35).locked == PRESET_FACTORY_LOCKED; }));
 }
 
 TEST_F(PresetSim, SaveLivePresetRefusesALockedSlotAndStoresAnUnlockedOne) {

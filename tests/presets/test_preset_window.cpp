@@ -33,9 +33,7 @@
 
 namespace {
 
-bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    return zp90_wait_for(pred, timeout_ms);
-}
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) { return zp90_wait_for(pred, timeout_ms); }
 
 QPushButton* button(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -67,7 +65,7 @@ template <typename T> void on_modal(const std::function<void(T*)>& fn) {
 }
 
 class PresetWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
         zp90sim::tsSimOptions o;
@@ -151,8 +149,7 @@ TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
         for (int row = 0; row < list->count(); ++row) {
             if (list->item(row)->data(Qt::UserRole).toInt() != 31) continue;
             list->scrollToItem(list->item(row));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         }
         QTest::mouseClick(button(dlg, "Take"), Qt::LeftButton);
     });
@@ -194,8 +191,7 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
     EXPECT_TRUE(wait_for([&] {
         tcIddApGui::tsParamEntry e;
         return sim->live_entry(id, e) &&
-               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) ==
-                   live.get_raw(id);
+               (e.kind == PARAM_FLOAT ? live.value_to_position(id, e.as_float()) : e.bits) == live.get_raw(id);
     }));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Reads the A file at the moment the first value is marked for sending.
 class tcSnoop : public tcModelEvents {
-  public:
+public:
     std::string a_path;
     uint16_t id = 0;
     int marks = 0;

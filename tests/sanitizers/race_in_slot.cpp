@@ -10,7 +10,7 @@
 namespace {
 int g_counter = 0; // written from both sides without a lock: the race
 std::atomic<bool> g_done{false};
-}
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -20,14 +20,14 @@ namespace {
 
 // A bench that keeps its messages.
 class tcTestBench : public tcRK5Bench {
-  public:
+public:
     using tcRK5Bench::tcRK5Bench;
     void message(const std::string& line) override { messages.push_back(line); }
     std::vector<std::string> messages;
 };
 
 class Bench : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { zp90_test_app(); }
 
     std::unique_ptr<tcTestBench> make(const QString& folder) {
@@ -43,8 +43,7 @@ class Bench : public ::testing::Test {
     // A copy of the default skin with `edit` applied to its skin.xml.
     QString edited_skin(const std::function<void(QByteArray&)>& edit) {
         const QString src = QStringLiteral(ZP90_SKINS_DIR "/default");
-        for (const QString& f : QDir(src).entryList(QDir::Files))
-            QFile::copy(src + "/" + f, tmp.filePath(f));
+        for (const QString& f : QDir(src).entryList(QDir::Files)) QFile::copy(src + "/" + f, tmp.filePath(f));
         QFile file(tmp.filePath("skin.xml"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray xml = file.readAll();
@@ -68,8 +67,8 @@ class Bench : public ::testing::Test {
 };
 
 TEST_F(Bench, SkinWithoutBackgroundIsRefusedAndBuildsNoScreen) {
-    const QString folder = edited_skin(
-        [](QByteArray& xml) { xml.replace("<image id=\"BKGRND\" file=\"bkgrnd.png\"/>", ""); });
+    const QString folder =
+        edited_skin([](QByteArray& xml) { xml.replace("<image id=\"BKGRND\" file=\"bkgrnd.png\"/>", ""); });
     auto b = make(folder);
     EXPECT_EQ(b->create_controls(), -1);
     EXPECT_TRUE(b->groups().empty());
@@ -160,12 +159,10 @@ TEST_F(Bench, ScreenWorksWhenTheSkinLeavesOutAnObject) {
     auto* knob = b->find_as<tcGuiKnob>("CNTRL_PEQ1_F_KNOB");
     ASSERT_NE(knob, nullptr);
     knob->step(3);
-    EXPECT_EQ(model.live().settings(0)->get_raw(VALUE_ID_PEQ1_F),
-              static_cast<uint32_t>(knob->value()));
+    EXPECT_EQ(model.live().settings(0)->get_raw(VALUE_ID_PEQ1_F), static_cast<uint32_t>(knob->value()));
     auto* display = b->find_as<tcGuiDisplay>("CNTRL_PEQ1_F_DSPY");
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(display->value_text().endsWith(QStringLiteral("Hz")))
-        << display->value_text().toStdString();
+    EXPECT_TRUE(display->value_text().endsWith(QStringLiteral("Hz"))) << display->value_text().toStdString();
 }
 
 } // namespace

@@ -22,9 +22,7 @@
 
 namespace {
 
-bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    return zp90_wait_for(pred, timeout_ms);
-}
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) { return zp90_wait_for(pred, timeout_ms); }
 
 // Lets queued work run for a while (to see that nothing more happens).
 void settle(int ms = 400) {
@@ -32,7 +30,7 @@ void settle(int ms = 400) {
 }
 
 class Binding : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
         zp90sim::tsSimOptions o;
@@ -57,8 +55,7 @@ class Binding : public ::testing::Test {
         // The processor's state has arrived once the live gain matches.
         ASSERT_TRUE(wait_for([&] {
             return live()->get_raw(VALUE_ID_INPUT_ANA_GAIN) ==
-                   live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN,
-                                             sim->live_float(VALUE_ID_INPUT_ANA_GAIN));
+                   live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN, sim->live_float(VALUE_ID_INPUT_ANA_GAIN));
         }));
         settle(200);
     }
@@ -94,16 +91,14 @@ TEST_F(Binding, KnobDraggedWithTheMouseSendsOneSettingsMessageWithTheSnappedValu
 
     const QPoint at = centre(knob);
     QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, at);
-    QMouseEvent move(QEvent::MouseMove, at + QPoint(0, 6), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(0, 6), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &move);
     QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 6));
 
     const int after = knob->value();
     ASSERT_NE(after, before);
     EXPECT_EQ(live()->get_raw(VALUE_ID_INPUT_ANA_GAIN), static_cast<uint32_t>(after));
-    const float snapped =
-        live()->position_to_value(VALUE_ID_INPUT_ANA_GAIN, static_cast<uint32_t>(after));
+    const float snapped = live()->position_to_value(VALUE_ID_INPUT_ANA_GAIN, static_cast<uint32_t>(after));
     ASSERT_TRUE(wait_for([&] { return sim->live_float(VALUE_ID_INPUT_ANA_GAIN) == snapped; }));
     settle();
     EXPECT_EQ(sim->frames_received(tcIddApGui::SETTINGS_MSG), sent + 1);
@@ -122,10 +117,8 @@ TEST_F(Binding, ProcessorChangeRepaintsTheControlAndIsNotEchoed) {
     ASSERT_EQ(sim->set_live_float(VALUE_ID_INPUT_ANA_GAIN, 6.0f), 0);
     const int want = static_cast<int>(live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN, 6.0f));
     ASSERT_TRUE(wait_for([&] { return knob->value() == want; }));
-    EXPECT_TRUE(display->value_text().contains(QStringLiteral("6.0")))
-        << display->value_text().toStdString();
-    EXPECT_TRUE(display->value_text().contains(QStringLiteral("dB")))
-        << display->value_text().toStdString();
+    EXPECT_TRUE(display->value_text().contains(QStringLiteral("6.0"))) << display->value_text().toStdString();
+    EXPECT_TRUE(display->value_text().contains(QStringLiteral("dB"))) << display->value_text().toStdString();
     settle();
     EXPECT_EQ(sim->frames_received(tcIddApGui::SETTINGS_MSG), sent);
 }
@@ -159,18 +152,12 @@ TEST_F(Binding, NavigationButtonsSwitchScreens) {
          tcRK5Bench::SCREEN_INPUT,
          "CNTRL_INPUT_ANA_GAIN_KNOB",
          {"CNTRL_PEQ1_F_KNOB", "CNTRL_SYSTEM_FOLLOW"}},
-        {"FLOW_PEQ",
-         tcRK5Bench::SCREEN_PEQ,
-         "CNTRL_PEQ1_F_KNOB",
-         {"CNTRL_INPUT_ANA_GAIN_KNOB", "CNTRL_SYSTEM_FOLLOW"}},
+        {"FLOW_PEQ", tcRK5Bench::SCREEN_PEQ, "CNTRL_PEQ1_F_KNOB", {"CNTRL_INPUT_ANA_GAIN_KNOB", "CNTRL_SYSTEM_FOLLOW"}},
         {"FLOW_SYSTEM",
          tcRK5Bench::SCREEN_SYSTEM,
          "CNTRL_SYSTEM_FOLLOW",
          {"CNTRL_PEQ1_F_KNOB", "CNTRL_INPUT_ANA_GAIN_KNOB"}},
-        {"FLOW_COMP",
-         tcRK5Bench::SCREEN_COMP,
-         nullptr,
-         {"CNTRL_PEQ1_F_KNOB", "CNTRL_SYSTEM_FOLLOW"}},
+        {"FLOW_COMP", tcRK5Bench::SCREEN_COMP, nullptr, {"CNTRL_PEQ1_F_KNOB", "CNTRL_SYSTEM_FOLLOW"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -179,8 +166,7 @@ TEST_F(Binding, NavigationButtonsSwitchScreens) {
         if (c.shown) {
             EXPECT_TRUE(bench()->find_object(c.shown)->visible());
         }
-        for (const char* name : c.hidden)
-            EXPECT_FALSE(bench()->find_object(name)->visible()) << name;
+        for (const char* name : c.hidden) EXPECT_FALSE(bench()->find_object(name)->visible()) << name;
         // The chosen screen's button is lit, the input and system buttons
         // of screens not shown are not.
         auto* pressed = object<tcGuiNavButton>(c.button);
@@ -203,12 +189,10 @@ TEST_F(Binding, StatusObjectsFollowTheLinkAndStaleValuesAreMarked) {
     {
         ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
         ASSERT_NE(window->rk5_bench(), nullptr);
-        QObject::connect(&window->connection(), &tcApConnection::sig_state_changed, window.get(),
-                         [&] {
-                             auto* s = window->rk5_bench()->find_as<tcGuiDisplay>("STAT_ONLINE");
-                             if (s && (seen.isEmpty() || seen.back() != s->value_text()))
-                                 seen << s->value_text();
-                         });
+        QObject::connect(&window->connection(), &tcApConnection::sig_state_changed, window.get(), [&] {
+            auto* s = window->rk5_bench()->find_as<tcGuiDisplay>("STAT_ONLINE");
+            if (s && (seen.isEmpty() || seen.back() != s->value_text())) seen << s->value_text();
+        });
     }
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
     EXPECT_TRUE(seen.contains(QStringLiteral("Trying..")));
@@ -221,9 +205,8 @@ TEST_F(Binding, StatusObjectsFollowTheLinkAndStaleValuesAreMarked) {
     ASSERT_TRUE(wait_for([&] { return !knob->disabled(); }));
 
     sim->stop();
-    ASSERT_TRUE(wait_for([&] {
-        return object<tcGuiDisplay>("STAT_ONLINE")->value_text() == QStringLiteral("Offline");
-    }));
+    ASSERT_TRUE(
+        wait_for([&] { return object<tcGuiDisplay>("STAT_ONLINE")->value_text() == QStringLiteral("Offline"); }));
     // The surface keeps the last values but shows they are not live.
     EXPECT_TRUE(knob->disabled());
     EXPECT_NE(display->value_text(), QString());
@@ -249,14 +232,12 @@ TEST_F(Binding, UserEditsMarkThePresetChangedUnlessItMustStayVirgin) {
         ASSERT_NE(before, 0xFFFE);
         click("FLOW_INPUT");
         auto* knob = object<tcGuiKnob>("CNTRL_INPUT_ANA_GAIN_KNOB");
-        QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))),
-                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.get(), &wheel);
         const uint32_t raw = live()->get_raw(VALUE_ID_INPUT_ANA_GAIN);
         ASSERT_TRUE(wait_for([&] {
-            return live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN,
-                                             sim->live_float(VALUE_ID_INPUT_ANA_GAIN)) == raw;
+            return live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN, sim->live_float(VALUE_ID_INPUT_ANA_GAIN)) == raw;
         }));
         settle();
         if (virgin)
@@ -307,9 +288,9 @@ TEST_F(Binding, SurvivesAMisbehavingProcessor) {
         for (int round = 0; round < 12; ++round) {
             click(round % 2 ? "FLOW_INPUT" : "FLOW_PEQ");
             auto* knob = object<tcGuiKnob>("HDPN_KNOB");
-            QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))),
-                              QPoint(), QPoint(0, round % 3 ? 120 : -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))), QPoint(),
+                              QPoint(0, round % 3 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
             QCoreApplication::sendEvent(window.get(), &wheel);
             // A timer due in 10 ms must fire soon: the loop is not stuck.
             bool fired = false;

@@ -49,7 +49,7 @@ public:
     }
     std::vector<tsBox> boxes;
     bool answer_yes = true;
-    std::function<void(tsBox&)> on_box;    // called before the box is answered
+    std::function<void(tsBox&)> on_box; // called before the box is answered
     std::function<void(QDialog*)> on_dialog;
 
     bool saw(const QString& title) const {
@@ -74,8 +74,10 @@ private:
                 QAbstractButton* button = box->button(QMessageBox::Ok);
                 if (box->button(QMessageBox::Yes))
                     button = box->button(answer_yes ? QMessageBox::Yes : QMessageBox::No);
-                if (button) QTest::mouseClick(button, Qt::LeftButton);
-                else box->done(0);
+                if (button)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    box->done(0);
                 return;
             }
             if (auto* dlg = qobject_cast<QDialog*>(w)) {
@@ -113,7 +115,10 @@ protected:
         QStringList args{"zp90pro"};
         if (connect) {
             window->set_device_port(sim->tcp_port());
-            args << "-devname" << "Sim" << "-devip" << "127.0.0.1";
+            args << "-devname"
+                 << "Sim"
+                 << "-devip"
+                 << "127.0.0.1";
         }
         window->set_meter_base_port(0); // a port from the kernel
         ASSERT_EQ(window->setup_with(args), 0);

@@ -30,8 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineScan,
     ::testing::Values(
         Case{"NoOptions", {prog}, "zp90", "", "", ""},
-        Case{"AllFour", {prog, "-data", "lab", "-devname", "Studio A", "-devip", "127.0.0.5", "-devtype", "zp90"},
-             "lab", "Studio A", "127.0.0.5", "zp90"},
+        Case{"AllFour",
+             {prog, "-data", "lab", "-devname", "Studio A", "-devip", "127.0.0.5", "-devtype", "zp90"},
+             "lab",
+             "Studio A",
+             "127.0.0.5",
+             "zp90"},
         Case{"DataLastHasNoValue", {prog, "-data"}, "zp90", "", "", ""},
         Case{"DevnameLastHasNoValue", {prog, "-devip", "127.0.0.1", "-devname"}, "zp90", "", "127.0.0.1", ""},
         Case{"RepeatedOptionLaterWins", {prog, "-data", "one", "-data", "two"}, "two", "", "", ""},
@@ -43,8 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         // ...but never against the options earlier in the order.
         Case{"ConsumedValueNotTestedAgainstEarlierOptions", {prog, "-devip", "-data", "lab"}, "zp90", "", "-data", ""},
         // A single pass over one position can consume a chain of values.
-        Case{"ChainWithinOnePosition", {prog, "-data", "-devname", "-devip", "-devtype", "t"},
-             "-devname", "-devip", "-devtype", "t"},
+        Case{"ChainWithinOnePosition",
+             {prog, "-data", "-devname", "-devip", "-devtype", "t"},
+             "-devname",
+             "-devip",
+             "-devtype",
+             "t"},
         // The program path itself is tested too.
         Case{"ProgramPathIsAnElement", {"-devname", "Dev"}, "zp90", "Dev", "", ""}),
     [](const ::testing::TestParamInfo<Case>& tp) { return std::string(tp.param.name); });

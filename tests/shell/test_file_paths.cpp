@@ -13,18 +13,20 @@ const QString STYLES =
     "<style>#normal { color:black; font-size:9pt; margin-top:5px; margin-bottom:0px; margin-left:15px; } </style>\n"
     "<style>#error { color:red; font-size:9pt; margin-top:5px; margin-bottom:0px; margin-left:15px; } </style>\n";
 
-const QList<QPair<QString, QString>> FOLDERS = {{"Application Folder", "/opt/zp90"},
-                                                {"Skin Folder", "/opt/zp90/gp_skins"},
-                                                {"Presets Folder", "/home/u/Documents/Kestravine/zp90/presets"},
-                                                {"Application INI File", "/home/u/Documents/Kestravine/zp90/zp90pro.ini"}};
+const QList<QPair<QString, QString>> FOLDERS = {
+    {"Application Folder", "/opt/zp90"},
+    {"Skin Folder", "/opt/zp90/gp_skins"},
+    {"Presets Folder", "/home/u/Documents/Kestravine/zp90/presets"},
+    {"Application INI File", "/home/u/Documents/Kestravine/zp90/zp90pro.ini"}};
 
 TEST(FilePathsReport, ShowsEachPathUnderItsHeadingInOrder) {
     EXPECT_EQ(tcFilePathsDlg::html(FOLDERS),
-              STYLES + "<p id=\"h1\">Application Folder:</p><p id=\"normal\">/opt/zp90</p>\n"
-                       "<p id=\"h1\">Skin Folder:</p><p id=\"normal\">/opt/zp90/gp_skins</p>\n"
-                       "<p id=\"h1\">Presets Folder:</p><p id=\"normal\">/home/u/Documents/Kestravine/zp90/presets</p>\n"
-                       "<p id=\"h1\">Application INI File:</p><p id=\"normal\">"
-                       "/home/u/Documents/Kestravine/zp90/zp90pro.ini</p>\n");
+              STYLES +
+                  "<p id=\"h1\">Application Folder:</p><p id=\"normal\">/opt/zp90</p>\n"
+                  "<p id=\"h1\">Skin Folder:</p><p id=\"normal\">/opt/zp90/gp_skins</p>\n"
+                  "<p id=\"h1\">Presets Folder:</p><p id=\"normal\">/home/u/Documents/Kestravine/zp90/presets</p>\n"
+                  "<p id=\"h1\">Application INI File:</p><p id=\"normal\">"
+                  "/home/u/Documents/Kestravine/zp90/zp90pro.ini</p>\n");
 }
 
 TEST(FilePathsReport, FewerThanTwoPathsGiveTheErrorLine) {
@@ -34,8 +36,9 @@ TEST(FilePathsReport, FewerThanTwoPathsGiveTheErrorLine) {
 }
 
 TEST(FilePathsReport, MarkupInAPathIsShownAsText) {
-    EXPECT_TRUE(tcFilePathsDlg::html({{"A", "/srv/R&D"}, {"B", "/srv/<old>"}})
-                    .contains("<p id=\"normal\">/srv/R&amp;D</p>\n<p id=\"h1\">B:</p><p id=\"normal\">/srv/&lt;old&gt;</p>"));
+    EXPECT_TRUE(
+        tcFilePathsDlg::html({{"A", "/srv/R&D"}, {"B", "/srv/<old>"}})
+            .contains("<p id=\"normal\">/srv/R&amp;D</p>\n<p id=\"h1\">B:</p><p id=\"normal\">/srv/&lt;old&gt;</p>"));
 }
 
 TEST(FilePathsReport, DialogIsAReadOnlyViewWithoutMargin) {

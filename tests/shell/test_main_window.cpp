@@ -24,9 +24,7 @@
 
 namespace {
 
-bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) {
-    return zp90_wait_for(pred, timeout_ms);
-}
+bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) { return zp90_wait_for(pred, timeout_ms); }
 
 // A temporary home (data folder) and a temporary working folder holding the
 // default skin in gp_skins, a simulator on ephemeral ports, and a window.
@@ -112,9 +110,8 @@ TEST_F(MainWindow, ChangesTravelBothWays) {
     // A front-panel change arrives and lands in the model.
     const uint16_t other = VALUE_ID_INPUT_DIG_GAIN;
     const float before = live->get_float(other);
-    const float wanted = live->position_to_value(other, live->get_raw(other) == live->max_raw(other)
-                                                           ? live->min_raw(other)
-                                                           : live->max_raw(other));
+    const float wanted = live->position_to_value(
+        other, live->get_raw(other) == live->max_raw(other) ? live->min_raw(other) : live->max_raw(other));
     ASSERT_NE(before, wanted);
     ASSERT_EQ(sim->set_live_float(other, wanted), 0);
     ASSERT_TRUE(wait_for([&] { return live->get_float(other) == wanted; }));

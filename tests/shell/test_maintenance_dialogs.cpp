@@ -116,10 +116,14 @@ TEST(FileDownloader, EndsWithTheRightBox) {
         const char* title;
         const char* text;
     } cases[] = {
-        {"completion", 10, 1024, [](tcFileDownloader& d) { d.report(1, 1, 0, ""); d.report(1, 1, 1, "done"); },
+        {"completion", 10, 1024,
+         [](tcFileDownloader& d) {
+             d.report(1, 1, 0, "");
+             d.report(1, 1, 1, "done");
+         },
          QDialog::Accepted, "Download Success", "Reboot the ZP90 for the changes to take effect."},
-        {"processor error", 10, 1024, [](tcFileDownloader& d) { d.report(9, 9, 3, "Bad image"); },
-         QDialog::Rejected, "Download Error", "Error: Bad image"},
+        {"processor error", 10, 1024, [](tcFileDownloader& d) { d.report(9, 9, 3, "Bad image"); }, QDialog::Rejected,
+         "Download Error", "Error: Bad image"},
         {"no acknowledgement", 3000, 1024, [](tcFileDownloader&) {}, QDialog::Rejected, "Download Error",
          "Error: No response from the ZP90."},
         {"no completion after the last block", 10, 1024, [](tcFileDownloader& d) { d.report(1, 1, 0, ""); },
@@ -158,8 +162,19 @@ TEST(FileDownloader, SourceProblems) {
         tsDownloadSettings s;
         const char* text;
     } cases[] = {
-        {"no buffer", [] { tsDownloadSettings s; s.from_file = false; return s; }(), "Error: Invalid buffer"},
-        {"missing file", [] { tsDownloadSettings s; s.path = "/nonexistent/zp90/x.rbn"; return s; }(),
+        {"no buffer",
+         [] {
+             tsDownloadSettings s;
+             s.from_file = false;
+             return s;
+         }(),
+         "Error: Invalid buffer"},
+        {"missing file",
+         [] {
+             tsDownloadSettings s;
+             s.path = "/nonexistent/zp90/x.rbn";
+             return s;
+         }(),
          "Error: File open failed"},
     };
     for (const auto& c : cases) {
@@ -222,7 +237,10 @@ TEST_F(MaintenanceWindow, CommandsNeedTheLink) {
         SCOPED_TRACE(c.title);
         tcModalWatcher watch;
         bool asked = false;
-        window->maintenance()->set_file_chooser([&] { asked = true; return QString(); });
+        window->maintenance()->set_file_chooser([&] {
+            asked = true;
+            return QString();
+        });
         (window->maintenance()->*c.slot)();
         ASSERT_EQ(watch.boxes.size(), 1u);
         EXPECT_EQ(watch.boxes[0].title, c.title);
@@ -255,7 +273,8 @@ TEST_F(MaintenanceWindow, FrontPanelLoaderOnlyWhenPresent) {
 
     // A stand-in loader that writes its arguments to a file.
     const QString out = sandbox.work() + "/loader_args.txt";
-    const QString script = write_file("zar_loader.exe", ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
+    const QString script =
+        write_file("zar_loader.exe", ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n").toUtf8());
     ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     window = std::make_unique<RK5Widget>();
     ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Panel", "-devip", "127.0.0.1"}), 0);

@@ -74,9 +74,19 @@ TEST_F(MaintenanceWindow, FailedDownloadsShowTheError) {
         zp90sim::tsSimMisbehaviour m;
         const char* text;
     } cases[] = {
-        {"processor reports an error", [] { zp90sim::tsSimMisbehaviour m; m.fail_download = true; return m; }(),
+        {"processor reports an error",
+         [] {
+             zp90sim::tsSimMisbehaviour m;
+             m.fail_download = true;
+             return m;
+         }(),
          "Error: Flash verify failed at sector 12"},
-        {"acknowledgements withheld", [] { zp90sim::tsSimMisbehaviour m; m.withhold_acks = true; return m; }(),
+        {"acknowledgements withheld",
+         [] {
+             zp90sim::tsSimMisbehaviour m;
+             m.withhold_acks = true;
+             return m;
+         }(),
          "Error: No response from the ZP90."},
     };
     for (const auto& c : cases) {

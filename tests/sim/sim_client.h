@@ -101,7 +101,9 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         return m_closed;
     }
-    bool wait_closed(int ms = 5000) { return wait([&] { return m_closed; }, ms); }
+    bool wait_closed(int ms = 5000) {
+        return wait([&] { return m_closed; }, ms);
+    }
 
 protected:
     void process(int, const tcIddApGui::tsGenericMsg& f) override {

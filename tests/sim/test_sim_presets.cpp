@@ -87,7 +87,7 @@ TEST_F(SimTest, TakeRecallsAPresetForEveryClient) {
     start();
     auto a = login();
     auto b = login();
-    ASSERT_EQ(sim->set_live_float(VALUE_ID_INPUT_ANA_GAIN, 6.0f), 0);  // a Follow I/O value
+    ASSERT_EQ(sim->set_live_float(VALUE_ID_INPUT_ANA_GAIN, 6.0f), 0); // a Follow I/O value
     ASSERT_TRUE(b->wait_count(SETTINGS_MSG, 3));
     a->clear();
     b->clear();
@@ -199,13 +199,13 @@ TEST_F(SimTest, StoreKeepsValuesAndAnswersWithTheSummary) {
     ASSERT_TRUE(b->wait_count(PSET_LOCK_MSG, 1));
     const tcBytes lock_report = {0xA5, 0xA5, 8, 0, 9, 0, 60, 1};
     EXPECT_EQ(b->frames(PSET_LOCK_MSG)[0], lock_report);
-    ASSERT_TRUE(a->send(build_pset_delete(59, 3)));  // 59 and 61 empty, 60 locked
+    ASSERT_TRUE(a->send(build_pset_delete(59, 3))); // 59 and 61 empty, 60 locked
     ASSERT_TRUE(sim->wait_frames_received(PSET_DELETE_MSG, 1, 5000));
     ASSERT_TRUE(a->send(build_pset_lock(60, 0)));
     ASSERT_TRUE(b->wait_count(PSET_LOCK_MSG, 2));
     EXPECT_TRUE(sim->preset_summary(60).in_use);
     ASSERT_TRUE(a->send(build_pset_delete(60, 1)));
-    ASSERT_TRUE(b->wait_count(PSET_DELETE_MSG, 3));  // 59 and 61 from before, then 60
+    ASSERT_TRUE(b->wait_count(PSET_DELETE_MSG, 3)); // 59 and 61 from before, then 60
     EXPECT_FALSE(sim->preset_summary(60).in_use);
     const tcBytes del60 = {0xA5, 0xA5, 10, 0, 5, 0, 60, 0, 1, 0};
     EXPECT_EQ(b->frames(PSET_DELETE_MSG).back(), del60);
@@ -231,8 +231,8 @@ TEST_F(SimTest, RefusedPresetEditsReportTheStandingState) {
     ASSERT_TRUE(c->send(build_pset_delete(0, 80)));
     ASSERT_TRUE(c->wait_count(PSET_DELETE_MSG, 1));
     EXPECT_TRUE(sim->preset_summary(0).in_use);
-    EXPECT_FALSE(sim->preset_summary(31).in_use);  // "Evening Mellow", unlocked
-    EXPECT_TRUE(sim->preset_summary(30).in_use);   // "Morning Drive", locked
+    EXPECT_FALSE(sim->preset_summary(31).in_use); // "Evening Mellow", unlocked
+    EXPECT_TRUE(sim->preset_summary(30).in_use);  // "Morning Drive", locked
 }
 
 TEST_F(SimTest, OutOfOrderBlocksDoNotStoreValues) {
@@ -242,7 +242,7 @@ TEST_F(SimTest, OutOfOrderBlocksDoNotStoreValues) {
     values.set_float(VALUE_ID_COMP_DRV, 6.0f, SOURCE_GUI);
     auto blocks = build_pset_msgs(62, all_entries(values));
     ASSERT_EQ(blocks.size(), 2u);
-    ASSERT_TRUE(c->send(blocks[1]));  // second block alone
+    ASSERT_TRUE(c->send(blocks[1])); // second block alone
     tsPresetSummary s{};
     s.make_fresh();
     s.set_name("Half");
@@ -250,7 +250,7 @@ TEST_F(SimTest, OutOfOrderBlocksDoNotStoreValues) {
     ASSERT_TRUE(c->wait_count(PSET_SUM_MSG, 13));
     tsParamEntry e;
     ASSERT_TRUE(sim->preset_entry(62, VALUE_ID_COMP_DRV, e));
-    EXPECT_NE(e.as_float(), 6.0f);  // the slot holds defaults, not half a preset
+    EXPECT_NE(e.as_float(), 6.0f); // the slot holds defaults, not half a preset
 }
 
 TEST_F(SimTest, LiveSummaryAndMapVersionFromClients) {

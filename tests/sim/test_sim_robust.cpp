@@ -20,7 +20,7 @@ TEST_F(SimTest, GarbageBetweenFramesLeavesEveryFrameIntact) {
 
 TEST_F(SimTest, DropAfterCutsTheLinkMidFrame) {
     tsSimOptions o;
-    o.misbehaviour.drop_after_bytes = 100;  // inside the first SETTINGS_MSG
+    o.misbehaviour.drop_after_bytes = 100; // inside the first SETTINGS_MSG
     start(o);
     auto c = connect();
     ASSERT_TRUE(c->send(build_login(0)));
@@ -36,10 +36,10 @@ TEST_F(SimTest, SlowSenderStillDeliversWholeFrames) {
     start(o);
     auto c = connect();
     const auto t0 = Clock::now();
-    ASSERT_TRUE(c->send(build_version_request()));  // ignored: not logged in
+    ASSERT_TRUE(c->send(build_version_request())); // ignored: not logged in
     ASSERT_TRUE(c->send(build_login(0)));
     ASSERT_TRUE(c->wait_count(LOGIN_MSG, 1));
-    EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(7 * 2));  // 8 bytes, 7 pauses
+    EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(7 * 2)); // 8 bytes, 7 pauses
     EXPECT_EQ(c->frames(LOGIN_MSG)[0].size(), 8u);
     EXPECT_EQ(c->count(VERSION_MSG), 0u);
 }
@@ -78,9 +78,13 @@ TEST_F(SimTest, HostileBytesNeverBreakTheServer) {
     tcBytes junk(20000);
     for (auto& b : junk) b = static_cast<uint8_t>(rng() % 7 == 0 ? 0xA5 : rng());
     ASSERT_TRUE(c->send(junk));
-    const uint16_t ids[] = {LOGIN_MSG,   SETTINGS_MSG, GLOBALS_MSG,       PSET_TAKE_MSG,   PSET_REQUEST_MSG,
-                            PSET_MSG,    PSET_SUM_MSG, PSET_RENAME_MSG,   PSET_DELETE_MSG, PSET_LOCK_MSG,
-                            SETTINGS_INFO_MSG, SGMAP_VERSION_MSG, METER_REQUEST_MSG, TCP_METER_REQUEST_MSG,
+    const uint16_t ids[] = {LOGIN_MSG,         SETTINGS_MSG,
+                            GLOBALS_MSG,       PSET_TAKE_MSG,
+                            PSET_REQUEST_MSG,  PSET_MSG,
+                            PSET_SUM_MSG,      PSET_RENAME_MSG,
+                            PSET_DELETE_MSG,   PSET_LOCK_MSG,
+                            SETTINGS_INFO_MSG, SGMAP_VERSION_MSG,
+                            METER_REQUEST_MSG, TCP_METER_REQUEST_MSG,
                             DOWNLOAD_DATA_MSG, 0x7777};
     ASSERT_TRUE(c->send(build_login(0)));
     for (int round = 0; round < 30; ++round)
@@ -88,7 +92,7 @@ TEST_F(SimTest, HostileBytesNeverBreakTheServer) {
             const size_t len = 6 + rng() % 1194;
             tcBytes f = new_frame(id, len);
             for (size_t i = 6; i < len; ++i) f[i] = static_cast<uint8_t>(rng());
-            if (id == SETTINGS_MSG && len > 7) f[6] = 0;  // reach the live set
+            if (id == SETTINGS_MSG && len > 7) f[6] = 0; // reach the live set
             ASSERT_TRUE(c->send(f));
         }
     const tcBytes short_frames[] = {{0xA5, 0xA5, 0x05, 0x00, 0x15}, {0xA5, 0xA5, 0x06, 0x00, 0x14, 0x00}};
@@ -129,7 +133,7 @@ TEST_F(SimTest, DropAllLinksLetsClientsReconnect) {
 
 TEST_F(SimTest, StopIsQuickWithBusyClients) {
     tsSimOptions o;
-    o.misbehaviour.slow_send_us = 50000;  // a client stuck in a slow send
+    o.misbehaviour.slow_send_us = 50000; // a client stuck in a slow send
     start(o);
     auto a = connect();
     auto b = connect();
@@ -147,7 +151,7 @@ TEST_F(SimTest, StopIsQuickWithBusyClients) {
 TEST_F(SimTest, BindFailureIsReported) {
     start();
     tsSimOptions o;
-    o.tcp_port = sim->tcp_port();  // taken
+    o.tcp_port = sim->tcp_port(); // taken
     o.log = [](const std::string&) {};
     tcSimServer second(o);
     EXPECT_EQ(second.start(), -1);

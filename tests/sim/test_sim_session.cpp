@@ -87,7 +87,7 @@ TEST_F(SimTest, PasswordDecidesTheLogin) {
         uint16_t result;
     } cases[] = {
         {"", false, 0, 2},
-        {"", false, 0xFFFFFFFF, 2},  // no password set: any value is taken
+        {"", false, 0xFFFFFFFF, 2}, // no password set: any value is taken
         {"secret", false, secret, 2},
         {"secret", false, 0, 3},
         {"secret", false, crc32_ieee("Secret", 6), 3},

@@ -97,15 +97,21 @@ TEST(SimOptions, CommandLine) {
         teParseResult result;
         std::function<bool(const tsSimOptions&)> check;
     } cases[] = {
-        {{}, PARSE_RUN, [](const tsSimOptions& o) {
+        {{},
+         PARSE_RUN,
+         [](const tsSimOptions& o) {
              return o.tcp_port == 55986 && o.locator_port == 55555 && o.bind_address == "127.0.0.1" && !o.verbose;
          }},
-        {{"--bind", "127.0.0.2", "--port", "0", "--locator-port", "-1", "-v"}, PARSE_RUN,
+        {{"--bind", "127.0.0.2", "--port", "0", "--locator-port", "-1", "-v"},
+         PARSE_RUN,
          [](const tsSimOptions& o) {
              return o.bind_address == "127.0.0.2" && o.tcp_port == 0 && o.locator_port == -1 && o.verbose;
          }},
-        {{"--password", "on air", "--state", "/tmp/x", "--meter-rate", "10"}, PARSE_RUN,
-         [](const tsSimOptions& o) { return o.password == "on air" && o.state_file == "/tmp/x" && o.meter_rate_hz == 10; }},
+        {{"--password", "on air", "--state", "/tmp/x", "--meter-rate", "10"},
+         PARSE_RUN,
+         [](const tsSimOptions& o) {
+             return o.password == "on air" && o.state_file == "/tmp/x" && o.meter_rate_hz == 10;
+         }},
         {{"--refuse-login", "--drop-after", "500", "--garbage", "3", "--ack-delay", "250", "--withhold-acks",
           "--slow-send", "100", "--fail-download"},
          PARSE_RUN,

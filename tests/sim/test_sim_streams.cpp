@@ -52,7 +52,7 @@ TEST_F(SimTest, UdpMetersGoToTheRequestingHostAndPort) {
     ASSERT_TRUE(c->send(build_meter_request(udp.port, 7)));
     tcBytes rec;
     sockaddr_in from{};
-    for (int i = 0; i < 3; ++i) rec = udp.receive(5000, &from);  // a few records
+    for (int i = 0; i < 3; ++i) rec = udp.receive(5000, &from); // a few records
     ASSERT_EQ(rec.size(), METER_RECORD_BYTES);
     EXPECT_EQ(std::memcmp(rec.data(), "ZP90___METERMSG_", 16), 0);
     EXPECT_EQ(rec[16], 1);
@@ -62,7 +62,7 @@ TEST_F(SimTest, UdpMetersGoToTheRequestingHostAndPort) {
     std::memcpy(&temp, rec.data() + 40, 4);
     EXPECT_GT(temp, 30.0f);
     EXPECT_LT(temp, 50.0f);
-    EXPECT_GT(rec[44], 50);  // programme level on the input meter
+    EXPECT_GT(rec[44], 50); // programme level on the input meter
     const tsMeterRequest req = sim->last_meter_request();
     EXPECT_TRUE(req.valid);
     EXPECT_FALSE(req.tcp);
@@ -94,7 +94,9 @@ TEST_F(SimTest, MeterRecordsFollowTheSettings) {
         for (int i = 0; i < 8; ++i) {
             const tcBytes r = udp.receive(5000);
             EXPECT_EQ(r.size(), METER_RECORD_BYTES);
-            if (r.size() == METER_RECORD_BYTES) sum += r[MOFS_BANDS1] + r[MOFS_BANDS1 + 1] + r[MOFS_BANDS1 + 2] + r[MOFS_BANDS1 + 3] + r[MOFS_BANDS1 + 4];
+            if (r.size() == METER_RECORD_BYTES)
+                sum +=
+                    r[MOFS_BANDS1] + r[MOFS_BANDS1 + 1] + r[MOFS_BANDS1 + 2] + r[MOFS_BANDS1 + 3] + r[MOFS_BANDS1 + 4];
         }
         return sum;
     };
@@ -107,7 +109,7 @@ TEST_F(SimTest, MeterRecordsFollowTheSettings) {
     udp.receive(1000);
     const int gentle = gr_average();
     tcBytes r = udp.receive(5000);
-    EXPECT_EQ(r[105], 0);  // BS.412 bytes only when BS.412 is on
+    EXPECT_EQ(r[105], 0); // BS.412 bytes only when BS.412 is on
     for (uint16_t b = 0; b < 5; ++b) {
         sim->set_live_float(static_cast<uint16_t>(VALUE_ID_COMP00_THR + b), -6.0f);
         sim->set_live_float(static_cast<uint16_t>(VALUE_ID_COMP00_RAT + b), 6.0f);
@@ -129,7 +131,7 @@ TEST_F(SimTest, TcpMetersArePacedByAcknowledgements) {
     c->clear();
     ASSERT_TRUE(c->send(build_tcp_meter_request(3)));
     ASSERT_TRUE(c->wait_count(TCP_METER_MSG, 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // 20 periods without an ack
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // 20 periods without an ack
     EXPECT_EQ(c->count(TCP_METER_MSG), 1u);
     const tcBytes f = c->frames(TCP_METER_MSG)[0];
     ASSERT_EQ(f.size(), 620u);
@@ -161,7 +163,8 @@ void send_image(tcSimTestClient& c, size_t size) {
                 if (read_download_status(f.data(), f.size(), st) == 0 && st.kind == 0 && st.block == b) return true;
             }
             return false;
-        })) << "block " << b << " not acknowledged";
+        })) << "block "
+            << b << " not acknowledged";
     }
 }
 
@@ -189,14 +192,14 @@ TEST_F(SimTest, DownloadIsAcknowledgedThenFlashed) {
     start(o);
     auto c = login();
     c->clear();
-    send_image(*c, 1025 * 3);  // 4 blocks, the last one short
+    send_image(*c, 1025 * 3); // 4 blocks, the last one short
     ASSERT_TRUE(c->wait([&] {
         for (const auto& f : c->frames_locked(DOWNLOAD_STATUS_MSG))
             if (le_get16(f.data() + 12) == 1) return true;
         return false;
     }));
     const auto st = statuses(*c);
-    EXPECT_TRUE(has_kind(st, 2));  // the flash text
+    EXPECT_TRUE(has_kind(st, 2)); // the flash text
     EXPECT_FALSE(has_kind(st, 3));
     EXPECT_EQ(st.back().kind, 1);
     EXPECT_EQ(st.back().block, 4);
@@ -280,7 +283,7 @@ TEST_F(SimTest, LocatorAnswersTheSenderAndAppliesChanges) {
     // A stale check value or a bad packet gets no answer.
     app.send_to(sim->locator_port(), build_packet(TYPE_CHANGE, w.bytes().data(), w.bytes().size()));
     tcBytes bad = build_packet(TYPE_QUERY, nullptr, 0);
-    std::swap(bad[2], bad[3]);  // check word least significant byte first
+    std::swap(bad[2], bad[3]); // check word least significant byte first
     app.send_to(sim->locator_port(), bad);
     EXPECT_TRUE(app.receive(300).empty());
 }

@@ -55,7 +55,8 @@ inline void write_strip(const tcTempSkin& skin, const char* file, int sections, 
     QImage strip(size.width() * sections, size.height(), QImage::Format_RGB32);
     for (int i = 0; i < sections; ++i)
         for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) strip.setPixelColor(i * size.width() + x, y, section_colour(first + i));
+            for (int x = 0; x < size.width(); ++x)
+                strip.setPixelColor(i * size.width() + x, y, section_colour(first + i));
     EXPECT_TRUE(strip.save(QString::fromStdString(skin.folder() + "/" + file)));
 }
 
@@ -63,7 +64,7 @@ struct tsStrip {
     const char* file;
     int sections;
     QSize size;
-    int first = 0;   // colour of section 0
+    int first = 0; // colour of section 0
 };
 
 struct tsSkinWindow {
@@ -81,8 +82,7 @@ struct tsSkinWindow {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
         settle();
     }
-    template <class T>
-    T* get(const char* name) {
+    template <class T> T* get(const char* name) {
         T* object = bench->find_as<T>(name);
         EXPECT_NE(object, nullptr) << name;
         return object;
@@ -107,8 +107,8 @@ struct tsSkinWindow {
         QTest::mouseMove(widget.get(), at);
     }
     void wheel(QPoint at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          mods, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget.get(), &event);
     }
     void key(Qt::Key k) { QTest::keyClick(widget.get(), k); }

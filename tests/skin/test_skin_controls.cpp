@@ -29,7 +29,12 @@ protected:
 };
 
 TEST_F(SkinKnob, DragStepsWithShiftAndControl) {
-    struct { QPoint move; Qt::KeyboardModifiers mods; int delta; const char* what; } cases[] = {
+    struct {
+        QPoint move;
+        Qt::KeyboardModifiers mods;
+        int delta;
+        const char* what;
+    } cases[] = {
         {{1, -3}, Qt::NoModifier, 3, "3 up 1 right"},
         {{1, -3}, Qt::ShiftModifier, 15, "shift"},
         {{1, -3}, Qt::ControlModifier, 1, "control"},
@@ -46,23 +51,31 @@ TEST_F(SkinKnob, DragStepsWithShiftAndControl) {
         w.drag_to(centre + c.move, c.mods);
         w.release(centre + c.move);
         EXPECT_EQ(knob->value(), 50 + c.delta) << c.what;
-        if (c.delta != 0) EXPECT_EQ(calls.calls, (std::vector<std::pair<int, int>>{{7, 50 + c.delta}})) << c.what;
-        else EXPECT_TRUE(calls.calls.empty()) << c.what;
+        if (c.delta != 0)
+            EXPECT_EQ(calls.calls, (std::vector<std::pair<int, int>>{{7, 50 + c.delta}})) << c.what;
+        else
+            EXPECT_TRUE(calls.calls.empty()) << c.what;
     }
 }
 
 TEST_F(SkinKnob, WheelAndKeySteps) {
-    struct { int delta; Qt::KeyboardModifiers mods; int step; } wheels[] = {
-        {120, Qt::NoModifier, 1}, {-120, Qt::NoModifier, -1}, {120, Qt::ShiftModifier, 10},
-        {-120, Qt::ShiftModifier, -10}, {120, Qt::ControlModifier, 1},
-        {-120, Qt::ShiftModifier | Qt::ControlModifier, -1}};
+    struct {
+        int delta;
+        Qt::KeyboardModifiers mods;
+        int step;
+    } wheels[] = {{120, Qt::NoModifier, 1},      {-120, Qt::NoModifier, -1},
+                  {120, Qt::ShiftModifier, 10},  {-120, Qt::ShiftModifier, -10},
+                  {120, Qt::ControlModifier, 1}, {-120, Qt::ShiftModifier | Qt::ControlModifier, -1}};
     for (const auto& c : wheels) {
         knob->set_value(50);
         w.wheel(centre, c.delta, c.mods);
         EXPECT_EQ(knob->value(), 50 + c.step) << c.delta << " " << c.mods;
     }
-    struct { Qt::Key key; int step; } keys[] = {{Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Up, 1},
-                                                {Qt::Key_Right, 1}, {Qt::Key_Down, -1}, {Qt::Key_Left, -1}};
+    struct {
+        Qt::Key key;
+        int step;
+    } keys[] = {{Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Up, 1},
+                {Qt::Key_Right, 1},   {Qt::Key_Down, -1},      {Qt::Key_Left, -1}};
     for (const auto& c : keys) {
         knob->set_value(50);
         w.key(c.key); // the pointer is over the knob since the last wheel
@@ -96,7 +109,10 @@ TEST_F(SkinKnob, BenchRefusalAndDisabledBlockChanges) {
 
 TEST_F(SkinKnob, PaintsTheSectionOfItsValue) {
     // Section round(f x 10) of the 11-section strip; 0 while inactive.
-    struct { int value; int section; } cases[] = {{0, 0}, {4, 0}, {5, 1}, {50, 5}, {94, 9}, {95, 10}, {100, 10}};
+    struct {
+        int value;
+        int section;
+    } cases[] = {{0, 0}, {4, 0}, {5, 1}, {50, 5}, {94, 9}, {95, 10}, {100, 10}};
     for (const auto& c : cases) {
         knob->set_value(c.value);
         EXPECT_EQ(w.pixel(centre), section_colour(c.section)) << c.value;
@@ -120,16 +136,31 @@ std::vector<int> span(int lo, int hi) {
 }
 
 TEST(SkinRing, StylesAtBothEndsAndTheMiddle) {
-    struct { int style; int value; std::vector<int> positions; const char* what; } cases[] = {
+    struct {
+        int style;
+        int value;
+        std::vector<int> positions;
+        const char* what;
+    } cases[] = {
         {RING_SIMPLE, 50, {}, "simple"},
-        {RING_DOT, 0, {0}, "dot min"}, {RING_DOT, 50, {10}, "dot mid"}, {RING_DOT, 100, {20}, "dot max"},
-        {RING_BAR, 0, {}, "bar min"}, {RING_BAR, 50, span(0, 10), "bar mid"}, {RING_BAR, 100, span(0, 20), "bar max"},
-        {RING_REBAR, 0, span(0, 20), "rebar min"}, {RING_REBAR, 50, span(11, 20), "rebar mid"},
+        {RING_DOT, 0, {0}, "dot min"},
+        {RING_DOT, 50, {10}, "dot mid"},
+        {RING_DOT, 100, {20}, "dot max"},
+        {RING_BAR, 0, {}, "bar min"},
+        {RING_BAR, 50, span(0, 10), "bar mid"},
+        {RING_BAR, 100, span(0, 20), "bar max"},
+        {RING_REBAR, 0, span(0, 20), "rebar min"},
+        {RING_REBAR, 50, span(11, 20), "rebar mid"},
         {RING_REBAR, 100, {}, "rebar max"},
-        {RING_SPREAD, 0, {10}, "spread min"}, {RING_SPREAD, 50, span(5, 15), "spread mid"},
+        {RING_SPREAD, 0, {10}, "spread min"},
+        {RING_SPREAD, 50, span(5, 15), "spread mid"},
         {RING_SPREAD, 100, span(0, 20), "spread max"},
-        {RING_Q, 0, span(0, 20), "q min"}, {RING_Q, 50, span(5, 15), "q mid"}, {RING_Q, 100, {10}, "q max"},
-        {RING_PAN, 0, span(0, 10), "pan min"}, {RING_PAN, 50, {10}, "pan mid"}, {RING_PAN, 100, span(10, 20), "pan max"},
+        {RING_Q, 0, span(0, 20), "q min"},
+        {RING_Q, 50, span(5, 15), "q mid"},
+        {RING_Q, 100, {10}, "q max"},
+        {RING_PAN, 0, span(0, 10), "pan min"},
+        {RING_PAN, 50, {10}, "pan mid"},
+        {RING_PAN, 100, span(10, 20), "pan max"},
     };
     for (const auto& c : cases) EXPECT_EQ(lit(ring_mask(c.style, c.value, 0, 100)), c.positions) << c.what;
     // Nothing lit outside the range or on an empty range.
@@ -180,8 +211,12 @@ protected:
 };
 
 TEST_F(SkinKnombo, BrowsesClampedOrWrapped) {
-    struct { bool wrap; int start; int delta; int expected; } cases[] = {
-        {false, 4, 120, 4}, {true, 4, 120, 0}, {false, 0, -120, 0}, {true, 0, -120, 4}, {false, 2, 120, 3}};
+    struct {
+        bool wrap;
+        int start;
+        int delta;
+        int expected;
+    } cases[] = {{false, 4, 120, 4}, {true, 4, 120, 0}, {false, 0, -120, 0}, {true, 0, -120, 4}, {false, 2, 120, 3}};
     for (const auto& c : cases) {
         knombo->set_wrap(c.wrap);
         knombo->set_items({"a", "b", "c", "d", "e"}, c.start);
@@ -189,8 +224,10 @@ TEST_F(SkinKnombo, BrowsesClampedOrWrapped) {
         w.wheel(at, c.delta);
         EXPECT_EQ(knombo->browse_index(), c.expected) << c.wrap << " " << c.start;
         EXPECT_EQ(knombo->committed_index(), c.start);
-        if (c.expected == c.start) EXPECT_TRUE(browsed.empty());
-        else EXPECT_EQ(browsed, std::vector<int>{c.expected});
+        if (c.expected == c.start)
+            EXPECT_TRUE(browsed.empty());
+        else
+            EXPECT_EQ(browsed, std::vector<int>{c.expected});
     }
     // Shift browses by ten, clamped to the list.
     knombo->set_wrap(false);
@@ -322,7 +359,10 @@ protected:
 
 TEST_F(SkinSlider, ThumbPositionAndValueBothWays) {
     EXPECT_EQ(slider->bounds(), QRect(40, 20, 20, 110));
-    struct { int value; int position; } cases[] = {{0, 105}, {50, 55}, {100, 5}, {33, 72}};
+    struct {
+        int value;
+        int position;
+    } cases[] = {{0, 105}, {50, 55}, {100, 5}, {33, 72}};
     for (const auto& c : cases) {
         EXPECT_EQ(slider->position_of(c.value), c.position) << c.value;
         EXPECT_EQ(slider->value_at(c.position), c.value) << c.position;
@@ -330,7 +370,12 @@ TEST_F(SkinSlider, ThumbPositionAndValueBothWays) {
 }
 
 TEST_F(SkinSlider, DragMovesTheThumbAndTheValueFollows) {
-    struct { int up; Qt::KeyboardModifiers mods; int value; const char* what; } cases[] = {
+    struct {
+        int up;
+        Qt::KeyboardModifiers mods;
+        int value;
+        const char* what;
+    } cases[] = {
         {10, Qt::NoModifier, 60, "10 px up"},
         {2, Qt::ShiftModifier, 60, "shift: 5 px per px"},
         {7, Qt::ControlModifier, 51, "control: one step"},
@@ -384,9 +429,10 @@ TEST_F(SkinSlider, RailAndThumbSectionsFollowPressAndHover) {
 }
 
 TEST(SkinSliderHorizontal, RightIsTheMaximum) {
-    tsSkinWindow w("<image id=\"R\" file=\"rail.png\"/><image id=\"T\" file=\"thumb.png\"/>"
-                   "<slider id=\"S\" direction=\"horz\"><position x=\"10\" y=\"10\"/><bitmap rail=\"R\" thumb=\"T\"/></slider>",
-                   {{"rail.png", 1, QSize(210, 20)}, {"thumb.png", 1, QSize(10, 20)}});
+    tsSkinWindow w(
+        "<image id=\"R\" file=\"rail.png\"/><image id=\"T\" file=\"thumb.png\"/>"
+        "<slider id=\"S\" direction=\"horz\"><position x=\"10\" y=\"10\"/><bitmap rail=\"R\" thumb=\"T\"/></slider>",
+        {{"rail.png", 1, QSize(210, 20)}, {"thumb.png", 1, QSize(10, 20)}});
     auto* slider = w.get<tcGuiSlider>("S");
     slider->set_range(-100, 100);
     slider->set_value(0);
@@ -441,8 +487,11 @@ TEST_F(SkinButton, AutoRepeatFromElevenTicksEveryTwoNotOnRelease) {
 }
 
 TEST_F(SkinButton, ShortHoldActivatesOnRelease) {
-    struct { tcGuiButton* button; QPoint at; int ticks; } cases[] = {
-        {repeat, {30, 30}, 10}, {plain, {30, 90}, 30}};
+    struct {
+        tcGuiButton* button;
+        QPoint at;
+        int ticks;
+    } cases[] = {{repeat, {30, 30}, 10}, {plain, {30, 90}, 30}};
     for (const auto& c : cases) {
         activations.clear();
         tick = 0;

@@ -25,7 +25,10 @@ public:
         set_w(r.width());
         set_h(r.height());
     }
-    bool on_left_press(int, int) override { ++presses; return m_takes; }
+    bool on_left_press(int, int) override {
+        ++presses;
+        return m_takes;
+    }
     void on_left_release(int, int) override { ++releases; }
     void on_drag(int, int, int) override { ++drags; }
     void on_hover(int, int, int) override { ++hovers; }
@@ -54,8 +57,7 @@ struct tsWindow {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
         settle(); // showing the window may have started the move throttle
     }
-    template <class T, class... A>
-    T* add(A&&... args) {
+    template <class T, class... A> T* add(A&&... args) {
         auto* o = static_cast<T*>(bench->add_object(std::make_unique<T>(bench, std::forward<A>(args)...)));
         o->finish_load();
         o->set_visible(true);
@@ -162,7 +164,10 @@ TEST(SkinDispatch, WheelEventIsOneStepWhateverItsDelta) {
     knob->set_w(40);
     knob->set_h(40);
     knob->set_value(100);
-    struct { int delta; int value; } steps[] = {{360, 101}, {120, 102}, {-360, 101}, {15, 102}};
+    struct {
+        int delta;
+        int value;
+    } steps[] = {{360, 101}, {120, 102}, {-360, 101}, {15, 102}};
     for (const auto& s : steps) {
         w.send_wheel(QPoint(60, 60), s.delta);
         EXPECT_EQ(knob->value(), s.value) << s.delta;
@@ -203,10 +208,12 @@ TEST(SkinDispatch, EscapeReachesBrowsingKnomboPageUpOnlyTheObjectUnderThePointer
 }
 
 TEST(SkinDispatch, KeyCodes) {
-    struct { int qt; int code; } keys[] = {
-        {Qt::Key_Return, 0}, {Qt::Key_Enter, 0}, {Qt::Key_Escape, 1}, {Qt::Key_PageUp, 3},
-        {Qt::Key_PageDown, 4}, {Qt::Key_Up, 5}, {Qt::Key_Down, 6}, {Qt::Key_Left, 7},
-        {Qt::Key_Right, 8}, {Qt::Key_Space, -1}};
+    struct {
+        int qt;
+        int code;
+    } keys[] = {{Qt::Key_Return, 0},   {Qt::Key_Enter, 0}, {Qt::Key_Escape, 1}, {Qt::Key_PageUp, 3},
+                {Qt::Key_PageDown, 4}, {Qt::Key_Up, 5},    {Qt::Key_Down, 6},   {Qt::Key_Left, 7},
+                {Qt::Key_Right, 8},    {Qt::Key_Space, -1}};
     for (const auto& k : keys) EXPECT_EQ(tcGQGuiWidget::key_code(k.qt), k.code) << k.qt;
 }
 

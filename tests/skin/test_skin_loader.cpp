@@ -33,22 +33,25 @@ tsLoaded load(const std::string& body, bool wrap = true) {
     return out;
 }
 
-template <class T>
-T* object_as(const tcBench& bench, const std::string& name) {
+template <class T> T* object_as(const tcBench& bench, const std::string& name) {
     return dynamic_cast<T*>(bench.find_object(name));
 }
 
 // ---- value syntaxes ----
 
 TEST(SkinValues, OffsetExpressions) {
-    struct { const char* expr; int value; bool error; } cases[] = {
+    struct {
+        const char* expr;
+        int value;
+        bool error;
+    } cases[] = {
         {"LEFT_EDGE + 12 - GAP", 108, false},
         {"-5", -5, false},
         {"10 20", 30, false},
         {"LEFT_EDGE-GAP", 96, false},
-        {"GAP - - 3", 1, false},      // the last operator before a term counts
-        {"12%", 12, false},            // other characters end a number
-        {"NOPE + 3", 3, true},         // unknown names count 0 and are reported
+        {"GAP - - 3", 1, false}, // the last operator before a term counts
+        {"12%", 12, false},      // other characters end a number
+        {"NOPE + 3", 3, true},   // unknown names count 0 and are reported
         {"", 0, false},
     };
     std::string body = "<offset id=\"LEFT_EDGE\" value=\"100\"/>\n<offset id=\"GAP\" value=\"4\"/>\n";
@@ -67,14 +70,14 @@ TEST(SkinValues, OffsetExpressions) {
 }
 
 TEST(SkinValues, ColourTexts) {
-    struct { const char* text; QColor colour; } cases[] = {
-        {"FF0000", QColor(255, 0, 0, 255)},
-        {"FF000080", QColor(255, 0, 0, 128)},
-        {"0x00FF00", QColor(0, 255, 0, 255)},   // the prefix does not make it RRGGBBAA
-        {"0x0000FF40", QColor(0, 0, 255, 64)},
-        {"", QColor(0, 0, 0, 255)},
-        {"zz", QColor(0, 0, 0, 255)},
-        {"ACCENT", QColor(0x12, 0x34, 0x56, 255)},
+    struct {
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        {"FF0000", QColor(255, 0, 0, 255)},    {"FF000080", QColor(255, 0, 0, 128)},
+        {"0x00FF00", QColor(0, 255, 0, 255)}, // the prefix does not make it RRGGBBAA
+        {"0x0000FF40", QColor(0, 0, 255, 64)}, {"", QColor(0, 0, 0, 255)},
+        {"zz", QColor(0, 0, 0, 255)},          {"ACCENT", QColor(0x12, 0x34, 0x56, 255)},
     };
     std::string body = "<color id=\"ACCENT\" rgb=\"123456\"/>\n";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -88,8 +91,11 @@ TEST(SkinValues, ColourTexts) {
 }
 
 TEST(SkinValues, AlignmentLettersAndFlags) {
-    struct { const char* text; int flags; } cases[] = {
-        {"br", Qt::AlignBottom | Qt::AlignRight}, {"x", Qt::AlignTop | Qt::AlignLeft},
+    struct {
+        const char* text;
+        int flags;
+    } cases[] = {
+        {"br", Qt::AlignBottom | Qt::AlignRight},    {"x", Qt::AlignTop | Qt::AlignLeft},
         {"cc", Qt::AlignVCenter | Qt::AlignHCenter}, {"tr", Qt::AlignTop | Qt::AlignRight},
         {"", Qt::AlignTop | Qt::AlignLeft},
     };
@@ -140,7 +146,7 @@ TEST(SkinTables, FontsStartWithTheTwoBuiltInsAndHoldSixtyFour) {
     EXPECT_EQ(big->font.weight(), QFont::Bold);
     EXPECT_EQ(big->angle, 90);
     EXPECT_EQ(big->space, 14);
-    EXPECT_EQ(l.bench->find_font("TINY")->font.pixelSize(), 5); // larger of the value and 8, minus 3
+    EXPECT_EQ(l.bench->find_font("TINY")->font.pixelSize(), 5);         // larger of the value and 8, minus 3
     EXPECT_EQ(l.bench->find_font("GQGUI_HFONT")->font.pixelSize(), 13); // an existing name changes that font
     EXPECT_EQ(l.bench->find_font("GQGUI_MONOFONT")->font.family(), QStringLiteral("Source Code Pro"));
     // 2 built-ins + BIG + TINY + F0..F59 = 64

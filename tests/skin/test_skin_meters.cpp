@@ -28,13 +28,15 @@ std::string meter_skin(const char* style) {
 const std::vector<tsStrip> METER_PICTURES = {{"bar.png", 6, QSize(8, 101)}, {"ovr.png", 6, QSize(8, 6), 10}};
 
 TEST(SkinMeterScale, LevelIndexLightsWholeBarOnePixelOrNothing) {
-    struct { const char* style; int level; int lit; } cases[] = {
-        {"VUFS30", 255, 101}, {"VUFS30", 135, 1}, {"VUFS30", 55, -66}, {"VUFS30", 195, 51},
-        {"VU40", 255, 101}, {"VU40", 95, 1},
-        {"VUFS60", 255, 101}, {"VUFS60", 15, 1}, {"VUFS60", 0, -5},
-        {"GR15", 255, 101}, {"GR15", 195, 1}, {"GR15", 194, -1},
-        {"GR20", 175, 1}, {"GR30", 135, 1},
-        {"MOD150", 0, 0}, {"MOD150", 127, 67}, {"MOD150", 255, 100},
+    struct {
+        const char* style;
+        int level;
+        int lit;
+    } cases[] = {
+        {"VUFS30", 255, 101}, {"VUFS30", 135, 1},   {"VUFS30", 55, -66}, {"VUFS30", 195, 51}, {"VU40", 255, 101},
+        {"VU40", 95, 1},      {"VUFS60", 255, 101}, {"VUFS60", 15, 1},   {"VUFS60", 0, -5},   {"GR15", 255, 101},
+        {"GR15", 195, 1},     {"GR15", 194, -1},    {"GR20", 175, 1},    {"GR30", 135, 1},    {"MOD150", 0, 0},
+        {"MOD150", 127, 67},  {"MOD150", 255, 100},
     };
     for (const auto& c : cases) {
         tcGuiMeter::set_max_chans(2);
@@ -91,8 +93,8 @@ TEST_F(SkinMeter, PeakMarkerBelowTheTopIndexOnly) {
     meter->set_levels(levels, on, none);
     const unsigned char peaks[2] = {195, 255};
     ASSERT_TRUE(meter->set_peaks(peaks));
-    EXPECT_EQ(bar_pixel(0, 49), section_colour(0)); // marker ends at the peak's length (51)
-    EXPECT_EQ(bar_pixel(0, 44), section_colour(1)); // 5 pixels wide
+    EXPECT_EQ(bar_pixel(0, 49), section_colour(0));  // marker ends at the peak's length (51)
+    EXPECT_EQ(bar_pixel(0, 44), section_colour(1));  // 5 pixels wide
     EXPECT_EQ(bar_pixel(1, 100), section_colour(1)); // 255: no marker
     EXPECT_FALSE(meter->set_peaks(peaks));
 }
@@ -119,7 +121,13 @@ TEST(SkinApGraph, TitlesFromChannelAndModeBits) {
     zp90_test_app();
     tcRecordingBench bench;
     tcGuiApGraph graph(&bench, "G");
-    struct { int channel; bool lr; int mode; const char* part; const char* title; } cases[] = {
+    struct {
+        int channel;
+        bool lr;
+        int mode;
+        const char* part;
+        const char* title;
+    } cases[] = {
         {1, true, tcGuiApGraph::MODE_SPECTRUM | tcGuiApGraph::MODE_GR, "", "Right Audio & Right Gain Reduction"},
         {1, true, tcGuiApGraph::MODE_SPECTRUM | tcGuiApGraph::MODE_GR | tcGuiApGraph::MODE_GR_NO_CHANNEL, "",
          "Right Audio & Gain Reduction"},
@@ -142,8 +150,11 @@ TEST(SkinApGraph, SpectrumAxisLabelsPerBand) {
     zp90_test_app();
     tcRecordingBench bench;
     tcGuiApGraph graph(&bench, "G");
-    struct { int band; const char* top; const char* bottom; } cases[] = {
-        {0, "0", "-30"}, {1, "-3", "-33"}, {7, "-21", "-51"}, {9, "-21", "-51"}, {-2, "0", "-30"}};
+    struct {
+        int band;
+        const char* top;
+        const char* bottom;
+    } cases[] = {{0, "0", "-30"}, {1, "-3", "-33"}, {7, "-21", "-51"}, {9, "-21", "-51"}, {-2, "0", "-30"}};
     for (const auto& c : cases) {
         graph.set_mode(tcGuiApGraph::MODE_SPECTRUM);
         graph.set_band(c.band);
@@ -199,7 +210,7 @@ protected:
 TEST_F(SkinGraphWindow, SpectrumCurveFromTheBytesThroughTheBandTable) {
     ASSERT_EQ(graph->plot_rect(), QRect(50, 35, 250, 125));
     unsigned char bytes[500];
-    std::memset(bytes, 255, sizeof bytes); // 0 dBFS
+    std::memset(bytes, 255, sizeof bytes);          // 0 dBFS
     for (int i = 250; i < 500; ++i) bytes[i] = 102; // -30 dBFS
     graph->set_spectrum(bytes, 500);
     EXPECT_EQ(graph->spectrum_row(255), 0);
@@ -245,11 +256,12 @@ TEST_F(SkinGraphWindow, CachedPictureIsRebuiltOnlyWhenDirty) {
 
 TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
     tcGuiMeter::set_max_chans(2);
-    tsSkinWindow v(std::string("<image id=\"BAR\" file=\"bar.png\" sections=\"6\"/>"
-                               "<meter id=\"MTR_INPUT\"><position x=\"20\" y=\"20\"/><type style=\"VUFS30\"/>"
-                               "<bitmap bar=\"BAR\"/><barpos ch=\"1\" x=\"20\"/></meter>"
-                               "<ap_graph id=\"MAIN_GRAPH\"><position x=\"100\" y=\"20\" w=\"300\" h=\"160\"/></ap_graph>"),
-                   METER_PICTURES);
+    tsSkinWindow v(
+        std::string("<image id=\"BAR\" file=\"bar.png\" sections=\"6\"/>"
+                    "<meter id=\"MTR_INPUT\"><position x=\"20\" y=\"20\"/><type style=\"VUFS30\"/>"
+                    "<bitmap bar=\"BAR\"/><barpos ch=\"1\" x=\"20\"/></meter>"
+                    "<ap_graph id=\"MAIN_GRAPH\"><position x=\"100\" y=\"20\" w=\"300\" h=\"160\"/></ap_graph>"),
+        METER_PICTURES);
     uint8_t record[METER_RECORD_BYTES] = {};
     record[MOFS_IN_LEVEL] = 255;
     record[MOFS_IN_LEVEL + 1] = 135;
@@ -258,7 +270,7 @@ TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
     auto* graph = v.get<tcGuiApGraph>("MAIN_GRAPH");
     EXPECT_EQ(graph->mode(), 0);
     ASSERT_EQ(meter_view::show_record(*v.bench, record, sizeof record), 0);
-    EXPECT_EQ(v.pixel(QPoint(24, 20)), section_colour(0));      // channel 0 full
+    EXPECT_EQ(v.pixel(QPoint(24, 20)), section_colour(0));       // channel 0 full
     EXPECT_EQ(v.pixel(QPoint(44, 20 + 100)), section_colour(0)); // channel 1 one pixel
     EXPECT_EQ(v.pixel(QPoint(44, 20 + 99)), section_colour(1));
     EXPECT_TRUE(graph->mode() & tcGuiApGraph::MODE_SPECTRUM);

@@ -20,7 +20,10 @@ void with_dialog(std::function<void(tcDisplayEditDlg*)> act) {
     QTimer::singleShot(50, [act] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<tcDisplayEditDlg*>(top))
-                if (dialog->isVisible()) { act(dialog); return; }
+                if (dialog->isVisible()) {
+                    act(dialog);
+                    return;
+                }
         ADD_FAILURE() << "no edit dialog";
     });
 }
@@ -36,8 +39,10 @@ class SkinCombo : public ::testing::Test {
 protected:
     // A 120 x 24 combo; the arrow zone is x 124..140, upper half y < 32.
     explicit SkinCombo(const std::string& extra = "")
-        : w(std::string(ARROW) + "<combo id=\"C\"><position x=\"20\" y=\"20\" w=\"120\" h=\"24\"/>"
-                                 "<bitmap image=\"A\"/>" + extra + "</combo>",
+        : w(std::string(ARROW) +
+                "<combo id=\"C\"><position x=\"20\" y=\"20\" w=\"120\" h=\"24\"/>"
+                "<bitmap image=\"A\"/>" +
+                extra + "</combo>",
             {{"arrow.png", 7, QSize(16, 24)}}) {
         combo = w.get<tcGuiCombo>("C");
         combo->set_binding(&calls, 6);
@@ -100,8 +105,8 @@ TEST_F(SkinComboAuto, HoldRollsByTheScheduleAndTheReleaseAddsNothing) {
         after.push_back(combo->current_index());
     }
     w.release(lower);
-    EXPECT_EQ(after[3], 0);  // ticks 1..4: still
-    EXPECT_EQ(after[4], 1);  // tick 5: one item
+    EXPECT_EQ(after[3], 0);   // ticks 1..4: still
+    EXPECT_EQ(after[4], 1);   // tick 5: one item
     EXPECT_EQ(after[13], 10); // tick 14
     EXPECT_EQ(after[14], 15); // tick 15: five items
     EXPECT_EQ(after[23], 60); // tick 24
@@ -390,8 +395,11 @@ TEST(SkinRadio, SectionRulesForTwoAndThreeSections) {
 
 TEST(SkinRadio, RememberedNameMatchingNothingSelectsTheFirstItem) {
     zp90_test_app();
-    struct { const char* remembered; const char* selected; int reported; } cases[] = {
-        {"G::NOPE", "G::A", 100}, {"G::B", "G::B", 101}, {"", "G::A", 100}};
+    struct {
+        const char* remembered;
+        const char* selected;
+        int reported;
+    } cases[] = {{"G::NOPE", "G::A", 100}, {"G::B", "G::B", 101}, {"", "G::A", 100}};
     for (const auto& c : cases) {
         tcRecordingBench bench;
         auto* group = static_cast<tcGuiRadioGroup*>(bench.add_object(std::make_unique<tcGuiRadioGroup>(&bench, "G")));
@@ -420,11 +428,12 @@ TEST(SkinRadio, GroupWithoutItemsWarnsAndSelectsNothing) {
 // ---- display ----
 
 TEST(SkinDisplay, CutsPadsAndMarquees) {
-    tsSkinWindow w("<display id=\"CUT\"><position x=\"10\" y=\"10\" w=\"60\" h=\"16\"/><text maxchars=\"4\"/></display>"
-                   "<display id=\"PAD\"><position x=\"10\" y=\"30\" w=\"60\" h=\"16\"/><text maxchars=\"6\"/></display>"
-                   "<display id=\"RAW\"><position x=\"10\" y=\"50\" w=\"60\" h=\"16\"/><text maxchars=\"6\" pad=\"0\"/></display>"
-                   "<display id=\"RUN\"><position x=\"10\" y=\"70\" w=\"60\" h=\"16\"/><text maxchars=\"4\"/>"
-                   "<mode marquee=\"1\"/></display>");
+    tsSkinWindow w(
+        "<display id=\"CUT\"><position x=\"10\" y=\"10\" w=\"60\" h=\"16\"/><text maxchars=\"4\"/></display>"
+        "<display id=\"PAD\"><position x=\"10\" y=\"30\" w=\"60\" h=\"16\"/><text maxchars=\"6\"/></display>"
+        "<display id=\"RAW\"><position x=\"10\" y=\"50\" w=\"60\" h=\"16\"/><text maxchars=\"6\" pad=\"0\"/></display>"
+        "<display id=\"RUN\"><position x=\"10\" y=\"70\" w=\"60\" h=\"16\"/><text maxchars=\"4\"/>"
+        "<mode marquee=\"1\"/></display>");
     auto* cut = w.get<tcGuiDisplay>("CUT");
     auto* pad = w.get<tcGuiDisplay>("PAD");
     auto* raw = w.get<tcGuiDisplay>("RAW");

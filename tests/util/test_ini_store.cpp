@@ -33,9 +33,7 @@ TEST_F(IniStoreXml, SectionWithTwoValuesGivesExactlyFourLines) {
                                       "</INI>\n");
 }
 
-TEST_F(IniStoreXml, EmptyMapSavesDeclarationAndRootOnly) {
-    EXPECT_EQ(ini_xml_format({}), DECL + "<INI>\n</INI>\n");
-}
+TEST_F(IniStoreXml, EmptyMapSavesDeclarationAndRootOnly) { EXPECT_EQ(ini_xml_format({}), DECL + "<INI>\n</INI>\n"); }
 
 TEST_F(IniStoreXml, KeysAreSavedInTheirTextOrder) {
     tcIniStore ini(path, INI_MODE_XML);
@@ -72,7 +70,8 @@ TEST_F(IniStoreXml, LoadTakesEveryElementButIniAndLaterValuesWin) {
   <OPTIONS ONLINE="0"/>
 </INI>)");
     tcIniStore ini(path, INI_MODE_XML);
-    EXPECT_EQ(ini.values(), (tcIniMap{{"Nested:deep", "yes"}, {"OPTIONS:KNOMBOTIMEOUT", "500"}, {"OPTIONS:ONLINE", "0"}}));
+    EXPECT_EQ(ini.values(),
+              (tcIniMap{{"Nested:deep", "yes"}, {"OPTIONS:KNOMBOTIMEOUT", "500"}, {"OPTIONS:ONLINE", "0"}}));
 }
 
 TEST_F(IniStoreXml, BrokenFileKeepsWhatWasReadBeforeTheFault) {
@@ -103,8 +102,9 @@ TEST_P(IniStoreGetInt, ReadsLeadingDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniStoreGetInt,
-                         ::testing::Values(IntCase{"Absent", nullptr, 13, 13}, IntCase{"AbsentNegative", nullptr, -7, -7},
-                                           IntCase{"Number", "42", 13, 42}, IntCase{"LeadingDigits", "12abc", 13, 12},
+                         ::testing::Values(IntCase{"Absent", nullptr, 13, 13},
+                                           IntCase{"AbsentNegative", nullptr, -7, -7}, IntCase{"Number", "42", 13, 42},
+                                           IntCase{"LeadingDigits", "12abc", 13, 12},
                                            IntCase{"NotANumberIsZero", "abc", 13, 0}, IntCase{"EmptyIsZero", "", 1, 0},
                                            IntCase{"Negative", "-5", 13, -5},
                                            IntCase{"HugeIsClamped", "99999999999999", 0, 2147483647}),
@@ -127,7 +127,10 @@ TEST_F(IniStoreXml, KeysThatWouldBreakTheFileAreRefused) {
     ini.set_string("Bad Section", "key", "1");
     ini.set_string("Bad", "na:me", "1");
     ini.set_string("", "key", "1");
-    ini.set_string("Ctl", "value", "a\x01" "b\xff" "c");
+    ini.set_string("Ctl", "value",
+                   "a\x01"
+                   "b\xff"
+                   "c");
     EXPECT_EQ(ini.values(), (tcIniMap{{"Ctl:value", "a?b?c"}, {"Good:key", "1"}}));
     EXPECT_TRUE(capture.contains(PRINT_LEVEL_ERROR, "Invalid INI key Bad Section:key not stored"));
     ASSERT_EQ(ini.flush(), 0);
@@ -164,7 +167,8 @@ TEST_F(IniStoreXml, OtherModesIgnoreWritesAndReturnDefaults) {
 TEST_F(IniStoreXml, SaverKilledAtAnyMomentLeavesAWholeFile) {
     auto big_map = [](char fill) {
         tcIniMap m;
-        for (int i = 0; i < 2000; ++i) m["S" + std::to_string(i % 40) + ":k" + std::to_string(i)] = std::string(40, fill);
+        for (int i = 0; i < 2000; ++i)
+            m["S" + std::to_string(i % 40) + ":k" + std::to_string(i)] = std::string(40, fill);
         return m;
     };
     const std::string a = ini_xml_format(big_map('a'));

@@ -144,10 +144,10 @@ TEST_F(XmlDataRead, NoStateTableProcessesNothing) {
 
 struct DepthCase {
     const char* name;
-    int nests;       // <nest> elements inside <doc> (doc is depth 1)
-    size_t padding;  // blanks before the innermost end tag
+    int nests;      // <nest> elements inside <doc> (doc is depth 1)
+    size_t padding; // blanks before the innermost end tag
     int result;
-    int deepest;     // deepest depth whose handler ran
+    int deepest; // deepest depth whose handler ran
 };
 
 class XmlDataDepth : public XmlDataRead, public ::testing::WithParamInterface<DepthCase> {};
@@ -169,24 +169,21 @@ TEST_P(XmlDataDepth, FramesCoverDepthsUpToNine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XmlDataDepth,
-    ::testing::Values(DepthCase{"NineLevelsRead", 8, 0, 0, 9},
-                      // The element at depth 10 opens and closes inside one buffer.
-                      DepthCase{"TenthLevelInOneBufferFails", 9, 0, -1, 9},
-                      // ...and across a buffer boundary: same result.
-                      DepthCase{"TenthLevelAcrossBuffersFails", 9, 1500, -1, 9},
-                      DepthCase{"FarTooDeepFails", 40, 0, -1, 9}),
-    [](const ::testing::TestParamInfo<DepthCase>& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, XmlDataDepth,
+                         ::testing::Values(DepthCase{"NineLevelsRead", 8, 0, 0, 9},
+                                           // The element at depth 10 opens and closes inside one buffer.
+                                           DepthCase{"TenthLevelInOneBufferFails", 9, 0, -1, 9},
+                                           // ...and across a buffer boundary: same result.
+                                           DepthCase{"TenthLevelAcrossBuffersFails", 9, 1500, -1, 9},
+                                           DepthCase{"FarTooDeepFails", 40, 0, -1, 9}),
+                         [](const ::testing::TestParamInfo<DepthCase>& tp) { return std::string(tp.param.name); });
 
 TEST_F(XmlDataRead, ExternalEntityIsReadFromTheFilesFolder) {
     reader.set_path(ZP90_TEST_DATA "/xml/entity_main.xml");
     ASSERT_EQ(reader.read_file(), 0);
-    EXPECT_EQ(reader.log, (Log{"item in doc", "attr0=main", "attr2=main", "group", "item in group",
-                               "attr0=from-part", "attr2=from-part", "end group", "item in doc", "attr0=last",
-                               "attr2=last"}));
-    EXPECT_TRUE(capture.has(PRINT_LEVEL_INFO,
-                            "Leaving file: " ZP90_TEST_DATA "/xml/entity_part.xml - SUCCESS\n"));
+    EXPECT_EQ(reader.log, (Log{"item in doc", "attr0=main", "attr2=main", "group", "item in group", "attr0=from-part",
+                               "attr2=from-part", "end group", "item in doc", "attr0=last", "attr2=last"}));
+    EXPECT_TRUE(capture.has(PRINT_LEVEL_INFO, "Leaving file: " ZP90_TEST_DATA "/xml/entity_part.xml - SUCCESS\n"));
 }
 
 TEST_F(XmlDataRead, MissingEntityFileIsReportedAndTheReadGoesOn) {
@@ -216,8 +213,8 @@ TEST_F(XmlDataRead, EntitiesThatLeaveTheFilesFolderAreRefused) {
         bool refused;
     };
     const std::string climb = "../" + secret.substr(secret.rfind('/', secret.rfind('/') - 1) + 1);
-    for (const Case& c : {Case{secret, true}, Case{climb, true}, Case{"sub/../" + climb, true},
-                          Case{"link.xml", true}, Case{"sub/inner.xml", false}}) {
+    for (const Case& c : {Case{secret, true}, Case{climb, true}, Case{"sub/../" + climb, true}, Case{"link.xml", true},
+                          Case{"sub/inner.xml", false}}) {
         SCOPED_TRACE(c.system_id);
         reader.log.clear();
         PrintCapture::lines().clear();
@@ -242,8 +239,8 @@ TEST_F(XmlDataRead, ChainOfEntityFilesStopsAtTheNestingLimit) {
     }
     read(decl + "]><doc>&e1;</doc>");
     EXPECT_EQ(std::count(reader.log.begin(), reader.log.end(), "item in doc"), tcXmlData::MAX_ENTITY_NESTING);
-    EXPECT_TRUE(capture.has(PRINT_LEVEL_ERROR, "XML external entities nested too deep at e" + std::to_string(files) +
-                                                   ".xml\n"));
+    EXPECT_TRUE(capture.has(PRINT_LEVEL_ERROR,
+                            "XML external entities nested too deep at e" + std::to_string(files) + ".xml\n"));
 }
 
 TEST_F(XmlDataRead, ParseErrorIsReportedWithItsLine) {
@@ -305,7 +302,8 @@ TEST_F(XmlDataWrite, FailedWriteKeepsTheOldFile) {
 
     writer.set_path(dir.file("no-such-folder/store.xml"));
     EXPECT_EQ(writer.write_file(), -1);
-    EXPECT_TRUE(capture.has(PRINT_LEVEL_ERROR, "Error creating config file " + dir.file("no-such-folder/store.xml") + "\n"));
+    EXPECT_TRUE(
+        capture.has(PRINT_LEVEL_ERROR, "Error creating config file " + dir.file("no-such-folder/store.xml") + "\n"));
 }
 
 TEST_F(XmlDataWrite, WriterKilledMidSaveLeavesTheOldFile) {

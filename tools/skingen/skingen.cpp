@@ -30,7 +30,8 @@ const QColor k_red(0xEE, 0x4B, 0x3E);
 QString g_out;
 
 // A strip of `count` sections of w x h, side by side (or stacked).
-void strip(const char* file, int w, int h, int count, bool vertical, const std::function<void(QPainter&, int)>& section) {
+void strip(const char* file, int w, int h, int count, bool vertical,
+           const std::function<void(QPainter&, int)>& section) {
     QImage image(vertical ? w : w * count, vertical ? h * count : h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -134,7 +135,10 @@ void buttons() {
         QLinearGradient g(0, 0, 0, H);
         QColor top = on ? k_accent.darker(130) : QColor(0x3A, 0x3F, 0x47);
         QColor bottom = on ? k_accent.darker(170) : QColor(0x2A, 0x2E, 0x34);
-        if (look == 1) { top = top.lighter(115); bottom = bottom.lighter(115); }
+        if (look == 1) {
+            top = top.lighter(115);
+            bottom = bottom.lighter(115);
+        }
         if (look == 2) std::swap(top, bottom);
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
@@ -257,9 +261,8 @@ void meters() {
             p.fillRect(QRect(0, y, W, 3), c);
         }
     });
-    strip("ovr.png", 10, 6, 6, false, [&](QPainter& p, int i) {
-        p.fillRect(QRect(0, 0, 10, 6), i % 2 == 0 ? k_red : QColor(0x3A, 0x1E, 0x1C));
-    });
+    strip("ovr.png", 10, 6, 6, false,
+          [&](QPainter& p, int i) { p.fillRect(QRect(0, 0, 10, 6), i % 2 == 0 ? k_red : QColor(0x3A, 0x1E, 0x1C)); });
 }
 
 } // namespace

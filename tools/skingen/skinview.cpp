@@ -23,13 +23,19 @@
 namespace {
 
 void demo_values(tcBench& bench) {
-    const struct { const char* name; int value; } knobs[] = {
-        {"CNTRL_INPUT_ANA_GAIN_KNOB", 170}, {"CNTRL_INPUT_DIG_GAIN_KNOB", 150}, {"CNTRL_INPUT_OFFSET_KNOB", 60},
-        {"CNTRL_INPUT_HPFS_KNOB", 180}, {"HDPN_KNOB", 200}};
+    const struct {
+        const char* name;
+        int value;
+    } knobs[] = {{"CNTRL_INPUT_ANA_GAIN_KNOB", 170},
+                 {"CNTRL_INPUT_DIG_GAIN_KNOB", 150},
+                 {"CNTRL_INPUT_OFFSET_KNOB", 60},
+                 {"CNTRL_INPUT_HPFS_KNOB", 180},
+                 {"HDPN_KNOB", 200}};
     for (const auto& k : knobs)
         if (auto* knob = bench.find_as<tcGuiKnob>(k.name)) knob->set_value(k.value);
     if (auto* d = bench.find_as<tcGuiDisplay>("STAT_ONLINE")) d->set_value_text(QStringLiteral("Online"));
-    if (auto* d = bench.find_as<tcGuiDisplay>("CNTRL_INPUT_ANA_GAIN_DSPY")) d->set_value_text(QStringLiteral("+4.5 dB"));
+    if (auto* d = bench.find_as<tcGuiDisplay>("CNTRL_INPUT_ANA_GAIN_DSPY"))
+        d->set_value_text(QStringLiteral("+4.5 dB"));
     if (auto* d = bench.find_as<tcGuiDisplay>("STAT_DEVICE")) d->set_value_text(QStringLiteral("Studio A"));
     if (auto* l = bench.find_as<tcGuiDisplay>("STAT_PRESET")) l->set_value_text(QStringLiteral("Rock Dense"));
     if (auto* b = bench.find_as<tcGuiButton>("CNTRL_STEREO")) b->set_display_state(1);
@@ -43,7 +49,8 @@ void demo_values(tcBench& bench) {
     if (auto* s = bench.find_as<tcGuiSlider>("CNTRL_OUTPUT_LEVEL")) s->set_value(190);
     if (auto* l = bench.find_as<tcGuiListbox>("PRESET_LIST"))
         l->set_items({"001  FM Loud", "002  Talk", "003  Classical", "004  Rock", "005  Jazz", "006  News",
-                      "007  Urban", "008  Country", "009  Gentle", "010  Sports"}, 0);
+                      "007  Urban", "008  Country", "009  Gentle", "010  Sports"},
+                     0);
     const unsigned char on[2] = {1, 1}, none[2] = {0, 0}, clip[2] = {0, 1};
     const unsigned char in_levels[2] = {236, 229}, out_levels[2] = {250, 252}, gr[2] = {200, 186};
     if (auto* m = bench.find_as<tcGuiMeter>("METER_IN")) m->set_levels(in_levels, on, none);
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--drop") != 0) continue;
         if (auto* combo = bench->find_as<tcGuiCombo>(argv[i + 1])) {
             QStringList presets;
-            for (int p = 1; p <= 12; ++p) presets << QStringLiteral("%1  Preset %2").arg(p, 3, 10, QLatin1Char('0')).arg(p);
+            for (int p = 1; p <= 12; ++p)
+                presets << QStringLiteral("%1  Preset %2").arg(p, 3, 10, QLatin1Char('0')).arg(p);
             combo->set_items(presets, 2);
             const int x = combo->x() + combo->width() - 4, y = combo->y() + combo->height() - 4;
             QTimer::singleShot(100, [bench, x, y] {
