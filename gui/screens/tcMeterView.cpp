@@ -15,14 +15,14 @@ int show_record(tcBench& bench, const uint8_t* record, size_t size) {
         const char* name;
         size_t levels;
         size_t peaks;
-    } meters[] = {{"MTR_INPUT", MOFS_IN_LEVEL, MOFS_IN_PEAK}, {"MTR_OUTPUT", MOFS_OUT_LEVEL, MOFS_OUT_PEAK}};
+    } meters[] = {{"METER_IN", MOFS_IN_LEVEL, MOFS_IN_PEAK}, {"METER_TX", MOFS_OUT_LEVEL, MOFS_OUT_PEAK}};
     for (const auto& m : meters) {
         auto* meter = bench.find_as<tcGuiMeter>(m.name);
         if (!meter || meter->channels() > 2) continue;
         meter->set_levels(record + m.levels, on, none);
         meter->set_peaks(record + m.peaks);
     }
-    if (auto* gr = bench.find_as<tcGuiMeter>("MTR_GR"); gr && gr->channels() <= 2) {
+    if (auto* gr = bench.find_as<tcGuiMeter>("METER_GR"); gr && gr->channels() <= 2) {
         const unsigned char levels[2] = {record[MOFS_GR1], record[MOFS_GR2]};
         gr->set_levels(levels, on, none);
     }

@@ -1,10 +1,12 @@
 #include "tcApWidget.h"
 
 #include "link/tcMeterRecord.h"
-#include "screens/tcMeterView.h"
+#include "screens/tcControlGroupMain.h"
+#include "screens/tcRK5Bench.h"
+#include "model/tcParamIds.h"
+#include "shell/tcPresetActions.h"
 #include "link/tcMeterIface.h"
 #include "os/tcPrint.h"
-#include "skin/tcBenchMaster.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiMeter.h"
@@ -52,20 +54,40 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
         os_print("skin \"%s\" could not be loaded: %s\n", qUtf8Printable(name), qUtf8Printable(m_skin_error));
         return -1;
     }
-    auto bench = std::make_unique<tcBenchMaster>(QDir::toNativeSeparators(folder).toStdString());
-    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("skin.xml"))).isFile() || bench->load_skin() != 0) {
+    auto bench = std::make_unique<tcRK5Bench>(QDir::toNativeSeparators(folder).toStdString());
+    bench->set_context(m_model.get(), m_config.get());
+    bench->set_main_widget(this);
+    const QPointF scale = m_config->skin_scale();
+    bench->set_scale(scale.x(), scale.y());
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral("skin.xml"))).isFile() || bench->create_controls() != 0) {
         m_skin_error = QStringLiteral("No readable skin.xml in \"%1\"").arg(name);
         os_print("skin \"%s\" could not be loaded from %s\n", qUtf8Printable(name), qUtf8Printable(folder));
         m_skin_source.release();
         return -1;
     }
     m_skin_folder = folder;
-    const QPointF scale = m_config->skin_scale();
-    bench->set_scale(scale.x(), scale.y());
-    bench->show_surface();
-    const QSize size = bench->surface_size(QSize(900, 560));
+    tcRK5Bench* rk5 = bench.get();
     set_bench(std::move(bench));
-    resize(size);
+    rk5->fit_window();
+    // A user edit marks the running preset as changed here, unless the
+    // factory asked presets to stay untouched.
+    rk5->set_user_edit_hook([this] {
+        if (m_config && !m_config->stay_virgin() && m_model)
+            emit sig_sgmap_version_update(m_model->live().current_slot(), 0xFFFE);
+    });
+    if (tcControlGroupMain* main = rk5->main_screen()) {
+        const auto q = Qt::QueuedConnection;
+        connect(main, &tcControlGroup::sig_about, this, &tcApWidget::slot_about, q);
+        connect(main, &tcControlGroup::sig_exit_app, this, &tcApWidget::slot_exitMenu, q);
+        connect(main, &tcControlGroup::sig_minimize, this, &tcApWidget::slot_minimize, q);
+        connect(main, &tcControlGroup::sig_online, this, &tcApWidget::slot_menu_on_line, q);
+        connect(main, &tcControlGroup::sig_device_dlg, this, &tcApWidget::slot_device_dlg, q);
+        if (m_presets) {
+            connect(main, &tcControlGroup::sig_pset_take, m_presets, &tcPresetActions::slot_pset_take, q);
+            connect(main, &tcControlGroup::sig_pset_save, m_presets, &tcPresetActions::slot_pset_save, q);
+        }
+    }
+    m_shown_state = -1;
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
     if (QFileInfo(qss).isFile())
@@ -94,32 +116,50 @@ void RK5Widget::slot_choose_skin() {
                          QStringLiteral("The skin \"%1\" could not be loaded.\n%2").arg(name, why));
 }
 
+tcRK5Bench* RK5Widget::rk5_bench() const { return dynamic_cast<tcRK5Bench*>(bench()); }
+
 void RK5Widget::slot_gui_settings_dirty(int live_index) {
     if (!m_model || live_index < 0) return;
-    // Controls are bound to parameters by the control screens; until they
-    // exist the marks are only cleared so they do not pile up.
-    m_model->drain_gui_settings(static_cast<uint16_t>(live_index), [](uint16_t) {});
+    tcRK5Bench* b = rk5_bench();
+    const auto slot = static_cast<uint16_t>(live_index);
+    m_model->drain_gui_settings(slot, [&](uint16_t id) {
+        if (b) b->on_setting_changed(id, slot);
+    });
 }
 
 void RK5Widget::slot_gui_globals_dirty() {
     if (!m_model) return;
-    m_model->drain_gui_globals([](uint16_t) {}, [] {});
+    tcRK5Bench* b = rk5_bench();
+    m_model->drain_gui_globals(
+        [&](uint16_t id) {
+            if (b) b->on_global_changed(id);
+        },
+        [&] {
+            if (!b) return;
+            GLOBALS& g = m_model->globals();
+            const auto ucrc = g.get_raw(GLOBAL_ID_UCRC), uflags = g.get_raw(GLOBAL_ID_UFLAGS);
+            b->set_lock(ucrc, uflags, b->gui_locked());
+            if (b->gui_locked() && ucrc != 0 && (uflags & 0x10u)) b->select_control(0);
+        });
 }
 
 void RK5Widget::show_meters(const uint8_t* record) {
-    if (tcBench* skin = bench()) meter_view::show_record(*skin, record, METER_RECORD_BYTES);
+    if (tcRK5Bench* b = rk5_bench()) b->on_meter_frame(record);
 }
 
 void RK5Widget::show_status_on_skin() {
-    if (auto* d = skin_object<tcGuiDisplay>(bench(), "HEADER::STATUS"))
-        d->set_value_text(connection_status().trimmed() + QStringLiteral("  \u00b7  ") + device_name());
-    if (auto* l = skin_object<tcGuiLamp>(bench(), "HEADER::LINK"))
-        l->set_lamp_state(connection_state() == CONN_ONLINE ? 1 : 0);
-    if (auto* f = skin_object<tcGuiObject>(bench(), "FOOTER"))
-        f->set_text(running_preset() == QLatin1String("--------")
-                        ? running_preset()
-                        : QStringLiteral("Preset  \u00b7  ") + running_preset() +
-                              (running_preset_kind() ? QStringLiteral("  (modified)") : QString()));
+    tcRK5Bench* b = rk5_bench();
+    if (!b) return;
+    if (connection_state() != m_shown_state) {
+        m_shown_state = connection_state();
+        b->on_connection_state(m_shown_state);
+    }
+    if (tcControlGroupMain* main = b->main_screen()) {
+        main->set_status_online(connection_status(), connection_status_kind());
+        main->set_status_device(device_name());
+        main->set_status_preset(running_preset(), running_preset_kind());
+        main->set_online_mode(online_mode());
+    }
 }
 
 void RK5Widget::set_connection_status(const QString& text, int kind) {

@@ -1,5 +1,9 @@
 #include "shell/tcApConfig.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include "os/tcPrint.h"
 #include "util/tcPath.h"
 
@@ -38,7 +42,19 @@ QString tcApConfig::data_folder() const { return q(m_folders.data); }
 QString tcApConfig::maps_folder() const { return q(m_folders.maps); }
 QString tcApConfig::presets_folder() const { return q(m_folders.presets); }
 QString tcApConfig::favorites_folder() const { return q(m_folders.favorites); }
-QString tcApConfig::skins_folder() const { return q(m_folders.skins); }
+QString tcApConfig::skins_folder() const {
+    // The working folder's skins first; a program started elsewhere uses
+    // the skins beside the executable, then those of the install prefix.
+    const QString own = q(m_folders.skins);
+    // (The folder set-up creates an empty one, which does not count.)
+    const bool has_skins = !QDir(own).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    if (has_skins || !QCoreApplication::instance()) return own;
+    const QString exe = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {exe + QStringLiteral("/gp_skins"), exe + QStringLiteral("/../share/zp90pro/gp_skins")})
+        if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
+    return own;
+}
 QString tcApConfig::autoload_folder() const { return q(m_folders.autoload()); }
 QString tcApConfig::ini_file() const { return q(m_folders.ini_file); }
 QString tcApConfig::scale_file() const { return q(m_folders.scale_file); }

@@ -150,7 +150,18 @@ void tcApConnection::on_login(bool accepted) {
         start_heartbeat();
         return;
     }
-    // Until the login dialog exists a refusal ends the attempt.
+    // The owner asks for another password or gives up.
+    emit sig_login_refused();
+}
+
+void tcApConnection::retry_login(uint32_t login_value) {
+    m_login_value = login_value;
+    if (!m_iface) return; // the next connect logs in with it
+    set_state(CONN_PENDING);
+    m_iface->send_login(login_value);
+}
+
+void tcApConnection::end_login() {
     set_online(false);
     set_state(CONN_REJECTED);
     emit sig_connect_rejected();

@@ -79,6 +79,11 @@ public:
     int health() const { return m_health; }
     tcApIface* iface() const { return m_iface.get(); }
 
+    // After sig_login_refused: log in again with another password value
+    // (kept for later connects), or give up (on-line mode off, "Rejected").
+    void retry_login(uint32_t login_value);
+    void end_login();
+
     // Asks for the meter stream (TCP or UDP as set).
     void request_meters();
     // Destroys the device interface; no signal follows. Idempotent.
@@ -89,6 +94,9 @@ signals:
     void sig_health_changed(int health);
     void sig_connect_accepted();
     void sig_connect_rejected();
+    // The processor refused the password; the link waits for retry_login
+    // or end_login.
+    void sig_login_refused();
     void sig_disconnect();
     void sig_summary_changed();
     void sig_recv_version();

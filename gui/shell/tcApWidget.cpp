@@ -2,6 +2,8 @@
 
 #include "dialogs/tcApDevices.h"
 #include "dialogs/tcFilePathsDlg.h"
+#include "dialogs/tcPswdEntryDlg.h"
+#include "locator/tcDevice.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
@@ -58,6 +60,8 @@ tcApWidget::tcApWidget(QWidget* parent)
         if (m_config) m_config->set_online(false);
         emit sig_connect_rejected();
     });
+    connect(&m_conn, &tcApConnection::sig_login_refused, this, &tcApWidget::slot_connect_rejected,
+            Qt::QueuedConnection);
     connect(&m_conn, &tcApConnection::sig_disconnect, this, &tcApWidget::sig_disconnect);
     connect(&m_conn, &tcApConnection::sig_summary_changed, this, &tcApWidget::sig_summary_changed);
     connect(&m_conn, &tcApConnection::sig_recv_version, this, &tcApWidget::sig_recv_version);
@@ -100,6 +104,7 @@ int tcApWidget::setup_with(const QStringList& args) {
     connect(this, &tcApWidget::sig_crc_check, this, &tcApWidget::slot_crc_check, q);
     connect(this, &tcApWidget::sig_startup_connect, this, &tcApWidget::slot_startup_connect, q);
     connect(this, &tcApWidget::sig_request_meters, this, &tcApWidget::slot_request_meters, q);
+    connect(this, &tcApWidget::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update, q);
 
     set_connection_status(QStringLiteral("OffLine "), 0);
     set_device_text(QStringLiteral("--------"));
@@ -315,6 +320,9 @@ void tcApWidget::shut_down() {
     m_meter_timer.stop();
     m_animate_timer.stop();
     m_check_timer.stop();
+    // The bench writes its screen choice to the configuration and reads
+    // the model: it goes while both still exist.
+    set_bench(nullptr);
     delete m_about;
     delete m_menu;
     m_menu = nullptr;
@@ -361,4 +369,17 @@ void tcApWidget::slot_device_dlg() {
         sync_current_device();
     }
     set_device_text(m_device.name);
+}
+
+void tcApWidget::slot_connect_rejected() {
+    if (m_shut_down || m_conn.state() != CONN_PENDING) return;
+    tcPswdEntryDlg dlg(this);
+    if (dlg.exec() != QDialog::Accepted || m_shut_down) {
+        if (!m_shut_down) m_conn.end_login();
+        return;
+    }
+    const uint32_t value = dlg.check_value();
+    if (tcDevice* d = current_device_record()) d->set_login(value);
+    m_device.rcrc = value;
+    m_conn.retry_login(value);
 }

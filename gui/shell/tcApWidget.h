@@ -32,6 +32,7 @@ class tcSplash;
 class tcApDevices;
 class tcDevice;
 class tcMaintenanceActions;
+class tcRK5Bench;
 
 // The processor the window talks to: a copy of the device list's current
 // device.
@@ -145,6 +146,9 @@ public slots:
     void slot_device_dlg();
     // The skin chooser; the window with a skin implements it.
     virtual void slot_choose_skin() {}
+    // The processor refused the login: asks for the password, logs in
+    // with it, or ends on-line mode when cancelled.
+    void slot_connect_rejected();
 
 protected:
     // Status lines; the window keeps them and hands them to the surface.
@@ -230,6 +234,8 @@ public:
     // The folder the loaded skin came from (the temporary folder for a
     // package).
     QString skin_folder() const { return m_skin_folder; }
+    // The bench of the loaded skin, or null.
+    tcRK5Bench* rk5_bench() const;
 
 public slots:
     void slot_gui_settings_dirty(int live_index) override;
@@ -251,7 +257,8 @@ private:
     bool load_fallback_skin(const QString& name, bool packed);
     tcSkinSource m_skin_source;
     QString m_skin_folder;
-    QString m_skin_error; // why the last load failed
+    QString m_skin_error;   // why the last load failed
+    int m_shown_state = -1; // connection state last given to the bench
 };
 
 // The process-wide main window, used by dialogs and the device interface.

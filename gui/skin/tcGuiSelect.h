@@ -141,6 +141,7 @@ public:
     const tsListColours& colours() const { return m_cfg.colours; }
     tcGuiImage* rail() const { return m_cfg.rail; }
     // Program-side: no callback. `selected` is the SINGLE selection.
+    const QStringList& items() const { return m_items; }
     void set_items(const QStringList& items, int selected);
     void set_item_selected(int index, bool selected);
     bool item_selected(int index) const;

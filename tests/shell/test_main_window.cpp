@@ -2,13 +2,19 @@
 // login, mirroring, changes both ways, meters, refusal and close.
 #include "common/app_sandbox.h"
 #include "common/sim_mirror.h"
+#include "dialogs/tcPswdEntryDlg.h"
+#include "locator/tcDevice.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,15 +112,53 @@ TEST_F(MainWindow, ChangesTravelBothWays) {
     EXPECT_EQ(window->model()->map_dirty().entry(0)->dirty_count(), 0u);
 }
 
-TEST_F(MainWindow, RefusedLoginEndsOnLineMode) {
+// Answers the login password dialog once it is open: types `password`
+// and presses OK, or cancels when `password` is null. Returns whether a
+// dialog was answered.
+bool answer_password_dialog(const char* password, int timeout_ms = 15000) {
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<tcPswdEntryDlg*>(QApplication::activeModalWidget());
+        if (!dlg || answered) return;
+        answered = true;
+        if (password) {
+            QTest::keyClicks(dlg->password_field(), QString::fromLatin1(password));
+            QTest::keyClick(dlg->password_field(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    wait_for([&] { return answered; }, timeout_ms);
+    return answered;
+}
+
+TEST_F(MainWindow, RefusedLoginCancelledEndsOnLineMode) {
     start_sim("secret");
     open_window();
+    ASSERT_TRUE(answer_password_dialog(nullptr));
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_REJECTED; }));
     EXPECT_EQ(window->connection_status(), "Rejected");
     EXPECT_EQ(window->connection_status_kind(), 1);
     EXPECT_FALSE(window->online_mode());
     EXPECT_EQ(window->device_interface(), nullptr);
     EXPECT_FALSE(window->config()->online());
+}
+
+TEST_F(MainWindow, RefusedLoginAsksForThePasswordAndTheRightOneLogsIn) {
+    start_sim("secret");
+    open_window();
+    // A wrong password is refused again and asked for again.
+    ASSERT_TRUE(answer_password_dialog("guess"));
+    ASSERT_TRUE(answer_password_dialog("secret"));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    EXPECT_EQ(window->connection_status(), "Online");
+    EXPECT_EQ(sim->logged_in_count(), 1);
+    // The device keeps the accepted value for the next connect.
+    ASSERT_NE(window->current_device_record(), nullptr);
+    EXPECT_EQ(window->current_device_record()->rcrc(), tcPswdEntryDlg::password_crc(QStringLiteral("secret")));
 }
 
 TEST_F(MainWindow, LostLinkGoesOfflineAndReconnects) {

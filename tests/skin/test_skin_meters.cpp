@@ -258,7 +258,7 @@ TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
     tcGuiMeter::set_max_chans(2);
     tsSkinWindow v(
         std::string("<image id=\"BAR\" file=\"bar.png\" sections=\"6\"/>"
-                    "<meter id=\"MTR_INPUT\"><position x=\"20\" y=\"20\"/><type style=\"VUFS30\"/>"
+                    "<meter id=\"METER_IN\"><position x=\"20\" y=\"20\"/><type style=\"VUFS30\"/>"
                     "<bitmap bar=\"BAR\"/><barpos ch=\"1\" x=\"20\"/></meter>"
                     "<ap_graph id=\"MAIN_GRAPH\"><position x=\"100\" y=\"20\" w=\"300\" h=\"160\"/></ap_graph>"),
         METER_PICTURES);

@@ -26,18 +26,18 @@ void demo_values(tcBench& bench) {
     const struct {
         const char* name;
         int value;
-    } knobs[] = {{"CNTRL_INPUT_GAIN", 170},
-                 {"CNTRL_INPUT_BAL", 150},
-                 {"CNTRL_HPF", 60},
-                 {"CNTRL_WIDTH", 180},
-                 {"NAV_KNOB", 200}};
+    } knobs[] = {{"CNTRL_INPUT_ANA_GAIN_KNOB", 170},
+                 {"CNTRL_INPUT_DIG_GAIN_KNOB", 150},
+                 {"CNTRL_INPUT_OFFSET_KNOB", 60},
+                 {"CNTRL_INPUT_HPFS_KNOB", 180},
+                 {"HDPN_KNOB", 200}};
     for (const auto& k : knobs)
         if (auto* knob = bench.find_as<tcGuiKnob>(k.name)) knob->set_value(k.value);
-    if (auto* d = bench.find_as<tcGuiDisplay>("HEADER::STATUS"))
-        d->set_value_text(QStringLiteral("OnLine  ·  Studio A"));
-    if (auto* d = bench.find_as<tcGuiDisplay>("DISP_INPUT_GAIN")) d->set_value_text(QStringLiteral("+4.5 dB"));
-    if (auto* d = bench.find_as<tcGuiDisplay>("DISP_MODE")) d->set_value_text(QStringLiteral("Mode: Multiband"));
-    if (auto* l = bench.find_as<tcGuiLamp>("HEADER::LINK")) l->set_lamp_state(1);
+    if (auto* d = bench.find_as<tcGuiDisplay>("STAT_ONLINE")) d->set_value_text(QStringLiteral("Online"));
+    if (auto* d = bench.find_as<tcGuiDisplay>("CNTRL_INPUT_ANA_GAIN_DSPY"))
+        d->set_value_text(QStringLiteral("+4.5 dB"));
+    if (auto* d = bench.find_as<tcGuiDisplay>("STAT_DEVICE")) d->set_value_text(QStringLiteral("Studio A"));
+    if (auto* l = bench.find_as<tcGuiDisplay>("STAT_PRESET")) l->set_value_text(QStringLiteral("Rock Dense"));
     if (auto* b = bench.find_as<tcGuiButton>("CNTRL_STEREO")) b->set_display_state(1);
     if (auto* c = bench.find_as<tcGuiCheckBox>("CNTRL_LIMITER")) c->set_checked(true);
     if (auto* c = bench.find_as<tcGuiCombo>("CNTRL_PRESET"))
@@ -45,7 +45,7 @@ void demo_values(tcBench& bench) {
     if (auto* k = bench.find_as<tcGuiKnombo>("CNTRL_MODE"))
         k->set_items({"Wide", "Multiband", "Gentle", "Speech", "Loud"}, 1);
     if (auto* k = bench.find_as<tcGuiKnombo>("NAV_KNOMBO")) k->set_items({"1", "2", "3", "4", "5", "6"}, 3);
-    if (auto* n = bench.find_as<tcGuiNavButton>("NAV_MENU")) n->set_display_state(1);
+    if (auto* n = bench.find_as<tcGuiNavButton>("FLOW_INPUT")) n->set_display_state(1);
     if (auto* s = bench.find_as<tcGuiSlider>("CNTRL_OUTPUT_LEVEL")) s->set_value(190);
     if (auto* l = bench.find_as<tcGuiListbox>("PRESET_LIST"))
         l->set_items({"001  FM Loud", "002  Talk", "003  Classical", "004  Rock", "005  Jazz", "006  News",
@@ -53,12 +53,12 @@ void demo_values(tcBench& bench) {
                      0);
     const unsigned char on[2] = {1, 1}, none[2] = {0, 0}, clip[2] = {0, 1};
     const unsigned char in_levels[2] = {236, 229}, out_levels[2] = {250, 252}, gr[2] = {200, 186};
-    if (auto* m = bench.find_as<tcGuiMeter>("MTR_INPUT")) m->set_levels(in_levels, on, none);
-    if (auto* m = bench.find_as<tcGuiMeter>("MTR_OUTPUT")) m->set_levels(out_levels, on, clip);
-    if (auto* m = bench.find_as<tcGuiMeter>("MTR_GR")) m->set_levels(gr, on, none);
+    if (auto* m = bench.find_as<tcGuiMeter>("METER_IN")) m->set_levels(in_levels, on, none);
+    if (auto* m = bench.find_as<tcGuiMeter>("METER_TX")) m->set_levels(out_levels, on, clip);
+    if (auto* m = bench.find_as<tcGuiMeter>("METER_GR")) m->set_levels(gr, on, none);
     const unsigned char in_peaks[2] = {244, 240}, out_peaks[2] = {253, 254};
-    if (auto* m = bench.find_as<tcGuiMeter>("MTR_INPUT")) m->set_peaks(in_peaks);
-    if (auto* m = bench.find_as<tcGuiMeter>("MTR_OUTPUT")) m->set_peaks(out_peaks);
+    if (auto* m = bench.find_as<tcGuiMeter>("METER_IN")) m->set_peaks(in_peaks);
+    if (auto* m = bench.find_as<tcGuiMeter>("METER_TX")) m->set_peaks(out_peaks);
     if (auto* g = bench.find_as<tcGuiApGraph>("MAIN_GRAPH")) {
         // A programme-like spectrum: strong lows, falling highs, some ripple.
         unsigned char spectrum[tcGuiApGraph::SPECTRUM_POINTS];

@@ -1,0 +1,105 @@
+// The control surface: building the bench with all its screens over the
+// default skin, one model change reaching its knob, one screen switch, and
+// the main window from construction to its first painted frame (no
+// processor; a temporary home and working folder).
+#include "model/tcParamIds.h"
+#include "model/tcParamModel.h"
+#include "screens/tcRK5Bench.h"
+#include "shell/tcApWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QApplication& app() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_screens";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+const std::string k_skin = ZP90_SKINS_DIR "/default";
+
+void BM_CreateControls(benchmark::State& state) {
+    app();
+    tcParamModel model;
+    for (auto _ : state) {
+        tcRK5Bench bench(k_skin);
+        bench.set_context(&model, nullptr);
+        if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
+        benchmark::DoNotOptimize(bench.groups().size());
+    }
+}
+BENCHMARK(BM_CreateControls)->Unit(benchmark::kMillisecond);
+
+void BM_ModelChangeToKnob(benchmark::State& state) {
+    app();
+    tcParamModel model;
+    tcRK5Bench bench(k_skin);
+    bench.set_context(&model, nullptr);
+    if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
+    bench.select_control(tcRK5Bench::SCREEN_INPUT);
+    SETTINGS* live = model.live().settings(0);
+    uint32_t raw = 0;
+    for (auto _ : state) {
+        raw = (raw + 1) % 40;
+        live->set_raw(VALUE_ID_INPUT_ANA_GAIN, raw, 3);
+        bench.on_setting_changed(VALUE_ID_INPUT_ANA_GAIN, 0);
+    }
+}
+BENCHMARK(BM_ModelChangeToKnob);
+
+void BM_SelectScreen(benchmark::State& state) {
+    app();
+    tcParamModel model;
+    tcRK5Bench bench(k_skin);
+    bench.set_context(&model, nullptr);
+    if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
+    int i = 0;
+    for (auto _ : state) bench.select_control((++i & 1) ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
+}
+BENCHMARK(BM_SelectScreen)->Unit(benchmark::kMicrosecond);
+
+// Window construction, set-up, skin, show and the first frame rendered.
+void BM_WindowToFirstFrame(benchmark::State& state) {
+    app();
+    QTemporaryDir home, work;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    char old_cwd[4096];
+    if (!getcwd(old_cwd, sizeof old_cwd)) old_cwd[0] = 0;
+    QDir(work.path()).mkpath(QStringLiteral("gp_skins"));
+    // The skins come from the source tree through a link in gp_skins.
+    QFile::link(QString::fromStdString(k_skin), work.filePath(QStringLiteral("gp_skins/default")));
+    if (chdir(work.path().toLocal8Bit().constData()) != 0) state.SkipWithError("no working folder");
+    for (auto _ : state) {
+        auto window = std::make_unique<RK5Widget>();
+        window->set_meter_base_port(0);
+        window->setup_with({QStringLiteral("zp90pro")});
+        if (!window->bench()) state.SkipWithError("default skin not loaded");
+        window->show();
+        QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
+        window->render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    if (old_cwd[0] && chdir(old_cwd) != 0) {}
+    qputenv("HOME", old_home);
+}
+BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

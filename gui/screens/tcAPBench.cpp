@@ -1,0 +1,86 @@
+#include "screens/tcAPBench.h"
+
+#include "os/tcPrint.h"
+#include "screens/tcControlGroup.h"
+
+tcAPBench::tcAPBench(const std::string& skin_folder) : tcBenchMaster(skin_folder) {}
+
+tcAPBench::~tcAPBench() {
+    // Groups unbind their objects; they go before the registry does.
+    m_groups.clear();
+}
+
+void tcAPBench::set_context(tcParamModel* model, tcApConfig* config) {
+    m_model = model;
+    m_config = config;
+}
+
+int tcAPBench::create_controls() { return load_skin(); }
+
+void tcAPBench::message(const std::string& line) { os_print("%s\n", line.c_str()); }
+
+tcControlGroup* tcAPBench::add_group(std::unique_ptr<tcControlGroup> group) {
+    m_groups.push_back(std::move(group));
+    return m_groups.back().get();
+}
+
+void tcAPBench::set_lock(uint32_t code_crc, uint32_t mask, bool locked) {
+    m_lock_code_crc = code_crc;
+    m_lock_mask = mask | 0x80000000u;
+    set_locked(locked);
+}
+
+void tcAPBench::set_locked(bool locked) {
+    if (locked != m_gui_locked) m_gui_locked = locked;
+}
+
+void tcAPBench::on_setting_changed(uint16_t id, uint16_t slot) {
+    for (auto& g : m_groups) g->on_setting_changed(id, slot);
+}
+
+int tcAPBench::on_global_changed(uint16_t id) {
+    int result = 0;
+    for (auto& g : m_groups) result = g->on_global_changed(id);
+    return result;
+}
+
+void tcAPBench::on_meters_cleared() {
+    for (auto& g : m_groups) g->on_meters_cleared();
+}
+
+void tcAPBench::on_meter_frame(const uint8_t* record) {
+    for (auto& g : m_groups) g->on_meter_frame(record);
+}
+
+void tcAPBench::set_highlight(bool flag) {
+    for (auto& g : m_groups) g->set_highlight(flag);
+}
+
+void tcAPBench::nav_step(int delta) {
+    for (auto& g : m_groups) g->nav_step(delta);
+}
+
+void tcAPBench::nav_press(bool flag) {
+    for (auto& g : m_groups)
+        if (g->nav_press(flag) == 0) return;
+}
+
+void tcAPBench::on_state_hook_1() {
+    for (auto& g : m_groups) g->on_state_hook_1();
+}
+void tcAPBench::on_state_hook_2() {
+    for (auto& g : m_groups) g->on_state_hook_2();
+}
+void tcAPBench::on_state_hook_3() {
+    for (auto& g : m_groups) g->on_state_hook_3();
+}
+
+void tcAPBench::on_connection_state(int state) {
+    m_connection_state = state;
+    const bool live = state == 3;
+    for (auto& g : m_groups) g->set_live(live);
+    on_meters_cleared();
+    on_state_hook_1();
+    on_state_hook_2();
+    on_state_hook_3();
+}

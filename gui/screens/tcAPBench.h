@@ -1,0 +1,92 @@
+// tcAPBench: the bench that turns a loaded skin into a working control
+// surface. It keeps the list of control groups (one per screen), switches
+// the visible screen, passes model, meter and connection events to every
+// group and answers whether an object may act on user input.
+// tcRK5Bench creates the screens of this processor family.
+#pragma once
+
+#include "skin/tcBenchMaster.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class tcApConfig;
+class tcControlGroup;
+class tcParamModel;
+
+class tcAPBench : public tcBenchMaster {
+public:
+    explicit tcAPBench(const std::string& skin_folder);
+    ~tcAPBench() override;
+
+    // The model and configuration the screens read and write (either may
+    // be null; the screens then show and write nothing).
+    void set_context(tcParamModel* model, tcApConfig* config);
+    tcParamModel* model() const { return m_model; }
+    tcApConfig* config() const { return m_config; }
+    void set_main_widget(QWidget* widget) { m_main_widget = widget; }
+    QWidget* main_widget() const { return m_main_widget; }
+
+    // Loads the skin and builds the screens: 0, or -1.
+    virtual int create_controls();
+    virtual void select_control(int index) { (void)index; }
+    virtual int access_state(int local_id) {
+        (void)local_id;
+        return 0;
+    }
+    virtual void fit_window() {}
+
+    void set_lock(uint32_t code_crc, uint32_t mask, bool locked);
+    void set_locked(bool locked);
+    bool gui_locked() const { return m_gui_locked; }
+    uint32_t lock_mask() const { return m_lock_mask; }
+
+    // ---- broadcasts to every group in list order
+    virtual void on_setting_changed(uint16_t id, uint16_t slot);
+    virtual int on_global_changed(uint16_t id);
+    void on_meters_cleared();
+    void on_meter_frame(const uint8_t* record);
+    void set_highlight(bool flag);
+    void nav_step(int delta);
+    void nav_press(bool flag);
+    void on_state_hook_1();
+    void on_state_hook_2();
+    void on_state_hook_3();
+    // Stores the connection state (window's values: 3 online) and resets
+    // the meters; every group shows whether its values are live.
+    void on_connection_state(int state);
+    int connection_state() const { return m_connection_state; }
+
+    // Objects ask before acting on user input.
+    bool change_allowed(int control_id) override { return access_state(control_id) != 1; }
+
+    int base_width() const { return m_base_width; }
+    int base_height() const { return m_base_height; }
+    int current_control() const { return m_current_control; }
+    // Told after every user edit a screen wrote into the model.
+    void set_user_edit_hook(std::function<void()> hook) { m_user_edit_hook = std::move(hook); }
+    void user_edited() {
+        if (m_user_edit_hook) m_user_edit_hook();
+    }
+    const std::vector<std::unique_ptr<tcControlGroup>>& groups() const { return m_groups; }
+
+protected:
+    tcControlGroup* add_group(std::unique_ptr<tcControlGroup> group);
+    void message(const std::string& line) override;
+
+    std::vector<std::unique_ptr<tcControlGroup>> m_groups;
+    QWidget* m_main_widget = nullptr;
+    tcParamModel* m_model = nullptr;
+    tcApConfig* m_config = nullptr;
+    int m_base_width = 300;
+    int m_base_height = 150;
+    int m_current_control = 0;
+    bool m_gui_locked = false;
+    uint32_t m_lock_code_crc = 0;
+    uint32_t m_lock_mask = 0;
+    int m_connection_state = 0;
+    std::function<void()> m_user_edit_hook;
+};

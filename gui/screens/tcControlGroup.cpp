@@ -1,0 +1,521 @@
+#include "screens/tcControlGroup.h"
+
+#include "model/tcParamModel.h"
+#include "screens/tcAPBench.h"
+#include "skin/tcGuiButtons.h"
+#include "skin/tcGuiGraph.h"
+#include "skin/tcGuiKnobs.h"
+#include "skin/tcGuiMeter.h"
+#include "skin/tcGuiSelect.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+tcControlGroup* group_of(void* context) { return static_cast<tcControlGroup*>(context); }
+
+void hook_click(void* c, int id, int) {
+    group_of(c)->before_edit();
+    group_of(c)->on_click(id);
+}
+void hook_toggle(void* c, int id, int v) {
+    group_of(c)->before_edit();
+    group_of(c)->on_toggle(id, v);
+}
+void hook_position(void* c, int id, int v) {
+    group_of(c)->before_edit();
+    group_of(c)->on_position(id, v);
+}
+void hook_item(void* c, int id, int v) { group_of(c)->on_item(id, v); }
+void hook_step(void* c, int id, int v) { group_of(c)->on_step(id, v); }
+void hook_meter(void* c, int id, int) {
+    group_of(c)->before_edit();
+    group_of(c)->on_meter_click(id);
+}
+void hook_radio(void* c, int id, int item) {
+    tcControlGroup* g = group_of(c);
+    g->before_edit();
+    g->on_radio(id, item);
+    g->refresh_setting(REFRESH_ALL);
+    g->refresh_global(REFRESH_ALL);
+}
+void hook_text(void* c, int id, const QString& text) {
+    tcControlGroup* g = group_of(c);
+    g->before_edit();
+    g->on_text(id, text);
+    g->on_reset(id);
+}
+void hook_combo_text(void* c, int id, const QString& text) {
+    group_of(c)->before_edit();
+    group_of(c)->on_combo_text(id, text);
+}
+
+// Lists longer than this are never filled with every position's text.
+constexpr uint32_t MAX_LIST_ITEMS = 512;
+
+} // namespace
+
+tcControlGroup::tcControlGroup(tcAPBench* bench, const tsNameRow* names, const char* group_name)
+    : m_bench(bench), m_group_name(group_name ? group_name : "") {
+    for (const tsNameRow* row = names; row && row->name; ++row) {
+        m_id_by_name[row->name] = row->local_id;
+        m_name_by_id[row->local_id] = row->name;
+        if (const tsSkinContainer* c = bench->find_container(row->name))
+            attach_container(*c, row->local_id, row->name);
+        else
+            attach_object(row->local_id, row->name);
+    }
+}
+
+tcControlGroup::~tcControlGroup() {
+    // The objects belong to the bench; leave none pointing at this group.
+    for (auto& entry : m_objects)
+        if (entry.second->user_context() == this) entry.second->set_binding(nullptr, -1);
+}
+
+int tcControlGroup::id_of(const std::string& name) const {
+    auto it = m_id_by_name.find(name);
+    return it == m_id_by_name.end() ? -1 : it->second;
+}
+
+// ---- binding ----------------------------------------------------------------
+
+void tcControlGroup::attach_container(const tsSkinContainer& container, int, const std::string&) {
+    m_containers.push_back(&container);
+    for (const std::string& name : container.objects) attach_object(0, name);
+}
+
+void tcControlGroup::attach_object(int local_id, const std::string& name) {
+    tcGuiObject* object = m_bench->find_object(name);
+    if (!object) return; // a skin may leave out any object
+    object->set_binding(this, local_id);
+    install_hooks(object, local_id);
+    m_objects.emplace_back(local_id, object);
+}
+
+void tcControlGroup::install_hooks(tcGuiObject* object, int) {
+    switch (object->kind()) {
+    case GUI_KIND_BUTTON: static_cast<tcGuiButton*>(object)->set_activate_callback(hook_click); break;
+    case GUI_KIND_NAVBUTTON: static_cast<tcGuiNavButton*>(object)->set_activate_callback(hook_click); break;
+    case GUI_KIND_CHECKBOX: static_cast<tcGuiCheckBox*>(object)->set_change_callback(hook_toggle); break;
+    case GUI_KIND_DISPLAY: static_cast<tcGuiDisplay*>(object)->set_edit_callback(hook_text); break;
+    case GUI_KIND_KNOB:
+    case GUI_KIND_NAVKNOB: static_cast<tcGuiKnob*>(object)->set_change_callback(hook_position); break;
+    case GUI_KIND_SLIDER: static_cast<tcGuiSlider*>(object)->set_change_callback(hook_position); break;
+    case GUI_KIND_KNOMBO:
+    case GUI_KIND_NAVKNOMBO: static_cast<tcGuiKnombo*>(object)->set_commit_callback(hook_item); break;
+    case GUI_KIND_COMBO: {
+        auto* combo = static_cast<tcGuiCombo*>(object);
+        combo->set_select_callback(hook_step);
+        combo->set_edit_callback(hook_combo_text);
+        break;
+    }
+    case GUI_KIND_RADIOGROUP: static_cast<tcGuiRadioGroup*>(object)->set_select_callback(hook_radio); break;
+    case GUI_KIND_METER: static_cast<tcGuiMeter*>(object)->set_click_callback(hook_meter); break;
+    default: break;
+    }
+}
+
+void tcControlGroup::register_switches(const tsSwitchRow* table) {
+    for (const tsSwitchRow* r = table; r && r->local_id != -1; ++r) m_switches[r->local_id] = *r;
+}
+
+void tcControlGroup::register_values(const tsValueRow* table) {
+    for (const tsValueRow* r = table; r && r->local_id != -1; ++r) m_values[r->local_id] = *r;
+}
+
+void tcControlGroup::register_knobs(const tsKnobRow* table) {
+    for (const tsKnobRow* r = table; r && r->knob_id != -1; ++r) {
+        m_knobs[r->knob_id] = *r;
+        if (r->display_id >= 0) m_knobs[r->display_id] = *r;
+        if (tcGuiObject* knob = find(r->knob_id)) {
+            const tsParamRef p = resolve_knob_param(r->param_id);
+            if (p.set && knob->kind() != GUI_KIND_KNOMBO && knob->kind() != GUI_KIND_NAVKNOMBO)
+                knob->set_range(static_cast<int>(p.set->min_raw(p.id)), static_cast<int>(p.set->max_raw(p.id)));
+        }
+    }
+}
+
+void tcControlGroup::register_skin_controls() {
+    tcParamSet* live = live_set();
+    if (!live) return;
+    for (int map = 0; map < 3; ++map) {
+        for (const auto& entry : m_bench->controls(map)) {
+            const tsSkinControl& c = entry.second;
+            if (c.page != m_group_name || c.id.empty()) continue;
+            tcGuiObject* object = m_bench->find_object(c.id);
+            if (!object) continue;
+            const uint16_t id = live->id_of_name(c.setting.c_str());
+            if (id == 0) {
+                m_bench->print("control %s: unknown setting \"%s\"", c.id.c_str(), c.setting.c_str());
+                continue;
+            }
+            const int local = object->serial();
+            attach_object(local, c.id);
+            m_id_by_name[c.id] = local;
+            m_name_by_id[local] = c.id;
+            m_skin_units.push_back(c.units);
+            const char* unit = m_skin_units.back().empty() ? nullptr : m_skin_units.back().c_str();
+            if (map == tcBench::CONTROL_CBOX) {
+                m_switches[local] = tsSwitchRow{local, id, 0};
+            } else if (map == tcBench::CONTROL_COMBO) {
+                m_values[local] = tsValueRow{local, id, 0, c.type == "text" ? 1 : 0, unit};
+            } else {
+                int display = -1;
+                if (!c.display_id.empty() && m_bench->find_object(c.display_id)) {
+                    display = m_bench->find_object(c.display_id)->serial();
+                    attach_object(display, c.display_id);
+                    m_id_by_name[c.display_id] = display;
+                    m_name_by_id[display] = c.display_id;
+                }
+                const tsKnobRow rows[] = {{local, display, id, unit}, {-1, -1, 0, nullptr}};
+                register_knobs(rows);
+            }
+        }
+    }
+}
+
+tcGuiObject* tcControlGroup::find(int local_id) const {
+    for (const auto& entry : m_objects)
+        if (entry.first == local_id) return entry.second;
+    return nullptr;
+}
+
+tcGuiObject* tcControlGroup::find_typed(int local_id, int kind) const {
+    tcGuiObject* o = find(local_id);
+    return o && o->kind() == kind ? o : nullptr;
+}
+
+// ---- parameters -------------------------------------------------------------
+
+tcParamSet* tcControlGroup::live_set() const {
+    tcParamModel* model = m_bench->model();
+    return model ? model->live().settings(model->live().current_slot()) : nullptr;
+}
+
+tcParamSet* tcControlGroup::globals() const {
+    tcParamModel* model = m_bench->model();
+    return model ? &model->globals() : nullptr;
+}
+
+tcControlGroup::tsParamRef tcControlGroup::resolve_knob_param(int32_t param_id) const {
+    tsParamRef p;
+    if (param_id <= 0 || param_id > 0xFFFF) return p;
+    p.id = static_cast<uint16_t>(param_id);
+    tcParamSet* g = globals();
+    if (g && g->kind(p.id) != PARAM_NONE) {
+        p.set = g;
+        p.global = true;
+    } else {
+        p.set = live_set();
+        if (p.set && p.set->kind(p.id) == PARAM_NONE) p.set = nullptr;
+    }
+    return p;
+}
+
+tcControlGroup::tsParamRef tcControlGroup::switch_param(const tsSwitchRow& row) const {
+    tsParamRef p;
+    if (row.preset_id) {
+        p.set = live_set();
+        p.id = row.preset_id;
+    } else if (row.global_id) {
+        p.set = globals();
+        p.id = row.global_id;
+        p.global = true;
+    }
+    if (p.set && p.set->kind(p.id) == PARAM_NONE) p.set = nullptr;
+    return p;
+}
+
+tcControlGroup::tsParamRef tcControlGroup::value_param(const tsValueRow& row) const {
+    return switch_param(tsSwitchRow{row.local_id, row.preset_id, row.global_id});
+}
+
+QString tcControlGroup::display_text(const tsParamRef& p, const char* unit) {
+    if (!p.set) return QString();
+    QString text = QString::fromStdString(p.set->current_text(p.id)).trimmed();
+    if (unit && *unit && !text.endsWith(QLatin1String(unit)) && !text.isEmpty() && text.at(0) != QLatin1Char('O'))
+        text += QLatin1Char(' ') + QLatin1String(unit);
+    return text;
+}
+
+const tsKnobRow* tcControlGroup::knob_row(int local_id) const {
+    auto it = m_knobs.find(local_id);
+    return it == m_knobs.end() ? nullptr : &it->second;
+}
+
+void tcControlGroup::refresh_after_edit(const tsParamRef& p) {
+    if (!p.global) m_bench->user_edited();
+    if (p.global)
+        refresh_global(p.id);
+    else
+        refresh_setting(p.id);
+}
+
+// ---- edits (user to model) --------------------------------------------------
+
+void tcControlGroup::on_position(int id, int position) {
+    const tsKnobRow* row = knob_row(id);
+    if (!row || row->knob_id != id) {
+        // An unbound knob, navknob or slider just moves.
+        if (tcGuiObject* o = find(id)) {
+            if (auto* k = dynamic_cast<tcGuiKnob*>(o))
+                k->set_value(position);
+            else if (auto* s = dynamic_cast<tcGuiSlider*>(o))
+                s->set_value(position);
+        }
+        return;
+    }
+    const tsParamRef p = resolve_knob_param(row->param_id);
+    if (!p.set) return;
+    if (position < 0) position = 0;
+    p.set->set_raw(p.id, static_cast<uint32_t>(position), EDIT_SOURCE);
+    refresh_knob_row(*row);
+    refresh_after_edit(p);
+}
+
+void tcControlGroup::on_item(int id, int index) {
+    const tsKnobRow* row = knob_row(id);
+    if (!row) return;
+    const tsParamRef p = resolve_knob_param(row->param_id);
+    if (!p.set || index < 0) return;
+    p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(index), EDIT_SOURCE);
+    refresh_knob_row(*row);
+    refresh_after_edit(p);
+}
+
+void tcControlGroup::on_step(int id, int value) {
+    auto it = m_values.find(id);
+    if (it == m_values.end()) return;
+    const tsParamRef p = value_param(it->second);
+    if (!p.set) return;
+    if (it->second.mode == 0) {
+        if (value < 0) return;
+        p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(value), EDIT_SOURCE);
+    } else {
+        const long long next = std::max(0LL, static_cast<long long>(p.set->get_raw(p.id)) + value);
+        p.set->set_raw(p.id, static_cast<uint32_t>(std::min<long long>(next, p.set->max_raw(p.id))), EDIT_SOURCE);
+    }
+    refresh_value_row(it->second);
+    refresh_after_edit(p);
+}
+
+void tcControlGroup::on_combo_text(int id, const QString& text) {
+    auto it = m_values.find(id);
+    if (it == m_values.end()) return;
+    const tsParamRef p = value_param(it->second);
+    bool ok = false;
+    const float v = text.trimmed().split(QLatin1Char(' ')).value(0).toFloat(&ok);
+    if (!p.set || !ok) {
+        refresh_value_row(it->second);
+        return;
+    }
+    p.set->set_raw(p.id, p.set->value_to_position(p.id, v), EDIT_SOURCE);
+    refresh_value_row(it->second);
+    refresh_after_edit(p);
+}
+
+void tcControlGroup::on_text(int id, const QString& text) {
+    const tsKnobRow* row = knob_row(id);
+    if (!row) return;
+    const tsParamRef p = resolve_knob_param(row->param_id);
+    bool ok = false;
+    const float v = text.trimmed().split(QLatin1Char(' ')).value(0).toFloat(&ok);
+    if (p.set && ok) {
+        // Typed numbers go through the parameter's own conversion: the
+        // nearest position for tables, the clamped value otherwise.
+        p.set->set_raw(p.id, p.set->value_to_position(p.id, v), EDIT_SOURCE);
+    }
+    refresh_knob_row(*row);
+    if (p.set) refresh_after_edit(p);
+}
+
+void tcControlGroup::set_control_value(int id, int value) {
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(id, GUI_KIND_CHECKBOX))) box->set_checked(value != 0);
+    auto it = m_switches.find(id);
+    if (it == m_switches.end()) return;
+    const tsParamRef p = switch_param(it->second);
+    if (!p.set) return;
+    if (p.set->kind(p.id) == PARAM_BOOL)
+        p.set->set_bool(p.id, value != 0, EDIT_SOURCE);
+    else
+        p.set->set_raw(p.id, static_cast<uint32_t>(std::max(0, value)), EDIT_SOURCE);
+    refresh_after_edit(p);
+}
+
+// ---- refreshes (model to view) ---------------------------------------------
+
+void tcControlGroup::refresh_knob_row(const tsKnobRow& row) {
+    const tsParamRef p = resolve_knob_param(row.param_id);
+    if (!p.set) return;
+    const uint32_t raw = p.set->get_raw(p.id);
+    if (tcGuiObject* o = find(row.knob_id)) {
+        if (auto* knombo = dynamic_cast<tcGuiKnombo*>(o)) {
+            const uint32_t lo = p.set->min_raw(p.id), hi = p.set->max_raw(p.id);
+            if (knombo->items().isEmpty() && hi >= lo && hi - lo < MAX_LIST_ITEMS) {
+                QStringList items;
+                for (uint32_t r = lo; r <= hi; ++r) items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
+                knombo->set_items(items, static_cast<int>(raw - lo));
+            } else if (!knombo->browsing() && raw >= lo) {
+                knombo->set_items(knombo->items(), static_cast<int>(raw - lo));
+            }
+        } else if (auto* knob = dynamic_cast<tcGuiKnob*>(o)) {
+            knob->set_value(static_cast<int>(raw));
+        } else if (auto* slider = dynamic_cast<tcGuiSlider*>(o)) {
+            slider->set_value(static_cast<int>(raw));
+        }
+    }
+    if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row.display_id, GUI_KIND_DISPLAY)))
+        d->set_value_text(display_text(p, row.unit));
+}
+
+void tcControlGroup::refresh_value_row(const tsValueRow& row) {
+    const tsParamRef p = value_param(row);
+    tcGuiObject* o = find(row.local_id);
+    if (!p.set || !o) return;
+    const uint32_t raw = p.set->get_raw(p.id), lo = p.set->min_raw(p.id), hi = p.set->max_raw(p.id);
+    if (auto* combo = dynamic_cast<tcGuiCombo*>(o)) {
+        if (row.mode != 0) {
+            combo->set_user_text(display_text(p, row.unit));
+        } else if (hi >= lo && hi - lo < MAX_LIST_ITEMS) {
+            QStringList items = combo->items();
+            if (items.isEmpty())
+                for (uint32_t r = lo; r <= hi; ++r) items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
+            combo->set_items(items, raw >= lo && raw <= hi ? static_cast<int>(raw - lo) : -1);
+        }
+    } else if (auto* list = dynamic_cast<tcGuiListbox*>(o)) {
+        list->set_items(list->items(), raw >= lo ? static_cast<int>(raw - lo) : -1);
+    } else if (auto* d = dynamic_cast<tcGuiDisplay*>(o)) {
+        d->set_value_text(display_text(p, row.unit));
+    }
+}
+
+void tcControlGroup::refresh_switch_row(const tsSwitchRow& row) {
+    const tsParamRef p = switch_param(row);
+    if (!p.set) return;
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(row.local_id, GUI_KIND_CHECKBOX)))
+        box->set_checked(p.set->get_raw(p.id) != 0);
+    else if (auto* lamp = dynamic_cast<tcGuiLamp*>(find_typed(row.local_id, GUI_KIND_LAMP)))
+        lamp->set_lamp_state(p.set->get_raw(p.id) != 0 ? 1 : 0);
+}
+
+void tcControlGroup::refresh_switches() {
+    for (const auto& e : m_switches) refresh_switch_row(e.second);
+}
+
+void tcControlGroup::refresh_values() {
+    for (const auto& e : m_values) refresh_value_row(e.second);
+}
+
+void tcControlGroup::refresh_knob_rows() {
+    for (const auto& e : m_knobs)
+        if (e.first == e.second.knob_id) refresh_knob_row(e.second);
+}
+
+void tcControlGroup::refresh_screen() {
+    fill_lists();
+    refresh_switches();
+    refresh_values();
+    refresh_knob_rows();
+}
+
+void tcControlGroup::refresh_setting(uint16_t) {}
+void tcControlGroup::refresh_global(uint16_t) {}
+
+void tcControlGroup::on_setting_changed(uint16_t id, uint16_t slot) {
+    tcParamModel* model = m_bench->model();
+    if (!model || slot != model->live().current_slot()) return;
+    for (const auto& e : m_values)
+        if (e.second.preset_id == id) refresh_value_row(e.second);
+    for (const auto& e : m_switches)
+        if (e.second.preset_id == id) refresh_switch_row(e.second);
+    for (const auto& e : m_knobs) {
+        if (e.first != e.second.knob_id || e.second.param_id != id) continue;
+        if (resolve_knob_param(id).global) continue;
+        refresh_knob_row(e.second);
+        on_knob_changed(e.first);
+    }
+    refresh_setting(id);
+}
+
+int tcControlGroup::on_global_changed(uint16_t id) {
+    int found = 0;
+    for (const auto& e : m_values)
+        if (e.second.global_id == id) {
+            refresh_value_row(e.second);
+            found = 1;
+        }
+    for (const auto& e : m_switches)
+        if (e.second.global_id == id) {
+            refresh_switch_row(e.second);
+            found = 1;
+        }
+    for (const auto& e : m_knobs) {
+        if (e.first != e.second.knob_id || e.second.param_id != id) continue;
+        if (!resolve_knob_param(id).global) continue;
+        refresh_knob_row(e.second);
+        on_knob_changed(e.first);
+        found = 1;
+    }
+    refresh_global(id);
+    return found;
+}
+
+// ---- visibility and navigation ---------------------------------------------
+
+void tcControlGroup::set_visible(bool visible) {
+    if (visible) m_visible = true;
+    for (auto& e : m_objects) {
+        // Radio items are drawn by their group.
+        if (e.second->kind() == GUI_KIND_RADIOITEM) continue;
+        e.second->set_visible(visible);
+        e.second->request_repaint();
+    }
+    if (visible) {
+        refresh_screen();
+        refresh_setting(REFRESH_ALL);
+        refresh_global(REFRESH_ALL);
+        on_state_hook_1();
+        on_state_hook_2();
+        on_state_hook_3();
+    } else {
+        m_visible = false;
+    }
+}
+
+void tcControlGroup::set_live(bool live) {
+    if (live == m_live) return;
+    m_live = live;
+    auto dim = [&](int local_id) {
+        tcGuiObject* o = find(local_id);
+        if (!o) return;
+        if (auto* d = dynamic_cast<tcGuiDisplay*>(o))
+            d->set_alarm(live ? tcGuiDisplay::NORMAL : tcGuiDisplay::WARNING);
+        else
+            o->set_disabled(!live);
+        o->request_repaint();
+    };
+    for (const auto& e : m_switches) dim(e.first);
+    for (const auto& e : m_values) dim(e.first);
+    for (const auto& e : m_knobs) dim(e.first);
+}
+
+void tcControlGroup::nav_step(int delta) {
+    for (auto& e : m_objects)
+        if (e.second->visible() && e.second->is_nav_target() && e.second->has_focus()) e.second->nav_turn(delta);
+}
+
+int tcControlGroup::nav_press(bool flag) {
+    for (auto& e : m_objects) {
+        if (e.second->visible() && e.second->is_nav_target() && e.second->has_focus()) {
+            e.second->nav_push(flag);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void tcControlGroup::attach_graph(tcGuiApGraph*) {}

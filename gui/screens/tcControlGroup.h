@@ -1,0 +1,180 @@
+// tcControlGroup: one screen of the control surface and the binding engine
+// shared by every screen. A group attaches the named skin objects of its
+// name table, binds them to parameters through its switch, value and knob
+// tables (and the skin's own control declarations for its page), writes
+// user edits into the parameter model with the user-edit source and puts
+// model changes back onto the controls. Screens derive from it for their
+// own reactions.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class tcAPBench;
+class tcGuiObject;
+class tcGuiApGraph;
+class tcParamSet;
+struct tsSkinContainer;
+
+// (local id, skin object name); a table ends with (0, nullptr).
+struct tsNameRow {
+    int local_id;
+    const char* name;
+};
+// Tables below end with a row whose first field is -1.
+struct tsSwitchRow {
+    int32_t local_id;
+    uint16_t preset_id; // 0: none
+    uint16_t global_id; // 0: none
+};
+struct tsValueRow {
+    int32_t local_id;
+    uint16_t preset_id;
+    uint16_t global_id;
+    int32_t mode; // 0: list item = value - minimum; else display text, relative steps
+    const char* unit;
+};
+struct tsKnobRow {
+    int32_t knob_id;
+    int32_t display_id; // -1: none
+    int32_t param_id;   // a global id when the globals know it, else a preset id
+    const char* unit;
+};
+
+// The user-edit change source of the model.
+enum { EDIT_SOURCE = 2 };
+// "Every id" for refresh_setting / refresh_global.
+enum : uint16_t { REFRESH_ALL = 0xFFFF };
+
+class tcControlGroup : public QObject {
+    Q_OBJECT
+public:
+    tcControlGroup(tcAPBench* bench, const tsNameRow* names, const char* group_name);
+    ~tcControlGroup() override;
+
+    virtual void refresh_screen();
+    virtual void on_setting_changed(uint16_t id, uint16_t slot);
+    virtual int on_global_changed(uint16_t id);
+    virtual void set_visible(bool visible);
+    virtual void set_highlight(bool) {}
+    virtual void on_meters_cleared() {}
+    virtual void on_meter_frame(const uint8_t* record) { (void)record; }
+    virtual void on_state_hook_1() {}
+    virtual void on_state_hook_2() {}
+    virtual void on_state_hook_3() {}
+    virtual void nav_step(int delta);
+    virtual int nav_press(bool flag);
+    virtual void on_position(int id, int position);
+    virtual void set_control_value(int id, int value);
+    virtual void attach_graph(tcGuiApGraph* graph);
+    virtual void refresh_switches();
+    virtual void fill_lists() {}
+    virtual void refresh_values();
+    virtual void refresh_knob_rows();
+    virtual void on_click(int id) { (void)id; }
+    virtual void on_meter_click(int id) { (void)id; }
+    virtual void on_item(int id, int index);
+    virtual void on_step(int id, int value);
+    virtual void on_combo_text(int id, const QString& text);
+    virtual void on_toggle(int id, int state) { set_control_value(id, state); }
+    virtual void on_radio(int id, int item_id) {
+        (void)id;
+        (void)item_id;
+    }
+    virtual void on_text(int id, const QString& text);
+    virtual void on_reset(int id) { (void)id; }
+    virtual void before_edit() {}
+    // After a model change moved the knob of `knob_id`.
+    virtual void on_knob_changed(int knob_id) { (void)knob_id; }
+
+    // Shows whether the mirrored values are live: while not, every bound
+    // control is dimmed and refuses edits.
+    void set_live(bool live);
+    bool live() const { return m_live; }
+
+    // ---- binding
+    void attach_object(int local_id, const std::string& name);
+    void attach_container(const tsSkinContainer& container, int local_id, const std::string& name);
+    void register_switches(const tsSwitchRow* table);
+    void register_values(const tsValueRow* table);
+    void register_knobs(const tsKnobRow* table);
+    // The skin's control_knob / control_cbox / control_combo declarations
+    // whose page is this group's name.
+    void register_skin_controls();
+    tcGuiObject* find(int local_id) const;
+    tcGuiObject* find_typed(int local_id, int kind) const;
+    void refresh_setting(uint16_t id);
+    void refresh_global(uint16_t id);
+
+    const std::string& group_name() const { return m_group_name; }
+    bool is_visible() const { return m_visible; }
+    int id_of(const std::string& name) const;
+    tcAPBench* bench() const { return m_bench; }
+
+signals:
+    void sig_exit_app();
+    void sig_minimize();
+    void sig_about();
+    void sig_pset_save();
+    void sig_pset_take();
+    void sig_pset_dlg();
+    void sig_device_dlg();
+    void sig_online();
+    void sig_diff_current();
+    void sig_password();
+    void sig_password_type(int type);
+    void sig_fppasswd();
+    void sig_gui_access();
+    void sig_gui_lock();
+    void sig_choose_skin();
+    void sig_event_dlg();
+    void sig_time_set();
+    void sig_ptree_change();
+    void sig_set_analysis(int dirty_src, int value);
+    void sig_set_analysis_chain(int chain, int value);
+    void sig_set_GR_chain();
+    void sig_show_analysis();
+
+protected:
+    struct tsParamRef {
+        tcParamSet* set = nullptr;
+        uint16_t id = 0;
+        bool global = false;
+    };
+    // The live preset set and the globals of the bench's model (null
+    // without a model).
+    tcParamSet* live_set() const;
+    tcParamSet* globals() const;
+    tsParamRef resolve_knob_param(int32_t param_id) const;
+    tsParamRef switch_param(const tsSwitchRow& row) const;
+    tsParamRef value_param(const tsValueRow& row) const;
+    // The parameter's display text with the unit where the text lacks it.
+    static QString display_text(const tsParamRef& p, const char* unit);
+    void refresh_knob_row(const tsKnobRow& row);
+    void refresh_value_row(const tsValueRow& row);
+    void refresh_switch_row(const tsSwitchRow& row);
+    void install_hooks(tcGuiObject* object, int local_id);
+    const tsKnobRow* knob_row(int local_id) const;
+    // Refreshes the rows of a local id after an edit.
+    void refresh_after_edit(const tsParamRef& p);
+
+    tcAPBench* m_bench;
+    std::string m_group_name;
+    bool m_visible = false;
+    bool m_live = true;
+    std::vector<std::pair<int, tcGuiObject*>> m_objects;
+    std::vector<const tsSkinContainer*> m_containers;
+    std::map<std::string, int> m_id_by_name;
+    std::map<int, std::string> m_name_by_id;
+    std::map<int, tsSwitchRow> m_switches;
+    std::map<int, tsValueRow> m_values;
+    std::map<int, tsKnobRow> m_knobs; // by knob id and by display id
+    // Units of rows made from skin declarations (kept alive here).
+    std::list<std::string> m_skin_units;
+};

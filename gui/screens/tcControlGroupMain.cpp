@@ -1,0 +1,340 @@
+#include "screens/tcControlGroupMain.h"
+
+#include "link/tcMeterRecord.h"
+#include "model/tcParamIds.h"
+#include "model/tcParamModel.h"
+#include "screens/tcRK5Bench.h"
+#include "shell/tcApConfig.h"
+#include "skin/tcGuiButtons.h"
+#include "skin/tcGuiGraph.h"
+#include "skin/tcGuiKnobs.h"
+#include "skin/tcGuiMeter.h"
+#include "skin/tcGuiSelect.h"
+
+#include <QStringList>
+
+namespace {
+
+const tsNameRow k_main_names[] = {{1001, "MAIN_FREE_DRAW"},
+                                  {1002, "SYS_ABOUT"},
+                                  {1003, "SYS_MINIMIZE"},
+                                  {1004, "SYS_EXIT"},
+                                  {1005, "STAT_ONLINE"},
+                                  {1006, "STAT_DEVICE"},
+                                  {1007, "STAT_PRESET"},
+                                  {1008, "MAIN_GRAPH"},
+                                  {1015, "FLOW_INPUT"},
+                                  {1016, "FLOW_PEQ"},
+                                  {1017, "FLOW_COMP"},
+                                  {1018, "FLOW_FM_OUT"},
+                                  {1019, "FLOW_FM_PLEX"},
+                                  {1020, "FLOW_SYSTEM"},
+                                  {1038, "FLOW_TEST"},
+                                  {1039, "FLOW_TEST_B"},
+                                  {1040, "FLOW_TEST_C"},
+                                  {1022, "GRAPH_INPUT"},
+                                  {1023, "GRAPH_PDOUT"},
+                                  {1032, "GRAPH_VIEW_AUDIO"},
+                                  {1033, "GRAPH_VIEW_GR"},
+                                  {1034, "GRAPH_VIEW_CNTRLS"},
+                                  {1021, "GRAPH_VIEW_LR"},
+                                  {1035, "GRAPH_VIEW_OSCOPE"},
+                                  {1024, "SAVE"},
+                                  {1025, "TAKE"},
+                                  {1029, "QSAVEA"},
+                                  {1030, "QSAVEB"},
+                                  {1031, "QSAVEAB"},
+                                  {1026, "PRESETS"},
+                                  {1027, "DEVICES"},
+                                  {1028, "ONLINE"},
+                                  {1009, "METER_IN_RANGE"},
+                                  {1010, "METER_IN"},
+                                  {1011, "METER_GR"},
+                                  {1012, "METER_BS412_LEV"},
+                                  {1013, "METER_TX"},
+                                  {1014, "METER_AES"},
+                                  {1036, "HDPN_KNOB"},
+                                  {1041, "HDPN_SRC"},
+                                  {1037, "GR_CHOICE"},
+                                  {1042, "METER_GR_LABEL_TITLE"},
+                                  {1043, "METER_GR_LABEL_LEFT"},
+                                  {1044, "METER_GR_LABEL_RIGHT"},
+                                  {1045, "GR_LABEL_TITLE"},
+                                  {1046, "GR_LABEL_LEFT"},
+                                  {1047, "GR_LABEL_RIGHT"},
+                                  {1048, "GR_BS_LABEL_TITLE"},
+                                  {1049, "GR_BS_LABEL_LEFT"},
+                                  {1050, "GR_BS_LABEL_RIGHT"},
+                                  {0, nullptr}};
+
+const tsSwitchRow k_main_switches[] = {{1035, 0, GLOBAL_ID_OSCOPE}, {-1, 0, 0}};
+const tsValueRow k_main_values[] = {{1041, 0, GLOBAL_ID_HDPN_SRC, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
+const tsKnobRow k_main_knobs[] = {{1036, -1, GLOBAL_ID_HDPN_LEVEL, "dB"}, {-1, -1, 0, nullptr}};
+
+// Navigation buttons and the screens they select.
+const struct {
+    int id;
+    int screen;
+} k_nav[] = {
+    {tcControlGroupMain::ID_FLOW_INPUT, tcRK5Bench::SCREEN_INPUT},
+    {tcControlGroupMain::ID_FLOW_PEQ, tcRK5Bench::SCREEN_PEQ},
+    {tcControlGroupMain::ID_FLOW_COMP, tcRK5Bench::SCREEN_COMP},
+    {tcControlGroupMain::ID_FLOW_FM_OUT, tcRK5Bench::SCREEN_FM_OUT},
+    {tcControlGroupMain::ID_FLOW_FM_PLEX, tcRK5Bench::SCREEN_FM_PLEX},
+    {tcControlGroupMain::ID_FLOW_SYSTEM, tcRK5Bench::SCREEN_SYSTEM},
+    {tcControlGroupMain::ID_FLOW_TEST, tcRK5Bench::SCREEN_TEST},
+    {tcControlGroupMain::ID_FLOW_TEST_B, tcRK5Bench::SCREEN_TEST_B},
+    {tcControlGroupMain::ID_FLOW_TEST_C, tcRK5Bench::SCREEN_TEST_C},
+};
+
+tcRK5Bench* rk5(tcAPBench* bench) { return static_cast<tcRK5Bench*>(bench); }
+
+// Graph view bits of the three view checkboxes.
+const struct {
+    int id;
+    int bit;
+} k_view_bits[] = {{tcControlGroupMain::ID_VIEW_AUDIO, 2},
+                   {tcControlGroupMain::ID_VIEW_GR, 4},
+                   {tcControlGroupMain::ID_VIEW_CNTRLS, 1}};
+
+} // namespace
+
+tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
+    register_switches(k_main_switches);
+    register_values(k_main_values);
+    register_knobs(k_main_knobs);
+    register_skin_controls();
+    if (tcApConfig* config = bench->config()) m_gr_choice = config->gr_choice();
+    const int view = bench->config() ? bench->config()->graph_view() : 13;
+    for (const auto& v : k_view_bits)
+        if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(v.id, GUI_KIND_CHECKBOX)))
+            box->set_checked((view & v.bit) != 0);
+    const int range = bench->config() ? bench->config()->in_meter_range() : 0;
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_METER_IN_RANGE, GUI_KIND_CHECKBOX)))
+        box->set_checked(range != 0);
+    set_display(ID_STAT_ONLINE, m_online_text, 0);
+    set_display(ID_STAT_DEVICE, m_device_text, 0);
+    fill_lists();
+    refresh_screen();
+}
+
+void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
+    tcGuiObject* o = find(id);
+    if (!o) return;
+    if (auto* d = dynamic_cast<tcGuiDisplay*>(o)) {
+        d->set_value_text(text);
+        d->set_alarm(kind == 1 ? tcGuiDisplay::ERROR : kind == 2 ? tcGuiDisplay::WARNING : tcGuiDisplay::NORMAL);
+    } else if (auto* lamp = dynamic_cast<tcGuiLamp*>(o)) {
+        lamp->set_lamp_state(kind);
+        lamp->set_text(text);
+    } else {
+        o->set_text(text);
+    }
+    o->request_repaint();
+}
+
+void tcControlGroupMain::set_status_online(const QString& text, int kind) {
+    m_online_text = text;
+    m_online_kind = kind;
+    set_display(ID_STAT_ONLINE, text, kind);
+}
+
+void tcControlGroupMain::set_status_device(const QString& text) {
+    m_device_text = text;
+    set_display(ID_STAT_DEVICE, text, 0);
+}
+
+void tcControlGroupMain::set_status_preset(const QString& text, int kind) {
+    m_preset_text = text;
+    m_preset_kind = kind;
+    set_display(ID_STAT_PRESET, text, kind);
+}
+
+void tcControlGroupMain::set_online_mode(bool on) {
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_ONLINE, GUI_KIND_CHECKBOX))) box->set_checked(on);
+}
+
+void tcControlGroupMain::fill_lists() {
+    if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_HDPN_SRC, GUI_KIND_COMBO));
+        combo && combo->items().isEmpty())
+        combo->set_items({QStringLiteral("Input   "), QStringLiteral("Ana Inp "), QStringLiteral("Dig Inp "),
+                          QStringLiteral("FM Out  ")},
+                         -1);
+    if (auto* combo = dynamic_cast<tcGuiCombo*>(find_typed(ID_GR_CHOICE, GUI_KIND_COMBO)))
+        combo->set_items({QStringLiteral("Context"), QStringLiteral("Look-ahead"), QStringLiteral("MPX Lim"),
+                          QStringLiteral("Compressor")},
+                         m_gr_choice);
+}
+
+void tcControlGroupMain::refresh_nav_buttons() {
+    tcRK5Bench* b = rk5(m_bench);
+    tcParamSet* live = live_set();
+    auto bypassed = [&](uint16_t id) { return live && live->get_raw(id) == 0; };
+    for (const auto& n : k_nav) {
+        auto* button = dynamic_cast<tcGuiNavButton*>(find_typed(n.id, GUI_KIND_NAVBUTTON));
+        if (!button) continue;
+        tcControlGroup* screen = b->screen_of(n.screen);
+        const bool shown = screen && screen->is_visible();
+        int state = shown ? 3 : 2;
+        if (n.id == ID_FLOW_PEQ) state = (bypassed(VALUE_ID_PEQ_MSTR_IN) ? 2 : 0) + (shown ? 1 : 0);
+        if (n.id == ID_FLOW_COMP)
+            state = (bypassed(VALUE_ID_AGC_IN) && bypassed(VALUE_ID_COMP_IN) ? 2 : 0) + (shown ? 1 : 0);
+        if (n.id == ID_FLOW_FM_OUT) state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
+        if (n.id == ID_FLOW_FM_PLEX) state = shown ? 1 : 0;
+        const bool test = n.id >= ID_FLOW_TEST && n.id <= ID_FLOW_TEST_C;
+        // The factory test screens are not offered.
+        button->set_visible(!test && m_visible);
+        button->set_display_state(state);
+    }
+}
+
+void tcControlGroupMain::refresh_graph_buttons() {
+    const int source = rk5(m_bench)->map_source();
+    if (auto* b = dynamic_cast<tcGuiButton*>(find_typed(ID_GRAPH_INPUT, GUI_KIND_BUTTON)))
+        b->set_display_state(source == 0 ? 1 : 0);
+    if (auto* b = dynamic_cast<tcGuiButton*>(find_typed(ID_GRAPH_PDOUT, GUI_KIND_BUTTON)))
+        b->set_display_state(source == 0 ? 0 : 1);
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_VIEW_LR, GUI_KIND_CHECKBOX))) {
+        tcParamSet* g = globals();
+        box->set_checked(g && (g->get_raw(GLOBAL_ID_MAP_STREAM) & 1u) != 0);
+    }
+}
+
+void tcControlGroupMain::refresh_gr_labels() {
+    tcParamSet* live = live_set();
+    const bool bs412 = live && live->get_raw(VALUE_ID_FM_BS412_I) != 0;
+    const int from = bs412 ? 1048 : 1045;
+    for (int i = 0; i < 3; ++i) {
+        tcGuiObject* src = find(from + i);
+        tcGuiObject* dst = find(1042 + i);
+        if (src && dst) {
+            dst->set_text(src->text());
+            dst->request_repaint();
+        }
+    }
+    if (tcGuiObject* level = find(ID_METER_BS412)) level->set_visible(bs412 && m_visible);
+}
+
+void tcControlGroupMain::refresh_screen() {
+    refresh_graph_buttons();
+    tcControlGroup::refresh_screen();
+    set_display(ID_STAT_DEVICE, m_device_text, 0);
+    set_display(ID_STAT_ONLINE, m_online_text, m_online_kind);
+    refresh_nav_buttons();
+    refresh_gr_labels();
+}
+
+void tcControlGroupMain::on_setting_changed(uint16_t id, uint16_t slot) {
+    tcControlGroup::on_setting_changed(id, slot);
+    if (id == VALUE_ID_FM_BS412_I) refresh_gr_labels();
+    if (id == VALUE_ID_PEQ_MSTR_IN || id == VALUE_ID_AGC_IN || id == VALUE_ID_COMP_IN || id == VALUE_ID_OUT_LIM_ENABLE)
+        refresh_nav_buttons();
+}
+
+void tcControlGroupMain::on_click(int id) {
+    switch (id) {
+    case ID_ABOUT: emit sig_about(); return;
+    case ID_MINIMIZE: emit sig_minimize(); return;
+    case ID_EXIT: emit sig_exit_app(); return;
+    case ID_SAVE: emit sig_pset_save(); return;
+    case ID_TAKE: emit sig_pset_take(); return;
+    case ID_PRESETS: emit sig_pset_dlg(); return;
+    case ID_DEVICES: emit sig_device_dlg(); return;
+    case ID_GRAPH_INPUT:
+    case ID_GRAPH_PDOUT: {
+        tcParamSet* g = globals();
+        const bool lr = g && (g->get_raw(GLOBAL_ID_MAP_STREAM) & 1u) != 0;
+        rk5(m_bench)->set_map_source(id == ID_GRAPH_INPUT ? 0 : 1, lr);
+        refresh_graph_buttons();
+        return;
+    }
+    default: break;
+    }
+    for (const auto& n : k_nav)
+        if (n.id == id) {
+            m_bench->select_control(n.screen);
+            return;
+        }
+}
+
+void tcControlGroupMain::on_toggle(int id, int state) {
+    switch (id) {
+    case ID_ONLINE:
+        // The window switches the mode and shows it back on the checkbox.
+        set_online_mode(!state);
+        emit sig_online();
+        return;
+    case ID_VIEW_LR:
+        rk5(m_bench)->set_map_source(rk5(m_bench)->map_source(), state != 0);
+        refresh_graph_buttons();
+        return;
+    case ID_METER_IN_RANGE:
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(ID_METER_IN, GUI_KIND_METER)))
+            m->set_mode_flag(state ? 5 : 3);
+        if (tcApConfig* config = m_bench->config()) config->set_in_meter_range(state ? 1 : 0);
+        return;
+    default: break;
+    }
+    for (const auto& v : k_view_bits)
+        if (v.id == id) {
+            int flags = m_bench->config() ? m_bench->config()->graph_view() : 13;
+            flags = state ? (flags | v.bit) : (flags & ~v.bit);
+            rk5(m_bench)->set_graph_view(flags);
+            return;
+        }
+    tcControlGroup::on_toggle(id, state);
+}
+
+void tcControlGroupMain::on_step(int id, int value) {
+    if (id == ID_GR_CHOICE) {
+        m_gr_choice = value;
+        if (tcApConfig* config = m_bench->config()) config->set_gr_choice(value);
+        return;
+    }
+    tcControlGroup::on_step(id, value);
+}
+
+void tcControlGroupMain::on_reset(int id) {
+    if (id == ID_STAT_DEVICE) emit sig_device_dlg();
+}
+
+void tcControlGroupMain::on_meters_cleared() {
+    static const unsigned char rest_in[2] = {0, 0};
+    static const unsigned char off[2] = {0, 0};
+    for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2)
+            m->set_levels(rest_in, off, off);
+    if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
+        const unsigned char silence[METER_SPECTRUM_SIZE] = {};
+        g->set_spectrum(silence, static_cast<int>(METER_SPECTRUM_SIZE));
+    }
+}
+
+void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
+    if (!record) return;
+    static const unsigned char on[2] = {1, 1};
+    static const unsigned char none[2] = {0, 0};
+    auto feed = [&](int id, const unsigned char* levels, const unsigned char* peaks) {
+        auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER));
+        if (!m || m->channels() > 2) return;
+        m->set_levels(levels, on, none);
+        if (peaks) m->set_peaks(peaks);
+    };
+    feed(ID_METER_IN, record + MOFS_IN_LEVEL, record + MOFS_IN_PEAK);
+    tcParamSet* live = live_set();
+    const bool bs412 = live && live->get_raw(VALUE_ID_FM_BS412_I) != 0;
+    const unsigned char gr[2] = {bs412 ? record[MOFS_BS412_GR] : record[MOFS_GR1],
+                                 bs412 ? static_cast<unsigned char>(255) : record[MOFS_GR2]};
+    feed(ID_METER_GR, gr, nullptr);
+    const unsigned char level[2] = {bs412 ? record[MOFS_BS412_LEVEL] : static_cast<unsigned char>(0), 0};
+    feed(ID_METER_BS412, level, nullptr);
+    feed(ID_METER_TX, record + MOFS_OUT_LEVEL, record + MOFS_OUT_PEAK);
+    feed(ID_METER_AES, record + MOFS_AES_LEVEL, record + MOFS_AES_PEAK);
+    if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
+        if (!(g->mode() & tcGuiApGraph::MODE_SPECTRUM)) {
+            g->set_channel(0, true);
+            g->set_mode(g->mode() | tcGuiApGraph::MODE_SPECTRUM);
+        }
+        g->set_spectrum(record + MOFS_SPECTRUM, static_cast<int>(METER_SPECTRUM_SIZE));
+    }
+}

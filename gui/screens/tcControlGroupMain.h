@@ -1,0 +1,90 @@
+// tcControlGroupMain: the main screen ("FLOW_MAIN"), always shown: the
+// status lines, the level meters, the spectrum graph and its view options,
+// the headphone controls, the preset and device buttons and the navigation
+// buttons that switch the control area to another screen.
+#pragma once
+
+#include "screens/tcControlGroup.h"
+
+class tcGuiApGraph;
+
+class tcControlGroupMain : public tcControlGroup {
+    Q_OBJECT
+public:
+    enum {
+        ID_FREE_DRAW = 1001,
+        ID_ABOUT = 1002,
+        ID_MINIMIZE = 1003,
+        ID_EXIT = 1004,
+        ID_STAT_ONLINE = 1005,
+        ID_STAT_DEVICE = 1006,
+        ID_STAT_PRESET = 1007,
+        ID_GRAPH = 1008,
+        ID_METER_IN_RANGE = 1009,
+        ID_METER_IN = 1010,
+        ID_METER_GR = 1011,
+        ID_METER_BS412 = 1012,
+        ID_METER_TX = 1013,
+        ID_METER_AES = 1014,
+        ID_FLOW_INPUT = 1015,
+        ID_FLOW_PEQ = 1016,
+        ID_FLOW_COMP = 1017,
+        ID_FLOW_FM_OUT = 1018,
+        ID_FLOW_FM_PLEX = 1019,
+        ID_FLOW_SYSTEM = 1020,
+        ID_VIEW_LR = 1021,
+        ID_GRAPH_INPUT = 1022,
+        ID_GRAPH_PDOUT = 1023,
+        ID_SAVE = 1024,
+        ID_TAKE = 1025,
+        ID_PRESETS = 1026,
+        ID_DEVICES = 1027,
+        ID_ONLINE = 1028,
+        ID_QSAVEA = 1029,
+        ID_QSAVEB = 1030,
+        ID_QSAVEAB = 1031,
+        ID_VIEW_AUDIO = 1032,
+        ID_VIEW_GR = 1033,
+        ID_VIEW_CNTRLS = 1034,
+        ID_VIEW_OSCOPE = 1035,
+        ID_HDPN_KNOB = 1036,
+        ID_GR_CHOICE = 1037,
+        ID_FLOW_TEST = 1038,
+        ID_FLOW_TEST_B = 1039,
+        ID_FLOW_TEST_C = 1040,
+        ID_HDPN_SRC = 1041,
+    };
+
+    explicit tcControlGroupMain(tcAPBench* bench);
+
+    // The three status lines of the window (text and kind).
+    void set_status_online(const QString& text, int kind);
+    void set_status_device(const QString& text);
+    void set_status_preset(const QString& text, int kind);
+    // Shows the on-line mode on the ONLINE checkbox.
+    void set_online_mode(bool on);
+    // Re-evaluates the navigation and graph source buttons.
+    void refresh_nav_buttons();
+    void refresh_graph_buttons();
+
+    void refresh_screen() override;
+    void on_setting_changed(uint16_t id, uint16_t slot) override;
+    void on_meters_cleared() override;
+    void on_meter_frame(const uint8_t* record) override;
+    void on_click(int id) override;
+    void on_toggle(int id, int state) override;
+    void on_step(int id, int value) override;
+    void on_reset(int id) override;
+    void fill_lists() override;
+
+private:
+    void set_display(int id, const QString& text, int kind);
+    void refresh_gr_labels();
+
+    QString m_online_text = QStringLiteral("Offline ");
+    int m_online_kind = 0;
+    QString m_device_text = QStringLiteral("unknown ");
+    QString m_preset_text;
+    int m_preset_kind = 0;
+    int m_gr_choice = 0;
+};

@@ -1,0 +1,158 @@
+#include "screens/tcRK5Bench.h"
+
+#include "model/tcParamIds.h"
+#include "model/tcParamModel.h"
+#include "screens/tcControlGroupMain.h"
+#include "screens/tcControlGroupTable.h"
+#include "shell/tcApConfig.h"
+#include "skin/tcGuiGraph.h"
+#include "skin/tcGuiImage.h"
+
+#include <QWidget>
+
+tcRK5Bench::tcRK5Bench(const std::string& skin_folder) : tcAPBench(skin_folder) {}
+
+tcRK5Bench::~tcRK5Bench() {
+    if (m_config) m_config->set_control(m_current_control);
+}
+
+tcGuiApGraph* tcRK5Bench::graph() const { return find_as<tcGuiApGraph>("MAIN_GRAPH"); }
+
+int tcRK5Bench::create_controls() {
+    if (load_skin() != 0) return -1;
+    if (m_main_widget) set_widget(m_main_widget);
+    const tcGuiObject* background = find_object("BKGRND");
+    if (!background) {
+        print("ERROR: Loading the skin file, no BKGRND image found");
+        return -1;
+    }
+    const QSize size = surface_size(QSize(m_base_width, m_base_height));
+    m_base_width = size.width();
+    m_base_height = size.height();
+    // Panels, frames and labels of no screen stay on; the screens then
+    // hide what is not theirs to show.
+    show_surface();
+
+    m_main = static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
+    m_input = add_group(std::make_unique<tcControlGroupTable>(this, input_screen_tables()));
+    m_parametric = add_group(std::make_unique<tcControlGroupTable>(this, parametric_screen_tables()));
+    m_compressor = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_COMP")));
+    m_system = add_group(std::make_unique<tcControlGroupTable>(this, system_screen_tables()));
+    m_fm_out = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_LIM")));
+    m_fm_plex = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_OUT")));
+    for (auto& g : m_groups) g->set_visible(false);
+
+    m_main->set_visible(true);
+    select_control(m_config ? m_config->control() : 0);
+
+    if (m_model) {
+        int source = 0;
+        const int value =
+            normalise_map_stream(static_cast<int>(m_model->globals().get_raw(GLOBAL_ID_MAP_STREAM)), source);
+        m_map_source = source;
+        m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+    }
+    m_main->refresh_graph_buttons();
+    on_meters_cleared();
+    return 0;
+}
+
+int tcRK5Bench::normalise_map_stream(int value, int& source) {
+    switch (value) {
+    case 1: source = 0; return 1;
+    case 2: source = 1; return 2;
+    case 3: source = 1; return 3;
+    default: source = 0; return 0;
+    }
+}
+
+tcControlGroup* tcRK5Bench::screen_of(int index) const {
+    switch (index) {
+    case SCREEN_SYSTEM: return m_system;
+    case SCREEN_COMP: return m_compressor;
+    case SCREEN_PEQ: return m_parametric;
+    case SCREEN_INPUT: return m_input;
+    case SCREEN_FM_OUT: return m_fm_out;
+    case SCREEN_FM_PLEX: return m_fm_plex;
+    default: return nullptr;
+    }
+}
+
+void tcRK5Bench::select_control(int index) {
+    // The factory test screens are not offered; index 3 and unknown
+    // indexes show the system screen.
+    if (!screen_of(index)) index = SCREEN_SYSTEM;
+    QWidget* w = widget();
+    if (w) w->setUpdatesEnabled(false);
+    tcControlGroup* chosen = screen_of(index);
+    for (auto& g : m_groups)
+        if (g.get() != m_main && g.get() != chosen && g->is_visible()) g->set_visible(false);
+    if (chosen && !chosen->is_visible()) chosen->set_visible(true);
+    if (tcGuiApGraph* g = graph(); g && chosen) {
+        g->set_visible(true);
+        chosen->attach_graph(g);
+    }
+    m_current_control = index;
+    if (m_main) {
+        m_main->refresh_nav_buttons();
+        m_main->refresh_graph_buttons();
+    }
+    if (w) {
+        w->setUpdatesEnabled(true);
+        w->update();
+    }
+}
+
+void tcRK5Bench::set_graph_view(int flags) {
+    if (m_config) m_config->set_graph_view(flags);
+    if (tcGuiApGraph* g = graph()) {
+        g->set_visible(true);
+        if (tcControlGroup* screen = screen_of(m_current_control)) screen->attach_graph(g);
+    }
+}
+
+void tcRK5Bench::set_map_source(int source, bool left_right) {
+    m_map_source = source;
+    const int value = source == 1 ? (left_right ? 3 : 2) : (left_right ? 1 : 0);
+    if (m_model) m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+}
+
+int tcRK5Bench::permission_class(int id) {
+    if ((id >= 1002 && id <= 1006) || id == 1027 || id == 1028 || id == 9006 || id == 9007) return 0;
+    if (id == 1007 || id == 1026) return 6;
+    if (id == 1008 || id == 1009 || (id >= 1021 && id <= 1023) || (id >= 1032 && id <= 1035)) return 32;
+    if ((id >= 1015 && id <= 1020) || (id >= 1038 && id <= 1040)) return 16;
+    if (id == 1024) return 4;
+    if (id == 1025) return 2;
+    if (id == 9003 || id == 9005) return 255;
+    return 1;
+}
+
+int tcRK5Bench::access_state(int local_id) {
+    if (!m_gui_locked) return 0;
+    if ((static_cast<uint32_t>(permission_class(local_id)) & m_lock_mask) == 0) return 0;
+    // The unlock prompt comes with access control; until then a locked
+    // surface refuses.
+    return 1;
+}
+
+void tcRK5Bench::fit_window() {
+    QWidget* w = m_main_widget ? m_main_widget : widget();
+    if (!w) return;
+    const double sx = scaled() ? scale_x() : 1.0, sy = scaled() ? scale_y() : 1.0;
+    w->resize(static_cast<int>(m_base_width * sx + 0.5), static_cast<int>(m_base_height * sy + 0.5));
+}
+
+int tcRK5Bench::on_global_changed(uint16_t id) {
+    switch (id) {
+    case GLOBAL_ID_MAP_STREAM:
+        if (m_model) {
+            int source = 0;
+            normalise_map_stream(static_cast<int>(m_model->globals().get_raw(id)), source);
+            m_map_source = source;
+        }
+        if (m_main) m_main->refresh_graph_buttons();
+        return 0;
+    default: return tcAPBench::on_global_changed(id);
+    }
+}
