@@ -91,11 +91,12 @@ TEST_F(CtlUpgrade, AWholeDownloadReachesTheSimulatorIntact) {
     // Standard error is no terminal here: no progress line.
     EXPECT_EQ(r.err, "");
 
-    // In text form the header is shown before the download's outcome.
+    // In text form the header is shown as the application asks it (the
+    // values keep the blank after the field names) before the outcome.
     const tsRun t = ctl({"upgrade", path, "--yes"});
     ASSERT_EQ(t.rc, EXIT_OK) << t.err;
-    EXPECT_TRUE(contains(t.out, "KESTRAVINE ZP90 UPGRADE\nAP Version: 3.1.4\nDSP Version: 2.7\nFPGA Version: 1.9\n"
-                                "Build Date: 2026-11-30\n"))
+    EXPECT_TRUE(contains(t.out, "KESTRAVINE ZP90 UPGRADE\nAP Version:  3.1.4\nDSP Version:  2.7\nFPGA Version:  1.9\n"
+                                "Build Date:  2026-11-30\n"))
         << t.out;
     EXPECT_TRUE(contains(t.out, "Download Success: Reboot the ZP90 for the changes to take effect.")) << t.out;
     EXPECT_EQ(sim->download_bytes(), 2 * bytes.size());
@@ -104,10 +105,10 @@ TEST_F(CtlUpgrade, AWholeDownloadReachesTheSimulatorIntact) {
 TEST_F(CtlUpgrade, WithoutYesTheHeaderIsShownAndNothingSent) {
     start();
     const std::string path = dir.path() + "/zp90.rbn";
-    write_rbn(path, "SGMAPVER: 12\nKESTRAVINE SGMAP UPGRADE\nBUILD: 2026-10-01\nENDHEADER\n", 2000);
+    write_rbn(path, "SGMAPVER:12\nKESTRAVINE SGMAP UPGRADE\nBUILD:2026-10-01\nAPVER: 9\nENDHEADER\n", 2000);
     const tsRun r = ctl({"upgrade", path});
     EXPECT_EQ(r.rc, EXIT_USAGE);
-    EXPECT_EQ(r.out.rfind("KESTRAVINE SGMAP UPGRADE\nSGMAP Version: 12\nBuild Date: 2026-10-01\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("KESTRAVINE SGMAP UPGRADE\nSGMAP Version: 12\nBuild Date: 2026-10-01\nFile: ", 0), 0u) << r.out;
     EXPECT_TRUE(contains(r.err, "--yes")) << r.err;
     EXPECT_EQ(sim->frames_received(tcIddApGui::LOGIN_MSG), 0u);
     EXPECT_EQ(blocks_received(), 0u);

@@ -101,13 +101,21 @@ void print_header(tsCtl& c, const tcFirmware::tsHeader& h, const std::string& pa
     c.out->flush();
 }
 
+// Header values keep what followed the field's name, usually a space;
+// scripts get them without the blanks around them.
+std::string trimmed(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
 void header_json(tcJson& j, const tcFirmware::tsHeader& h) {
     j.key("signature").value(h.signature);
-    j.key("build_date").value(h.build_date);
-    j.key("ap_version").value(h.ap_version);
-    j.key("dsp_version").value(h.dsp_version);
-    j.key("fpga_version").value(h.fpga_version);
-    j.key("sgmap_version").value(h.sgmap_version);
+    j.key("build_date").value(trimmed(h.build_date));
+    j.key("ap_version").value(trimmed(h.ap_version));
+    j.key("dsp_version").value(trimmed(h.dsp_version));
+    j.key("fpga_version").value(trimmed(h.fpga_version));
+    j.key("sgmap_version").value(trimmed(h.sgmap_version));
 }
 
 } // namespace
