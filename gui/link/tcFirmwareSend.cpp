@@ -44,8 +44,7 @@ int tcFirmwareSender::send_next(tsSendResult& r) {
     }
     m_offset += static_cast<uint64_t>(n);
     ++m_block;
-    if (!m_settings.send_block ||
-        m_settings.send_block(m_block, m_count, static_cast<uint16_t>(n), bytes) != 0) {
+    if (!m_settings.send_block || m_settings.send_block(m_block, m_count, static_cast<uint16_t>(n), bytes) != 0) {
         r.text = with_device(m_settings.lost_text);
         return -1;
     }

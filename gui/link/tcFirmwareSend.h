@@ -29,7 +29,7 @@ struct tsSendSettings {
     // Polled while waiting; false ends the download (the link is gone).
     using tfAlive = std::function<bool()>;
 
-    std::string device = "device"; // replaces "%s" in the texts
+    std::string device = "device";  // replaces "%s" in the texts
     size_t block_size = BLOCK_SIZE; // 1 to BLOCK_SIZE
     int block_timeout_ms = 10000;   // longest wait for one acknowledgement
     int flash_timeout_ms = 120000;  // longest wait for the end of the flash phase
@@ -51,7 +51,7 @@ struct tsSendResult {
     std::string text;
     int blocks_acked = 0; // acknowledged blocks
     int block_count = 0;
-    uint64_t bytes = 0; // size of the image
+    uint64_t bytes = 0;   // size of the image
     bool flashed = false; // the last block was acknowledged (flash phase reached)
 };
 

@@ -108,7 +108,8 @@ TEST_F(CtlUpgrade, WithoutYesTheHeaderIsShownAndNothingSent) {
     write_rbn(path, "SGMAPVER:12\nKESTRAVINE SGMAP UPGRADE\nBUILD:2026-10-01\nAPVER: 9\nENDHEADER\n", 2000);
     const tsRun r = ctl({"upgrade", path});
     EXPECT_EQ(r.rc, EXIT_USAGE);
-    EXPECT_EQ(r.out.rfind("KESTRAVINE SGMAP UPGRADE\nSGMAP Version: 12\nBuild Date: 2026-10-01\nFile: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("KESTRAVINE SGMAP UPGRADE\nSGMAP Version: 12\nBuild Date: 2026-10-01\nFile: ", 0), 0u)
+        << r.out;
     EXPECT_TRUE(contains(r.err, "--yes")) << r.err;
     EXPECT_EQ(sim->frames_received(tcIddApGui::LOGIN_MSG), 0u);
     EXPECT_EQ(blocks_received(), 0u);

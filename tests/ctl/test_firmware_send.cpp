@@ -108,8 +108,10 @@ TEST(FirmwareSend, FailuresEndTheDownloadWithTheirText) {
     } const cases[] = {
         {"processor error",
          [](const tsBlock& b) {
-             if (b.block == 2) status(b.block, b.count, tcIddApGui::DOWNLOAD_ERROR, "Bad block");
-             else status(b.block, b.count, tcIddApGui::DOWNLOAD_ACK);
+             if (b.block == 2)
+                 status(b.block, b.count, tcIddApGui::DOWNLOAD_ERROR, "Bad block");
+             else
+                 status(b.block, b.count, tcIddApGui::DOWNLOAD_ACK);
          },
          true, "Bad block", 2},
         {"no acknowledgement", [](const tsBlock&) {}, true, "No response from the ZP90.", 1},
