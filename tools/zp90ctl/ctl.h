@@ -74,6 +74,8 @@ using tcArgs = std::vector<std::string>;
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args);
 int run_preset(tsCtl& c, const tcArgs& args);
 int run_discover(tsCtl& c, const tcArgs& args);
+// The firmware download; checks the file before it connects.
+int run_upgrade(tsCtl& c, const tcArgs& args);
 
 // Help texts; empty for an unknown command.
 std::string help_text(const std::string& command);

@@ -41,7 +41,7 @@ const char* const k_usage = "Usage: zp90ctl [OPTIONS] COMMAND [ARGS]\n"
                             "  restore FILE [--force]      put a backup back on the processor\n"
                             "  meters [--count K] [--tcp]  K meter records as levels (default 1)\n"
                             "  reboot --yes                restart the processor\n"
-                            "  upgrade FILE --yes          firmware update (not available yet)\n"
+                            "  upgrade FILE --yes          firmware update from an upgrade file (.rbn)\n"
                             "\n"
                             "Other commands:\n"
                             "  discover [--target ADDR[:PORT]] [--listen-port N] [--wait SECONDS]\n"
@@ -105,7 +105,16 @@ const tsHelp k_help[] = {
                  "  given) from local port N (default 55555, 0 for any) and lists the\n"
                  "  units that answered within the wait (default 2 seconds).\n"},
     {"reboot", "zp90ctl reboot --yes\n  Restarts the processor.\n"},
-    {"upgrade", "zp90ctl upgrade FILE --yes\n  Firmware update: not available yet in this version.\n"},
+    {"upgrade", "zp90ctl upgrade FILE --yes [--timeout SECONDS] [--flash-timeout SECONDS]\n"
+                "  Sends an upgrade file (.rbn) to the processor block by block and waits\n"
+                "  while it writes the image to its flash. The file's header (signature,\n"
+                "  versions, build date) is checked and printed first; without --yes\n"
+                "  nothing is sent. Files with another signature, without an image or\n"
+                "  too large to send are refused before connecting.\n"
+                "  --timeout: longest wait for each block's acknowledgement (default the\n"
+                "  global --timeout, 10 seconds); --flash-timeout: longest wait for the\n"
+                "  end of the flash phase (default 120 seconds). Reboot the processor\n"
+                "  afterwards for the new firmware to run.\n"},
     {"preset", "zp90ctl preset show FILE\n  Name, form, origin, checksums and every value of a preset file.\n"
                "zp90ctl preset new NAME FILE\n  A new preset file with default values.\n"
                "zp90ctl preset set FILE NAME=VALUE ...\n  Changes values in a preset file.\n"

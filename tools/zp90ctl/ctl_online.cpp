@@ -557,8 +557,7 @@ int check_usage(tsCtl& c, const std::string& command, const tcArgs& args) {
 
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     // Usage errors come before any connection.
-    if (command == "upgrade")
-        return c.usage(command, "the firmware update is not available yet in this version of zp90ctl");
+    if (command == "upgrade") return run_upgrade(c, args);
     if (command == "reboot" && (args.size() != 1 || !has_yes(args)))
         return c.usage(command, "a reboot interrupts the audio; confirm with --yes");
     if (const int rc = check_usage(c, command, args); rc != EXIT_OK) return rc;
