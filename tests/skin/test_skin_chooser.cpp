@@ -1,7 +1,7 @@
 // The "Choose Skin" dialog and the main window's skin choice, driven with
 // real clicks: the lists and their buttons, packing and unpacking from the
 // dialog, and the window wearing a packed skin from its temporary folder.
-#include "common/qt_app.h"
+#include "common/app_sandbox.h"
 #include "dialogs/tcSkinDlg.h"
 #include "shell/tcApWidget.h"
 #include "skin/tcBench.h"
@@ -29,19 +29,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
-
-void copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
-}
 
 QByteArray read_all(const QString& path) {
     QFile f(path);
@@ -120,8 +107,8 @@ protected:
         setenv("HOME", home.path().toLocal8Bit().constData(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
         skins = work.path() + "/gp_skins";
-        copy_tree(QStringLiteral(ZP90_SKINS_DIR) + "/default", skins + "/default");
-        copy_tree(skins + "/default", skins + "/teal");
+        zp90_copy_tree(QStringLiteral(ZP90_SKINS_DIR) + "/default", skins + "/default");
+        zp90_copy_tree(skins + "/default", skins + "/teal");
         QByteArray xml = read_all(skins + "/teal/skin.xml");
         ASSERT_TRUE(xml.contains("<color id=\"TEXT\" rgb=\"E6E8EB\"/>"));
         xml.replace("<color id=\"TEXT\" rgb=\"E6E8EB\"/>", "<color id=\"TEXT\" rgb=\"00A0A0\"/>");
