@@ -11,7 +11,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <unistd.h>
@@ -39,6 +41,30 @@ inline void zp90_copy_tree(const QString& from, const QString& to) {
         else
             QFile::copy(src, dst);
     }
+}
+
+// The entry of a menu (or of its submenus) with this text, or null.
+inline QAction* zp90_find_action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) return a;
+        if (a->menu())
+            if (QAction* found = zp90_find_action(a->menu(), text)) return found;
+    }
+    return nullptr;
+}
+
+// Runs `fn` on the next modal dialog of type T once it is shown.
+template <typename T> void zp90_on_modal(const std::function<void(T*)>& fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(d);
+        }
+    });
+    timer->start();
 }
 
 class tcAppSandbox {

@@ -39,28 +39,9 @@ inline QStringList entries(QMenu* menu) {
     return out;
 }
 
-inline QAction* find_action(QMenu* menu, const QString& text) {
-    for (QAction* a : menu->actions()) {
-        if (a->text() == text) return a;
-        if (a->menu())
-            if (QAction* found = find_action(a->menu(), text)) return found;
-    }
-    return nullptr;
-}
+inline QAction* find_action(QMenu* menu, const QString& text) { return zp90_find_action(menu, text); }
 
-// Runs `fn` on the next modal dialog of type T once it is shown.
-template <typename T> void on_modal(const std::function<void(T*)>& fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(d);
-        }
-    });
-    timer->start();
-}
+template <typename T> void on_modal(const std::function<void(T*)>& fn) { zp90_on_modal<T>(fn); }
 
 // Answers the next message box with `button` and keeps its title and text.
 inline void answer_box(QString* seen, QMessageBox::StandardButton button = QMessageBox::Yes) {

@@ -42,28 +42,9 @@ QPushButton* button(QWidget* w, const QString& text) {
     return nullptr;
 }
 
-QAction* action(QMenu* menu, const QString& text) {
-    for (QAction* a : menu->actions()) {
-        if (a->text() == text) return a;
-        if (a->menu())
-            if (QAction* found = action(a->menu(), text)) return found;
-    }
-    return nullptr;
-}
+QAction* action(QMenu* menu, const QString& text) { return zp90_find_action(menu, text); }
 
-// Runs `fn` on the next modal dialog of type T once it is shown.
-template <typename T> void on_modal(const std::function<void(T*)>& fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(d);
-        }
-    });
-    timer->start();
-}
+template <typename T> void on_modal(const std::function<void(T*)>& fn) { zp90_on_modal<T>(fn); }
 
 class PresetWindow : public ::testing::Test {
 protected:
