@@ -3,12 +3,14 @@
 # saves a screenshot of the whole screen and stops both. For looking at what
 # the program shows on a machine without a display.
 # Usage: scripts/screenshot.sh OUT.png [seconds] [extra application args]
+# ZP90_BIN (build folder, default build/default) and ZP90_DISPLAY (default
+# :97) choose another build or virtual display.
 set -euo pipefail
 out="$(realpath -m "${1:-shot.png}")"; shift || true
 wait_s="${1:-4}"; shift || true
 cd "$(dirname "$0")/.."
-bin=build/default
-display=:97
+bin="${ZP90_BIN:-build/default}"
+display="${ZP90_DISPLAY:-:97}"
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sim=""

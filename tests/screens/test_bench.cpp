@@ -40,11 +40,11 @@ protected:
         EXPECT_EQ(b->create_controls(), 0);
         return b;
     }
-    // A copy of the default skin with `edit` applied to its skin.xml.
-    QString edited_skin(const std::function<void(QByteArray&)>& edit) {
+    // A copy of the default skin with `edit` applied to one of its files.
+    QString edited_skin(const std::function<void(QByteArray&)>& edit, const char* file_name = "skin.xml") {
         const QString src = QStringLiteral(ZP90_SKINS_DIR "/default");
         for (const QString& f : QDir(src).entryList(QDir::Files)) QFile::copy(src + "/" + f, tmp.filePath(f));
-        QFile file(tmp.filePath("skin.xml"));
+        QFile file(tmp.filePath(file_name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray xml = file.readAll();
         file.close();
@@ -82,8 +82,8 @@ TEST_F(Bench, CreatesTheScreensAndShowsTheBackgroundSize) {
     ASSERT_NE(b->main_screen(), nullptr);
     EXPECT_EQ(b->main_screen()->group_name(), "FLOW_MAIN");
     EXPECT_TRUE(b->main_screen()->is_visible());
-    EXPECT_EQ(b->base_width(), 960);
-    EXPECT_EQ(b->base_height(), 560);
+    EXPECT_EQ(b->base_width(), 1200);
+    EXPECT_EQ(b->base_height(), 720);
     // Without a stored choice the system screen is shown.
     EXPECT_EQ(b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
     EXPECT_TRUE(b->screen_of(tcRK5Bench::SCREEN_SYSTEM)->is_visible());
@@ -144,12 +144,14 @@ TEST_F(Bench, LockRefusesOnlyTheClassesOfItsMask) {
 }
 
 TEST_F(Bench, ScreenWorksWhenTheSkinLeavesOutAnObject) {
-    const QString folder = edited_skin([](QByteArray& xml) {
-        const int from = xml.indexOf("<checkbox id=\"CNTRL_PEQ_ENABLE\"");
-        const int to = xml.indexOf("</checkbox>", from) + int(strlen("</checkbox>"));
-        ASSERT_GT(from, 0);
-        xml.remove(from, to - from);
-    });
+    const QString folder = edited_skin(
+        [](QByteArray& xml) {
+            const int from = xml.indexOf("<checkbox id=\"CNTRL_PEQ_ENABLE\"");
+            const int to = xml.indexOf("</checkbox>", from) + int(strlen("</checkbox>"));
+            ASSERT_GT(from, 0);
+            xml.remove(from, to - from);
+        },
+        "parametric.xml");
     auto b = make(folder);
     ASSERT_EQ(b->create_controls(), 0);
     EXPECT_EQ(b->find_object("CNTRL_PEQ_ENABLE"), nullptr);

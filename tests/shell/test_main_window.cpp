@@ -120,7 +120,12 @@ bool answer_password_dialog(const char* password, int timeout_ms = 15000) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<tcPswdEntryDlg*>(QApplication::activeModalWidget());
+        // The open dialog itself, not the active modal widget: which window
+        // is active is up to the platform and lags behind a dialog that has
+        // just opened.
+        tcPswdEntryDlg* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<tcPswdEntryDlg*>(w); d && d->isVisible()) dlg = d;
         if (!dlg || answered) return;
         answered = true;
         if (password) {

@@ -109,10 +109,10 @@ protected:
         skins = work.path() + "/gp_skins";
         zp90_copy_tree(QStringLiteral(ZP90_SKINS_DIR) + "/default", skins + "/default");
         zp90_copy_tree(skins + "/default", skins + "/teal");
-        QByteArray xml = read_all(skins + "/teal/skin.xml");
+        QByteArray xml = read_all(skins + "/teal/palette.xml");
         ASSERT_TRUE(xml.contains("<color id=\"TEXT\" rgb=\"E6E8EB\"/>"));
         xml.replace("<color id=\"TEXT\" rgb=\"E6E8EB\"/>", "<color id=\"TEXT\" rgb=\"00A0A0\"/>");
-        write_all(skins + "/teal/skin.xml", xml);
+        write_all(skins + "/teal/palette.xml", xml);
         tcSkinPkg pkg;
         ASSERT_EQ(pkg.pack((skins + "/teal.skin").toStdString(), (skins + "/teal").toStdString()), 0);
         QDir::setCurrent(work.path());
@@ -389,6 +389,6 @@ TEST_F(SkinChooser, BundledLightSkinLoadsFromItsPackage) {
     EXPECT_LT(text->lightnessF(), 0.3);
     EXPECT_GT(well->lightnessF(), 0.7);
     EXPECT_TRUE(QFile::exists(temp_folder() + "/bkgrnd.png"));
-    EXPECT_EQ(window->bench()->find_image("BKGRND")->picture_width(), 960); // the picture was read
+    EXPECT_EQ(window->bench()->find_image("BKGRND")->picture_width(), 1200); // the picture was read
 }
 #endif

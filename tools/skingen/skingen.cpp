@@ -1,43 +1,34 @@
-// Paints the pictures of the bundled default skin: a dark graphite panel,
-// one accent colour, knobs with a value ring, meters with green, amber and
-// red segments. Usage: skingen OUTPUT_FOLDER
+// Paints the pictures of the bundled default skin from the skin's own
+// declarations: every picture file the skin files name (<image file=...>)
+// is drawn by the painter registered for it, in the colours and sizes of
+// the skin's palette.xml.
 //
-// skingen --light SKIN_XML OUTPUT_FOLDER draws the light variant instead:
-// the same pictures with the palette turned over, and beside them a copy of
-// the skin file SKIN_XML with its colours turned over the same way.
-#include <QConicalGradient>
+//   skingen SKIN_FOLDER               paints the pictures into SKIN_FOLDER
+//   skingen --check SKIN_FOLDER       paints them into a temporary folder and
+//                                     fails when any differs from the one in
+//                                     SKIN_FOLDER (the committed pictures are
+//                                     current)
+//   skingen --light SKIN_FOLDER OUT   draws the light variant into OUT: the
+//                                     same pictures and skin files with the
+//                                     palette turned over
+#include "sg_paint.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <vector>
+
+extern QString g_out_folder;
+extern bool g_light_palette;
 
 namespace {
-
-const QColor k_panel_top(0x2B, 0x2E, 0x33);
-const QColor k_panel_bottom(0x1E, 0x20, 0x24);
-const QColor k_well(0x16, 0x18, 0x1B);
-const QColor k_text(0xE6, 0xE8, 0xEB);
-const QColor k_dim_text(0x8A, 0x90, 0x99);
-const QColor k_accent(0x38, 0xB6, 0xE8);
-const QColor k_green(0x3C, 0xD0, 0x70);
-const QColor k_amber(0xF2, 0xB1, 0x34);
-const QColor k_red(0xEE, 0x4B, 0x3E);
-
-QString g_out;
-bool g_light = false;
 
 // ---- the light variant ------------------------------------------------------
 // The light skin is the dark one with its palette turned over: greys swap
@@ -57,23 +48,7 @@ QColor light_of(const QColor& c) {
     return QColor::fromHslF(h < 0 ? 0 : h, s, l, a);
 }
 
-// Maps every pixel of `image` through light_of.
-QImage lighten(const QImage& image) {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    QHash<QRgb, QRgb> seen;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            auto it = seen.find(line[x]);
-            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
-            line[x] = *it;
-        }
-    }
-    return out;
-}
-
-// The dark skin file with its colours turned over: the values of colour
+// A skin file with its colours turned over: the values of colour
 // attributes (RRGGBB or RRGGBBAA) and the colours of gradient stops.
 QString lighten_skin_xml(const QString& xml) {
     static const QRegularExpression attr(QStringLiteral(
@@ -102,283 +77,137 @@ QString lighten_skin_xml(const QString& xml) {
     return out + xml.mid(last);
 }
 
-// Saves a picture of the skin into the output folder, in the light palette
-// when that was asked for.
-void save_picture(const QImage& image, const QString& file) {
-    (g_light ? lighten(image) : image).save(QDir(g_out).filePath(file));
+QStringList skin_files(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
 }
 
-// A strip of `count` sections of w x h, side by side (or stacked).
-void strip(const char* file, int w, int h, int count, bool vertical,
-           const std::function<void(QPainter&, int)>& section) {
-    QImage image(vertical ? w : w * count, vertical ? h * count : h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < count; ++i) {
-        p.save();
-        p.translate(vertical ? 0 : i * w, vertical ? i * h : 0);
-        p.setClipRect(0, 0, w, h);
-        section(p, i);
-        p.restore();
+// The pictures the skin files of `folder` declare, each file once.
+bool read_declarations(const QString& folder, std::vector<tsPictureDecl>& out) {
+    static const QRegularExpression image(QStringLiteral("<image\\b([^>]*)>"));
+    static const QRegularExpression file_attr(QStringLiteral("\\bfile=\"([^\"]+)\""));
+    static const QRegularExpression sections_attr(QStringLiteral("\\bsections=\"([0-9]+)\""));
+    for (const QString& name : skin_files(folder)) {
+        QFile f(QDir(folder).filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "skingen: cannot read %s\n", qPrintable(f.fileName()));
+            return false;
+        }
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = image.globalMatch(text); it.hasNext();) {
+            const QString attrs = it.next().captured(1);
+            const auto file = file_attr.match(attrs);
+            if (!file.hasMatch()) continue;
+            tsPictureDecl d;
+            d.file = file.captured(1);
+            const auto sections = sections_attr.match(attrs);
+            if (sections.hasMatch()) d.sections = std::max(1, sections.captured(1).toInt());
+            const bool seen =
+                std::any_of(out.begin(), out.end(), [&](const tsPictureDecl& o) { return o.file == d.file; });
+            if (!seen) out.push_back(d);
+        }
     }
-    p.end();
-    save_picture(image, QString::fromLatin1(file));
+    return true;
 }
 
-QFont lato(int px, int weight = QFont::Normal) {
-    QFont f(QStringLiteral("Lato"));
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
-
-// Angle (Qt degrees, counter-clockwise from 3 o'clock) of ring position t in 0..1.
-double ring_angle(double t) { return 225.0 - 270.0 * t; }
-
-void background() {
-    const int W = 960, H = 560;
-    QImage image(W, H, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient body(0, 0, 0, H);
-    body.setColorAt(0, k_panel_top);
-    body.setColorAt(1, k_panel_bottom);
-    p.fillRect(0, 0, W, H, body);
-    // title strip (the window's drag zone)
-    QLinearGradient strip(0, 0, 0, 30);
-    strip.setColorAt(0, QColor(0x34, 0x38, 0x3E));
-    strip.setColorAt(1, QColor(0x28, 0x2B, 0x30));
-    p.fillRect(0, 0, W, 30, strip);
-    p.fillRect(0, 30, W, 1, QColor(0, 0, 0, 120));
-    p.fillRect(0, 31, W, 1, QColor(255, 255, 255, 14));
-    p.setPen(k_text);
-    p.setFont(lato(14, QFont::Bold));
-    p.drawText(QRect(16, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("ZP90"));
-    p.setPen(k_accent);
-    p.setFont(lato(14, QFont::Normal));
-    p.drawText(QRect(60, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("PRO"));
-    p.setPen(k_dim_text);
-    p.setFont(lato(11));
-    p.drawText(QRect(100, 0, 300, 30), Qt::AlignVCenter, QStringLiteral("FM broadcast processor"));
-    // bottom status line
-    p.fillRect(0, H - 24, W, 24, QColor(0, 0, 0, 60));
-    p.fillRect(0, H - 24, W, 1, QColor(255, 255, 255, 10));
-    p.end();
-    save_picture(image, QStringLiteral("bkgrnd.png"));
-}
-
-void knob() {
-    const int S = 56, N = 41;
-    strip("knob.png", S, S, N, false, [&](QPainter& p, int i) {
-        const QPointF c(S / 2.0, S / 2.0);
-        // unlit ring track
-        QPen track(QColor(0x12, 0x14, 0x17), 4, Qt::SolidLine, Qt::FlatCap);
-        p.setPen(track);
-        p.drawArc(QRectF(4, 4, S - 8, S - 8), -45 * 16, 270 * 16);
-        // body
-        QRadialGradient body(c.x() - 6, c.y() - 8, S * 0.5);
-        body.setColorAt(0, QColor(0x4A, 0x4F, 0x57));
-        body.setColorAt(1, QColor(0x24, 0x27, 0x2C));
-        p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-        p.setBrush(body);
-        p.drawEllipse(c, S / 2.0 - 11, S / 2.0 - 11);
-        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, S / 2.0 - 12, S / 2.0 - 12);
-        // pointer
-        const double a = ring_angle(static_cast<double>(i) / (N - 1)) * M_PI / 180.0;
-        const QPointF tip(c.x() + std::cos(a) * (S / 2.0 - 15), c.y() - std::sin(a) * (S / 2.0 - 15));
-        const QPointF base(c.x() + std::cos(a) * 5, c.y() - std::sin(a) * 5);
-        p.setPen(QPen(k_text, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(base, tip);
-    });
-    // Ring: sections 0 and 1 stay empty; section p+2 lights segment p of 21.
-    strip("ring.png", S, S, 23, false, [&](QPainter& p, int i) {
-        if (i < 2) return;
-        const int pos = i - 2;
-        const double span = 270.0 / 21.0;
-        const double start = 225.0 - span * (pos + 1) + 0.8;
-        QPen pen(k_accent, 4, Qt::SolidLine, Qt::FlatCap);
-        p.setPen(pen);
-        p.drawArc(QRectF(4, 4, S - 8, S - 8), static_cast<int>(start * 16), static_cast<int>((span - 1.6) * 16));
-    });
-}
-
-void buttons() {
-    const int W = 92, H = 26;
-    // rows of (normal, hover, held) for display state 0 (off) and 1 (on)
-    strip("button.png", W, H, 6, false, [&](QPainter& p, int i) {
-        const bool on = i >= 3;
-        const int look = i % 3;
-        QLinearGradient g(0, 0, 0, H);
-        QColor top = on ? k_accent.darker(130) : QColor(0x3A, 0x3F, 0x47);
-        QColor bottom = on ? k_accent.darker(170) : QColor(0x2A, 0x2E, 0x34);
-        if (look == 1) {
-            top = top.lighter(115);
-            bottom = bottom.lighter(115);
-        }
-        if (look == 2) std::swap(top, bottom);
-        g.setColorAt(0, top);
-        g.setColorAt(1, bottom);
-        p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 5, 5);
-        p.setPen(QPen(QColor(255, 255, 255, look == 2 ? 10 : 28), 1));
-        p.drawLine(QPointF(5, 1.5), QPointF(W - 5, 1.5));
-    });
-    for (int state = 0; state < 4; ++state) {
-        QImage image(80, 26, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool lit = state == 1 || state == 3;
-        p.setPen(QPen(lit ? k_accent : QColor(0x44, 0x49, 0x51), 1.2));
-        p.setBrush(lit ? QColor(k_accent.red(), k_accent.green(), k_accent.blue(), 40) : QColor(0x2A, 0x2E, 0x34));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 79, 25), 13, 13);
-        p.end();
-        save_picture(image, QStringLiteral("nav_%1.png").arg(state));
-    }
-}
-
-void small_controls() {
-    // check box: 0 off, 1 off hover, 2 off held, 3 on, 4 on hover, 5 on held
-    strip("check.png", 18, 18, 6, false, [&](QPainter& p, int i) {
-        const bool on = i >= 3;
-        p.setPen(QPen(i % 3 ? k_accent : QColor(0x55, 0x5B, 0x64), 1.2));
-        p.setBrush(on ? k_accent.darker(i % 3 == 2 ? 140 : 110) : k_well);
-        p.drawRoundedRect(QRectF(1.5, 1.5, 15, 15), 3.5, 3.5);
-        if (on) {
-            QPainterPath tick;
-            tick.moveTo(5, 9.5);
-            tick.lineTo(8, 12.5);
-            tick.lineTo(13.5, 6);
-            p.setPen(QPen(QColor(0x10, 0x12, 0x14), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(tick);
-        }
-    });
-    // lamp: off, on
-    strip("lamp.png", 12, 12, 2, false, [&](QPainter& p, int i) {
-        QRadialGradient g(5, 5, 7);
-        g.setColorAt(0, i ? k_green.lighter(140) : QColor(0x40, 0x44, 0x4A));
-        g.setColorAt(1, i ? k_green.darker(130) : QColor(0x22, 0x25, 0x29));
-        p.setPen(QPen(QColor(0, 0, 0, 180), 1));
-        p.setBrush(g);
-        p.drawEllipse(QRectF(1, 1, 10, 10));
-    });
-    // radio item: as the check box, round
-    strip("radio.png", 16, 16, 6, false, [&](QPainter& p, int i) {
-        const bool on = i >= 3;
-        p.setPen(QPen(i % 3 ? k_accent : QColor(0x55, 0x5B, 0x64), 1.2));
-        p.setBrush(k_well);
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-        if (on) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(k_accent);
-            p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
-        }
-    });
-    // slider rail (normal, hover) and thumb (normal, hover)
-    strip("rail.png", 28, 150, 2, false, [&](QPainter& p, int i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(k_well);
-        p.drawRoundedRect(QRectF(11, 6, 6, 138), 3, 3);
-        p.setPen(QPen(i ? QColor(0x50, 0x56, 0x5F) : QColor(0x3A, 0x3E, 0x45), 1));
-        for (int k = 0; k <= 10; ++k) {
-            const double y = 13 + k * 12.4;
-            p.drawLine(QPointF(3, y), QPointF(7, y));
-            p.drawLine(QPointF(21, y), QPointF(25, y));
-        }
-    });
-    strip("thumb.png", 28, 14, 2, false, [&](QPainter& p, int i) {
-        QLinearGradient g(0, 0, 0, 14);
-        g.setColorAt(0, QColor(0x5A, 0x60, 0x69).lighter(i ? 115 : 100));
-        g.setColorAt(1, QColor(0x33, 0x37, 0x3D));
-        p.setPen(QPen(QColor(0, 0, 0, 180), 1));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 3, 3);
-        p.setPen(QPen(k_accent, 2));
-        p.drawLine(QPointF(5, 7), QPointF(23, 7));
-    });
-    // combo arrow: 0 normal, 1 upper hover, 2 lower hover, 3/4 held, 5/6 rail thumb
-    strip("arrow.png", 20, 24, 7, false, [&](QPainter& p, int i) {
-        if (i >= 5) { // the scroll thumb of lists: a grip, lit while dragged
-            QLinearGradient g(0, 0, 20, 0);
-            g.setColorAt(0, QColor(0x5A, 0x60, 0x69).lighter(i == 6 ? 125 : 100));
-            g.setColorAt(1, QColor(0x3A, 0x3E, 0x45));
-            p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-            p.setBrush(g);
-            p.drawRoundedRect(QRectF(3.5, 0.5, 13, 23), 3, 3);
-            p.setPen(QPen(i == 6 ? k_accent : k_dim_text, 1));
-            for (int k = 0; k < 3; ++k) p.drawLine(QPointF(7, 9 + 3 * k), QPointF(13, 9 + 3 * k));
-            return;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x30, 0x34, 0x3A));
-        p.drawRect(0, 0, 20, 24);
-        const QColor up = (i == 1 || i == 3) ? k_accent : k_dim_text;
-        const QColor down = (i == 2 || i == 4) ? k_accent : k_dim_text;
-        p.setBrush(up);
-        p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(14, 10), QPointF(10, 5)}));
-        p.setBrush(down);
-        p.drawPolygon(QPolygonF({QPointF(6, 14), QPointF(14, 14), QPointF(10, 19)}));
-    });
-}
-
-// Meter bars: three pairs (lit, unlit) for the level, wide-range and
-// gain-reduction scales; vertical, bars grow upward.
-void meters() {
-    const int W = 10, H = 200;
-    strip("bar.png", W, H, 6, false, [&](QPainter& p, int i) {
-        const bool lit = i % 2 == 0;
-        const bool gr = i >= 4;
-        for (int y = 0; y < H; y += 4) {
-            const double level = 1.0 - static_cast<double>(y) / H; // 1 at the top
-            QColor c = gr ? k_accent : (level > 0.9 ? k_red : (level > 0.72 ? k_amber : k_green));
-            if (!lit) c = QColor(c.red() / 6 + 14, c.green() / 6 + 16, c.blue() / 6 + 18);
-            p.fillRect(QRect(0, y, W, 3), c);
-        }
-    });
-    strip("ovr.png", 10, 6, 6, false,
-          [&](QPainter& p, int i) { p.fillRect(QRect(0, 0, 10, 6), i % 2 == 0 ? k_red : QColor(0x3A, 0x1E, 0x1C)); });
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    QString light_from;
-    int first = 1;
-    if (argc >= 4 && std::strcmp(argv[1], "--light") == 0) {
-        g_light = true;
-        light_from = QString::fromLocal8Bit(argv[2]);
-        first = 3;
-    }
-    if (argc != first + 1) {
-        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER\n       skingen --light SKIN_XML OUTPUT_FOLDER\n");
-        return 2;
-    }
-    g_out = QString::fromLocal8Bit(argv[first]);
-    if (!QDir().mkpath(g_out)) {
-        std::fprintf(stderr, "skingen: cannot create %s\n", argv[first]);
+int paint_all(const QString& skin_folder, const QString& out_folder) {
+    QString error;
+    tcPalette pal_file;
+    if (!pal_file.load(QDir(skin_folder).filePath(QStringLiteral("palette.xml")), error)) {
+        std::fprintf(stderr, "skingen: %s\n", qPrintable(error));
         return 1;
     }
-    if (g_light) {
-        QFile in(light_from);
-        QFile out(QDir(g_out).filePath(QStringLiteral("skin.xml")));
+    std::vector<tsPictureDecl> decls;
+    if (!read_declarations(skin_folder, decls)) return 1;
+    if (!QDir().mkpath(out_folder)) {
+        std::fprintf(stderr, "skingen: cannot create %s\n", qPrintable(out_folder));
+        return 1;
+    }
+    g_out_folder = out_folder;
+    int failures = 0;
+    for (const tsPictureDecl& d : decls) {
+        const tfPainter* painter = painter_for(d.file);
+        if (!painter) {
+            std::fprintf(stderr, "skingen: no painter draws %s\n", qPrintable(d.file));
+            ++failures;
+            continue;
+        }
+        (*painter)(d);
+    }
+    return failures ? 1 : 0;
+}
+
+int light(const QString& skin_folder, const QString& out_folder) {
+    g_light_palette = true;
+    if (const int rc = paint_all(skin_folder, out_folder)) return rc;
+    for (const QString& name : skin_files(skin_folder)) {
+        QFile in(QDir(skin_folder).filePath(name));
+        QFile out(QDir(out_folder).filePath(name));
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "skingen: cannot copy %s\n", argv[2]);
+            std::fprintf(stderr, "skingen: cannot copy %s\n", qPrintable(name));
             return 1;
         }
         const QByteArray xml = lighten_skin_xml(QString::fromUtf8(in.readAll())).toUtf8();
         if (out.write(xml) != xml.size()) return 1;
     }
-    background();
-    knob();
-    buttons();
-    small_controls();
-    meters();
     return 0;
+}
+
+// Paints into a temporary folder and compares every picture with the
+// skin's own, pixel by pixel.
+int check(const QString& skin_folder) {
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) return 1;
+    if (const int rc = paint_all(skin_folder, tmp.path())) return rc;
+    int stale = 0;
+    for (const QString& name : QDir(tmp.path()).entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        QImage fresh(QDir(tmp.path()).filePath(name));
+        QImage committed(QDir(skin_folder).filePath(name));
+        if (committed.isNull()) {
+            std::fprintf(stderr, "skingen: %s is missing from %s\n", qPrintable(name), qPrintable(skin_folder));
+            ++stale;
+            continue;
+        }
+        fresh = fresh.convertToFormat(QImage::Format_ARGB32);
+        committed = committed.convertToFormat(QImage::Format_ARGB32);
+        if (fresh.size() != committed.size()) {
+            std::fprintf(stderr, "skingen: %s is %dx%d, the painter draws %dx%d\n", qPrintable(name), committed.width(),
+                         committed.height(), fresh.width(), fresh.height());
+            ++stale;
+        } else if (fresh != committed) {
+            std::fprintf(stderr, "skingen: %s differs from what the painter draws\n", qPrintable(name));
+            ++stale;
+        }
+    }
+    if (stale) std::fprintf(stderr, "skingen: %d stale picture(s); run skingen %s\n", stale, qPrintable(skin_folder));
+    return stale ? 1 : 0;
+}
+
+} // namespace
+
+QImage lighten(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, QRgb> seen;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            auto it = seen.find(line[x]);
+            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
+            line[x] = *it;
+        }
+    }
+    return out;
+}
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+    if (argc == 2 && std::strncmp(argv[1], "--", 2) != 0) return paint_all(arg(1), arg(1));
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check(arg(2));
+    if (argc == 4 && std::strcmp(argv[1], "--light") == 0) return light(arg(2), arg(3));
+    std::fprintf(stderr, "usage: skingen SKIN_FOLDER\n"
+                         "       skingen --check SKIN_FOLDER\n"
+                         "       skingen --light SKIN_FOLDER OUTPUT_FOLDER\n");
+    return 2;
 }

@@ -1,0 +1,281 @@
+// The pictures every screen shares: the panel, knobs and their rings,
+// buttons, navigation buttons, check boxes, lamps, radio items, slider
+// and list parts, meter bars.
+#include "sg_paint.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void background(const tsPictureDecl& d) {
+    const int W = size_of("WIDTH"), H = size_of("HEIGHT");
+    QImage image(W, H, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient body(0, 0, 0, H);
+    body.setColorAt(0, pal("PANEL_TOP"));
+    body.setColorAt(1, pal("PANEL_BOTTOM"));
+    p.fillRect(0, 0, W, H, body);
+    // title strip (the window's drag zone)
+    QLinearGradient strip(0, 0, 0, 30);
+    strip.setColorAt(0, pal("STRIP_TOP"));
+    strip.setColorAt(1, pal("STRIP_BOTTOM"));
+    p.fillRect(0, 0, W, 30, strip);
+    p.fillRect(0, 30, W, 1, QColor(0, 0, 0, 120));
+    p.fillRect(0, 31, W, 1, QColor(255, 255, 255, 14));
+    p.setPen(pal("TEXT"));
+    p.setFont(lato(14, QFont::Bold));
+    p.drawText(QRect(16, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("ZP90"));
+    p.setPen(pal("ACCENT"));
+    p.setFont(lato(14, QFont::Normal));
+    p.drawText(QRect(60, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("PRO"));
+    p.setPen(pal("DIM"));
+    p.setFont(lato(11));
+    p.drawText(QRect(100, 0, 300, 30), Qt::AlignVCenter, QStringLiteral("FM broadcast processor"));
+    // bottom status line
+    p.fillRect(0, H - 24, W, 24, QColor(0, 0, 0, 60));
+    p.fillRect(0, H - 24, W, 1, QColor(255, 255, 255, 10));
+    p.end();
+    save_picture(image, d.file);
+}
+
+void knob(const tsPictureDecl& d) {
+    const int S = size_of("KNOB"), N = d.sections;
+    strip(d.file, S, S, N, false, [&](QPainter& p, int i) {
+        const QPointF c(S / 2.0, S / 2.0);
+        // unlit ring track
+        p.setPen(QPen(pal("TRACK"), 4, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(QRectF(4, 4, S - 8, S - 8), -45 * 16, 270 * 16);
+        // body
+        QRadialGradient body(c.x() - 6, c.y() - 8, S * 0.5);
+        body.setColorAt(0, pal("KNOB_LIGHT"));
+        body.setColorAt(1, pal("KNOB_SHADE"));
+        p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+        p.setBrush(body);
+        p.drawEllipse(c, S / 2.0 - 11, S / 2.0 - 11);
+        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, S / 2.0 - 12, S / 2.0 - 12);
+        // pointer
+        const double a = ring_angle(static_cast<double>(i) / std::max(1, N - 1)) * M_PI / 180.0;
+        const QPointF tip(c.x() + std::cos(a) * (S / 2.0 - 15), c.y() - std::sin(a) * (S / 2.0 - 15));
+        const QPointF base(c.x() + std::cos(a) * 5, c.y() - std::sin(a) * 5);
+        p.setPen(QPen(pal("TEXT"), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(base, tip);
+    });
+}
+
+// Ring: sections 0 and 1 stay empty; section p+2 lights segment p.
+void ring(const tsPictureDecl& d) {
+    const int S = size_of("KNOB");
+    const int segments = d.sections - 2;
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        if (i < 2) return;
+        const int pos = i - 2;
+        const double span = 270.0 / segments;
+        const double start = 225.0 - span * (pos + 1) + 0.8;
+        p.setPen(QPen(pal("ACCENT"), 4, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(QRectF(4, 4, S - 8, S - 8), static_cast<int>(start * 16), static_cast<int>((span - 1.6) * 16));
+    });
+}
+
+// Rows of (normal, hover, held) for display state 0 (off) and 1 (on).
+void button(const tsPictureDecl& d) {
+    const int W = size_of("BUTTON_W"), H = size_of("BUTTON_H");
+    const QColor accent = pal("ACCENT");
+    strip(d.file, W, H, d.sections, false, [&](QPainter& p, int i) {
+        const bool on = i >= 3;
+        const int look = i % 3;
+        QLinearGradient g(0, 0, 0, H);
+        QColor top = on ? accent.darker(130) : pal("CONTROL_TOP");
+        QColor bottom = on ? accent.darker(170) : pal("CONTROL_BOTTOM");
+        if (look == 1) {
+            top = top.lighter(115);
+            bottom = bottom.lighter(115);
+        }
+        if (look == 2) std::swap(top, bottom);
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.setPen(QPen(QColor(0, 0, 0, 170), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 5, 5);
+        p.setPen(QPen(QColor(255, 255, 255, look == 2 ? 10 : 28), 1));
+        p.drawLine(QPointF(5, 1.5), QPointF(W - 5, 1.5));
+    });
+}
+
+// Navigation button of one state: 1 and 3 lit (the screen is shown).
+void nav(const tsPictureDecl& d, int state) {
+    const int W = size_of("NAV_W"), H = size_of("NAV_H");
+    const QColor accent = pal("ACCENT");
+    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool lit = state == 1 || state == 3;
+    p.setPen(QPen(lit ? accent : pal("EDGE").lighter(120), 1.2));
+    p.setBrush(lit ? QColor(accent.red(), accent.green(), accent.blue(), 40) : pal("CONTROL_BOTTOM"));
+    p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), H / 2.0, H / 2.0);
+    // States 0 and 1 belong to a processing block that is in circuit: a
+    // green dot says so; 2 and 3 (bypassed, or no block to bypass) have none.
+    if (state < 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal("GREEN"));
+        p.drawEllipse(QPointF(10, H / 2.0), 3, 3);
+    }
+    p.end();
+    save_picture(image, d.file);
+}
+
+// Check box: 0 off, 1 off hover, 2 off held, 3 on, 4 on hover, 5 on held.
+void check(const tsPictureDecl& d) {
+    const int S = size_of("CHECK");
+    const QColor accent = pal("ACCENT");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        const bool on = i >= 3;
+        p.setPen(QPen(i % 3 ? accent : pal("OUTLINE"), 1.2));
+        p.setBrush(on ? accent.darker(i % 3 == 2 ? 140 : 110) : pal("WELL"));
+        p.drawRoundedRect(QRectF(1.5, 1.5, S - 3, S - 3), 3.5, 3.5);
+        if (on) {
+            QPainterPath tick;
+            tick.moveTo(S * 0.28, S * 0.53);
+            tick.lineTo(S * 0.44, S * 0.69);
+            tick.lineTo(S * 0.75, S * 0.33);
+            p.setPen(QPen(pal("WELL"), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(tick);
+        }
+    });
+}
+
+// Lamp: off, on.
+void lamp(const tsPictureDecl& d) {
+    const int S = size_of("LAMP");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        QRadialGradient g(S * 0.42, S * 0.42, S * 0.58);
+        g.setColorAt(0, i ? pal("GREEN").lighter(140) : pal("KNOB_LIGHT").darker(115));
+        g.setColorAt(1, i ? pal("GREEN").darker(130) : pal("KNOB_SHADE"));
+        p.setPen(QPen(QColor(0, 0, 0, 180), 1));
+        p.setBrush(g);
+        p.drawEllipse(QRectF(1, 1, S - 2, S - 2));
+    });
+}
+
+// Radio item: as the check box, round.
+void radio(const tsPictureDecl& d) {
+    const int S = size_of("RADIO");
+    const QColor accent = pal("ACCENT");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        p.setPen(QPen(i % 3 ? accent : pal("OUTLINE"), 1.2));
+        p.setBrush(pal("WELL"));
+        p.drawEllipse(QRectF(1.5, 1.5, S - 3, S - 3));
+        if (i >= 3) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent);
+            p.drawEllipse(QRectF(S * 0.28, S * 0.28, S * 0.44, S * 0.44));
+        }
+    });
+}
+
+// Slider rail (normal, hover) and thumb (normal, hover).
+void rail(const tsPictureDecl& d) {
+    strip(d.file, 28, 150, d.sections, false, [&](QPainter& p, int i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal("WELL"));
+        p.drawRoundedRect(QRectF(11, 6, 6, 138), 3, 3);
+        p.setPen(QPen(i ? pal("EDGE").lighter(130) : pal("EDGE"), 1));
+        for (int k = 0; k <= 10; ++k) {
+            const double y = 13 + k * 12.4;
+            p.drawLine(QPointF(3, y), QPointF(7, y));
+            p.drawLine(QPointF(21, y), QPointF(25, y));
+        }
+    });
+}
+
+void thumb(const tsPictureDecl& d) {
+    strip(d.file, 28, 14, d.sections, false, [&](QPainter& p, int i) {
+        QLinearGradient g(0, 0, 0, 14);
+        g.setColorAt(0, pal("KNOB_LIGHT").lighter(i ? 135 : 120));
+        g.setColorAt(1, pal("EDGE").darker(110));
+        p.setPen(QPen(QColor(0, 0, 0, 180), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 3, 3);
+        p.setPen(QPen(pal("ACCENT"), 2));
+        p.drawLine(QPointF(5, 7), QPointF(23, 7));
+    });
+}
+
+// Combo arrow: 0 normal, 1 upper hover, 2 lower hover, 3/4 held, 5/6 list thumb.
+void arrow(const tsPictureDecl& d) {
+    const QColor accent = pal("ACCENT"), dim = pal("DIM");
+    strip(d.file, 20, 24, d.sections, false, [&](QPainter& p, int i) {
+        if (i >= 5) { // the scroll thumb of lists: a grip, lit while dragged
+            QLinearGradient g(0, 0, 20, 0);
+            g.setColorAt(0, pal("KNOB_LIGHT").lighter(i == 6 ? 145 : 120));
+            g.setColorAt(1, pal("EDGE"));
+            p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(3.5, 0.5, 13, 23), 3, 3);
+            p.setPen(QPen(i == 6 ? accent : dim, 1));
+            for (int k = 0; k < 3; ++k) p.drawLine(QPointF(7, 9 + 3 * k), QPointF(13, 9 + 3 * k));
+            return;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal("CONTROL_BOTTOM").lighter(112));
+        p.drawRect(0, 0, 20, 24);
+        p.setBrush((i == 1 || i == 3) ? accent : dim);
+        p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(14, 10), QPointF(10, 5)}));
+        p.setBrush((i == 2 || i == 4) ? accent : dim);
+        p.drawPolygon(QPolygonF({QPointF(6, 14), QPointF(14, 14), QPointF(10, 19)}));
+    });
+}
+
+// Meter bars: three pairs (lit, unlit) for the level, wide-range and
+// gain-reduction scales; vertical, bars grow upward.
+void bar(const tsPictureDecl& d) {
+    const int W = size_of("BAR_W"), H = size_of("BAR_H");
+    strip(d.file, W, H, d.sections, false, [&](QPainter& p, int i) {
+        const bool lit = i % 2 == 0;
+        const bool gr = i >= 4;
+        for (int y = 0; y < H; y += 4) {
+            const double level = 1.0 - static_cast<double>(y) / H; // 1 at the top
+            QColor c = gr ? pal("ACCENT") : (level > 0.9 ? pal("RED") : (level > 0.72 ? pal("AMBER") : pal("GREEN")));
+            if (!lit) c = QColor(c.red() / 6 + 14, c.green() / 6 + 16, c.blue() / 6 + 18);
+            p.fillRect(QRect(0, y, W, 3), c);
+        }
+    });
+}
+
+void overload(const tsPictureDecl& d) {
+    const int W = size_of("BAR_W");
+    const QColor red = pal("RED");
+    strip(d.file, W, 6, d.sections, false, [&](QPainter& p, int i) {
+        p.fillRect(QRect(0, 0, W, 6), i % 2 == 0 ? red : QColor(red.red() / 4, red.green() / 4, red.blue() / 4));
+    });
+}
+
+const tsPainterRegistration k_painters[] = {
+    {"bkgrnd.png", background},
+    {"knob.png", knob},
+    {"ring.png", ring},
+    {"button.png", button},
+    {"nav_0.png", [](const tsPictureDecl& d) { nav(d, 0); }},
+    {"nav_1.png", [](const tsPictureDecl& d) { nav(d, 1); }},
+    {"nav_2.png", [](const tsPictureDecl& d) { nav(d, 2); }},
+    {"nav_3.png", [](const tsPictureDecl& d) { nav(d, 3); }},
+    {"check.png", check},
+    {"lamp.png", lamp},
+    {"radio.png", radio},
+    {"rail.png", rail},
+    {"thumb.png", thumb},
+    {"arrow.png", arrow},
+    {"bar.png", bar},
+    {"ovr.png", overload},
+};
+
+} // namespace
