@@ -13,8 +13,10 @@ namespace {
 
 uint8_t to_byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
-// Level in dBFS (-50 .. 0) as a meter byte (0 .. 255).
-float db_to_meter(float db) { return (std::clamp(db, -50.0f, 0.0f) / 50.0f + 1.0f) * 255.0f; }
+// Meter bytes count quarter decibels down from the top of the scale: 255
+// is full scale (0 dBFS, or no gain reduction), 255 - 4 x d is d dB below.
+float db_to_meter(float db) { return 255.0f + 4.0f * std::clamp(db, -63.75f, 0.0f); }
+float gr_to_meter(float gr_db) { return db_to_meter(-gr_db); }
 
 } // namespace
 
@@ -86,8 +88,9 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter, uint8_
         m_out_peak[ch] = std::max(out_lv, m_out_peak[ch] - 4.0f);
         rec[MOFS_OUT_LEVEL + ch] = to_byte(out_lv);
         rec[MOFS_OUT_PEAK + ch] = to_byte(m_out_peak[ch]);
-        rec[MOFS_AES_LEVEL + ch] = to_byte(out_lv - 3.0f);
-        rec[MOFS_AES_PEAK + ch] = to_byte(m_out_peak[ch] - 3.0f);
+        // The digital output sits 3 dB below the transmitter output.
+        rec[MOFS_AES_LEVEL + ch] = to_byte(out_lv - 12.0f);
+        rec[MOFS_AES_PEAK + ch] = to_byte(m_out_peak[ch] - 12.0f);
     }
 
     // Three sets of five band values: compressor gain reduction, AGC gain
@@ -99,8 +102,10 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter, uint8_
     }
     float gr_sum = 0;
     for (float g : band_gr) gr_sum += g;
-    rec[MOFS_GR1] = to_byte(gr_sum / 5 * 8.0f);
-    rec[MOFS_GR2] = to_byte(lim_gr * 8.0f);
+    // The two gain-reduction meter bytes (compressor, limiter) use the level
+    // scale: the bar ends at the reduction.
+    rec[MOFS_GR1] = to_byte(gr_to_meter(gr_sum / 5));
+    rec[MOFS_GR2] = to_byte(gr_to_meter(lim_gr));
     rec[MOFS_GRAPH2_BYTE] = to_byte(agc_gr * 8.0f);
     le_put32(rec + MOFS_GRAPH2_WORD, static_cast<uint32_t>(t * 1000.0) & 0xFFFFFFFFu);
     rec[MOFS_GRAPH2_BYTE2] = to_byte(lim_gr * 4.0f);
@@ -116,7 +121,7 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter, uint8_
         rec[MOFS_NET_RATE] = 48;
     }
     if (in.bs412_in) {
-        rec[MOFS_BS412_GR] = to_byte((2.0f + std::sin(tf * 0.2f) + in.bs412_level) * 10.0f);
+        rec[MOFS_BS412_GR] = to_byte(gr_to_meter(2.0f + std::sin(tf * 0.2f) + std::max(0.0f, in.bs412_level)));
         rec[MOFS_BS412_LEVEL] = to_byte(180.0f + 20.0f * std::sin(tf * 0.15f) + 3.0f * noise());
     }
 

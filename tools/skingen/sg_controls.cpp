@@ -85,8 +85,7 @@ void ring(const tsPictureDecl& d) {
 }
 
 // Rows of (normal, hover, held) for display state 0 (off) and 1 (on).
-void button(const tsPictureDecl& d) {
-    const int W = size_of("BUTTON_W"), H = size_of("BUTTON_H");
+void button(const tsPictureDecl& d, int W, int H) {
     const QColor accent = pal("ACCENT");
     strip(d.file, W, H, d.sections, false, [&](QPainter& p, int i) {
         const bool on = i >= 3;
@@ -263,7 +262,10 @@ const tsPainterRegistration k_painters[] = {
     {"bkgrnd.png", background},
     {"knob.png", knob},
     {"ring.png", ring},
-    {"button.png", button},
+    {"button.png", [](const tsPictureDecl& d) { button(d, size_of("BUTTON_W"), size_of("BUTTON_H")); }},
+    {"button_small.png", [](const tsPictureDecl& d) { button(d, size_of("SMALL_BUTTON_W"), size_of("BUTTON_H")); }},
+    {"button_title.png",
+     [](const tsPictureDecl& d) { button(d, size_of("TITLE_BUTTON_W"), size_of("TITLE_BUTTON_H")); }},
     {"nav_0.png", [](const tsPictureDecl& d) { nav(d, 0); }},
     {"nav_1.png", [](const tsPictureDecl& d) { nav(d, 1); }},
     {"nav_2.png", [](const tsPictureDecl& d) { nav(d, 2); }},
