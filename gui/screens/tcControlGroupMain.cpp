@@ -215,7 +215,32 @@ void tcControlGroupMain::refresh_gr_labels() {
     if (tcGuiObject* level = find(ID_METER_BS412)) level->set_visible(bs412 && m_visible);
 }
 
+void tcControlGroupMain::show_quick_save(int active_side) {
+    m_quick_side = active_side;
+    // The flag is set while B is the active side: the active button wears
+    // "QSaveColor1" and shows itself pressed, the other "QSaveColor2"; the
+    // copy button names the direction of the copy.
+    const bool flag = active_side == 1;
+    const QColor* on = m_bench->find_colour("QSaveColor1");
+    const QColor* off = m_bench->find_colour("QSaveColor2");
+    const struct {
+        int id;
+        bool active;
+    } sides[] = {{ID_QSAVEA, !flag}, {ID_QSAVEB, flag}};
+    for (const auto& side : sides)
+        if (auto* b = dynamic_cast<tcGuiButton*>(find_typed(side.id, GUI_KIND_BUTTON))) {
+            if (const QColor* c = side.active ? on : off) b->set_text_colour(*c);
+            b->set_display_state(side.active ? 1 : 0);
+            b->request_repaint();
+        }
+    if (tcGuiObject* both = find(ID_QSAVEAB)) {
+        both->set_text(flag ? QStringLiteral("A = B") : QStringLiteral("B = A"));
+        both->request_repaint();
+    }
+}
+
 void tcControlGroupMain::refresh_screen() {
+    show_quick_save(m_quick_side);
     refresh_graph_buttons();
     tcControlGroup::refresh_screen();
     set_display(ID_STAT_DEVICE, m_device_text, 0);
@@ -239,6 +264,9 @@ void tcControlGroupMain::on_click(int id) {
     case ID_SAVE: emit sig_pset_save(); return;
     case ID_TAKE: emit sig_pset_take(); return;
     case ID_PRESETS: emit sig_pset_dlg(); return;
+    case ID_QSAVEA: emit sig_quick_save(QUICK_A); return;
+    case ID_QSAVEB: emit sig_quick_save(QUICK_B); return;
+    case ID_QSAVEAB: emit sig_quick_save(QUICK_BOTH); return;
     case ID_DEVICES: emit sig_device_dlg(); return;
     case ID_GRAPH_INPUT:
     case ID_GRAPH_PDOUT: {

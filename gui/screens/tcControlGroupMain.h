@@ -66,6 +66,9 @@ public:
     // Re-evaluates the navigation and graph source buttons.
     void refresh_nav_buttons();
     void refresh_graph_buttons();
+    // Shows which quick-save side is active (tcQuickSave's SIDE_A or
+    // SIDE_B) on the three quick-save buttons.
+    void show_quick_save(int active_side);
 
     void refresh_screen() override;
     void on_setting_changed(uint16_t id, uint16_t slot) override;
@@ -77,6 +80,13 @@ public:
     void on_reset(int id) override;
     void fill_lists() override;
 
+signals:
+    // A quick-save button was pressed: QUICK_A, QUICK_B or QUICK_BOTH.
+    void sig_quick_save(int which);
+
+public:
+    enum { QUICK_A = 0, QUICK_B = 1, QUICK_BOTH = 2 };
+
 private:
     void set_display(int id, const QString& text, int kind);
     void refresh_gr_labels();
@@ -87,4 +97,5 @@ private:
     QString m_preset_text;
     int m_preset_kind = 0;
     int m_gr_choice = 0;
+    int m_quick_side = 0;
 };

@@ -85,8 +85,23 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
         if (m_presets) {
             connect(main, &tcControlGroup::sig_pset_take, m_presets, &tcPresetActions::slot_pset_take, q);
             connect(main, &tcControlGroup::sig_pset_save, m_presets, &tcPresetActions::slot_pset_save, q);
+            connect(main, &tcControlGroup::sig_pset_dlg, m_presets, &tcPresetActions::slot_pset_library, q);
+            connect(
+                main, &tcControlGroupMain::sig_quick_save, m_presets,
+                [this](int which) {
+                    if (which == tcControlGroupMain::QUICK_A) m_presets->slot_quick_a();
+                    if (which == tcControlGroupMain::QUICK_B) m_presets->slot_quick_b();
+                    if (which == tcControlGroupMain::QUICK_BOTH) m_presets->slot_quick_save_both();
+                },
+                q);
+            connect(m_presets, &tcPresetActions::sig_quick_save_changed, main, &tcControlGroupMain::show_quick_save);
+            main->show_quick_save(m_presets->quick_save().active());
         }
     }
+    // Any screen may offer the skin chooser (the system screen does).
+    for (const auto& group : rk5->groups())
+        connect(group.get(), &tcControlGroup::sig_choose_skin, this, &RK5Widget::slot_choose_skin,
+                Qt::QueuedConnection);
     m_shown_state = -1;
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));

@@ -1,5 +1,6 @@
 #include "tcApWidget.h"
 
+#include "dialogs/CPresetsDlg.h"
 #include "dialogs/tcApDevices.h"
 #include "dialogs/tcFilePathsDlg.h"
 #include "dialogs/tcPswdEntryDlg.h"
@@ -18,8 +19,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 tcApWidget* g_main_window = nullptr;
 
@@ -45,9 +48,8 @@ tcApWidget::tcApWidget(QWidget* parent)
     : tcGQGuiWidget(nullptr, parent), m_meter_base_port(METERIFACE::DEFAULT_BASE_PORT) {
     setWindowTitle(QStringLiteral("ZP90 Pro"));
     resize(900, 560);
-    // The factory-preset installer comes with the preset library.
-    connect(this, &tcApWidget::sig_install_factory_presets, this,
-            [] { os_print("processor reports a live preset before any stored preset\n"); });
+    connect(this, &tcApWidget::sig_install_factory_presets, this, &tcApWidget::slot_install_factory_presets,
+            Qt::QueuedConnection);
     connect(this, &tcApWidget::sig_reboot_enable, this, &tcApWidget::slot_reboot_enable);
 
     // The controller reports on the GUI thread; the window shows and
@@ -305,6 +307,18 @@ void tcApWidget::slot_about() {
     m_about->show();
 }
 
+void tcApWidget::slot_install_factory_presets() {
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Install Factory Presets"),
+        QStringLiteral("There are no presets installed. Press Yes if you would like to install presets now."),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes || !m_presets) return;
+    m_presets->slot_pset_library();
+    // The library asks for the package once it is on screen.
+    if (CPresetsDlg* library = m_presets->library())
+        QTimer::singleShot(0, library, [library] { library->slot_install_factory_package(); });
+}
+
 void tcApWidget::slot_show_folder_paths() { tcFilePathsDlg::show_paths(folder_list(), this); }
 
 // ---- shutdown ---------------------------------------------------------------
@@ -317,13 +331,25 @@ void tcApWidget::closeEvent(QCloseEvent* event) {
 void tcApWidget::shut_down() {
     if (m_shut_down) return;
     m_shut_down = true;
+    // Timers first, so nothing fires into a half-closed window; then the
+    // auxiliary dialogs and the menu; then the link, the meters and the
+    // model; the configuration and the socket library last. The skinned
+    // surface goes before the model rather than after it: the bench writes
+    // its screen choice to the configuration and reads the model, so it
+    // must go while both still exist.
     m_meter_timer.stop();
     m_animate_timer.stop();
     m_check_timer.stop();
-    // The bench writes its screen choice to the configuration and reads
-    // the model: it goes while both still exist.
     set_bench(nullptr);
     delete m_about;
+    // A modal dialog still runs its own loop further up the stack: it is
+    // told to finish; the others (the preset library) simply go.
+    for (QDialog* dialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dialog->isModal())
+            dialog->reject();
+        else
+            delete dialog;
+    }
     delete m_menu;
     m_menu = nullptr;
     m_conn.shut_down();

@@ -130,6 +130,8 @@ public slots:
     void slot_exitMenu();
     void slot_minimize();
     void slot_about();
+    // Offers to install factory presets on a processor that has none.
+    void slot_install_factory_presets();
     void slot_map_settings_dirty(int live_index);
     void slot_map_globals_dirty();
     virtual void slot_gui_settings_dirty(int live_index) = 0;

@@ -184,6 +184,7 @@ public:
     const QString& text() const { return m_text; }
     int alignment() const { return m_alignment; }
     const QColor& text_colour() const { return m_text_colour; }
+    void set_text_colour(const QColor& colour) { m_text_colour = colour; }
     const QFont& font() const { return m_font; }
     const tsSkinFont& skin_font() const { return m_skin_font; }
     bool hovered() const { return m_hover; }

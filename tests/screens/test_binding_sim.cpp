@@ -3,16 +3,22 @@
 // without an echo, globals travel both ways, the navigation buttons switch
 // screens and the status objects follow the link.
 #include "common/app_sandbox.h"
+#include "dialogs/CPresetsDlg.h"
 #include "link/tcIddApGui.h"
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
+#include "shell/tcPresetActions.h"
 #include "sim/tcSimServer.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiSelect.h"
 
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -307,3 +313,73 @@ TEST_F(Binding, SurvivesAMisbehavingProcessor) {
 }
 
 } // namespace
+
+// ---- the main screen's preset buttons -----------------------------------------
+
+TEST_F(Binding, QuickSaveButtonsSwitchSidesAndShowTheActiveOne) {
+    open_window();
+    tcPresetActions* presets = window->preset_actions();
+    ASSERT_NE(presets, nullptr);
+    const QColor active = *bench()->find_colour("QSaveColor1");
+    const QColor other = *bench()->find_colour("QSaveColor2");
+    ASSERT_NE(active, other);
+    const struct {
+        const char* press;
+        int side;
+        const char* lit;
+        const char* unlit;
+        const char* copy_text;
+    } cases[] = {
+        {"QSAVEB", tcQuickSave::SIDE_B, "QSAVEB", "QSAVEA", "A = B"},
+        {"QSAVEA", tcQuickSave::SIDE_A, "QSAVEA", "QSAVEB", "B = A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        click(c.press);
+        ASSERT_TRUE(wait_for([&] { return presets->quick_save().active() == c.side; }));
+        ASSERT_TRUE(wait_for([&] { return object<tcGuiButton>(c.lit)->display_state() == 1; }));
+        EXPECT_EQ(object<tcGuiButton>(c.unlit)->display_state(), 0);
+        EXPECT_EQ(object<tcGuiButton>(c.lit)->text_colour(), active);
+        EXPECT_EQ(object<tcGuiButton>(c.unlit)->text_colour(), other);
+        EXPECT_EQ(bench()->find_object("QSAVEAB")->text(), QString::fromLatin1(c.copy_text));
+        // The menu entry says the same.
+        EXPECT_EQ(presets->save_both_action()->text(), QString::fromLatin1(c.copy_text));
+    }
+}
+
+TEST_F(Binding, PresetsButtonOpensTheLibrary) {
+    open_window();
+    ASSERT_EQ(window->preset_actions()->library(), nullptr);
+    click("PRESETS");
+    ASSERT_TRUE(wait_for([&] {
+        CPresetsDlg* library = window->preset_actions()->library();
+        return library && library->isVisible();
+    }));
+}
+
+TEST_F(Binding, ProcessorWithoutPresetsIsOfferedTheFactoryPresets) {
+    open_window();
+    // Declined: nothing opens.
+    QString asked;
+    zp90_on_modal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    emit window->sig_install_factory_presets();
+    ASSERT_TRUE(wait_for([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, "Install Factory Presets|There are no presets installed. Press Yes if you would like to "
+                     "install presets now.");
+    settle(200);
+    EXPECT_EQ(window->preset_actions()->library(), nullptr);
+    // Accepted: the library opens and asks for the package to install.
+    bool chooser = false;
+    zp90_on_modal<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    zp90_on_modal<QFileDialog>([&](QFileDialog* dialog) {
+        chooser = dialog->windowTitle() == "Install Factory Preset Package";
+        dialog->reject();
+    });
+    emit window->sig_install_factory_presets();
+    ASSERT_TRUE(wait_for([&] { return chooser; }));
+    ASSERT_NE(window->preset_actions()->library(), nullptr);
+    EXPECT_TRUE(window->preset_actions()->library()->isVisible());
+}

@@ -23,8 +23,8 @@ TEST(DefaultSkin, LoadsWithoutAMessageAndEveryPictureFitsItsSections) {
         ASSERT_TRUE(image->has_picture()) << "the picture file is missing or unreadable";
         ASSERT_GE(image->sections(), 1);
         const int along = image->vertical() ? image->picture_height() : image->picture_width();
-        EXPECT_EQ(along % image->sections(), 0) << along << " pixels do not cut into " << image->sections()
-                                                << " equal sections";
+        EXPECT_EQ(along % image->sections(), 0)
+            << along << " pixels do not cut into " << image->sections() << " equal sections";
         EXPECT_GT(image->section_width(), 0);
         EXPECT_GT(image->section_height(), 0);
     }
