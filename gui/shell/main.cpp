@@ -8,6 +8,11 @@
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(resources);
+    // The surface is painted with QPainter alone. Without this the X11
+    // platform loads the system's OpenGL driver at start-up, which on a
+    // machine with software rendering brings a whole compiler back end
+    // (about 50 MB resident) that nothing uses. Set the variable to use GL.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     auto* app = new QApplication(argc, argv);
     install_print_hooks();
 
