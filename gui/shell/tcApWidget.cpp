@@ -120,6 +120,7 @@ int tcApWidget::setup_with(const QStringList& args) {
     delete m_presets;
     m_presets = new tcPresetActions(this);
     m_presets->add_menu(m_menu);
+    connect(this, &tcApWidget::sig_preset_pkg_install, m_presets, &tcPresetActions::slot_preset_pkg_install, q);
     tsApIfaceContext ctx;
     ctx.model = m_model.get();
     ctx.summaries = &m_summaries;
@@ -151,6 +152,7 @@ int tcApWidget::setup_with(const QStringList& args) {
     m_check_timer.start();
 
     m_summaries.clear_all();
+    emit sig_preset_pkg_install();
     emit sig_startup_connect();
     emit sig_crc_check();
     return 0;

@@ -120,6 +120,7 @@ signals:
     void sig_summary_changed();
     void sig_recv_version();
     void sig_recv_macaddr();
+    void sig_preset_pkg_install();
     void sig_startup_connect();
     void sig_request_meters();
     void sig_sgmap_version_update(int live_index, int version);

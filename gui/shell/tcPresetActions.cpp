@@ -6,12 +6,16 @@
 #include "dialogs/tcPresetTakeDlg.h"
 #include "link/tcApIface.h"
 #include "os/tcPrint.h"
+#include "presets/tcPresetPackage.h"
+#include "shell/tcApConfig.h"
 #include "shell/tcApWidget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
@@ -156,6 +160,33 @@ void tcPresetActions::slot_pset_library() {
     m_library->show();
     m_library->raise();
     m_library->activateWindow();
+}
+
+void tcPresetActions::slot_preset_pkg_install() {
+    tcApConfig* config = m_window->config();
+    if (!config) return;
+    const QDir autoload(config->autoload_folder());
+    if (!QDir().mkpath(autoload.path())) return;
+    const QStringList files = autoload.entryList({QStringLiteral("*.pkg")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) return;
+    for (const QString& name : files) {
+        const QString path = autoload.filePath(name);
+        std::vector<std::string> installed;
+        for (const QString& n : config->preset_packages().split(';', Qt::SkipEmptyParts))
+            installed.push_back(n.toStdString());
+        std::string folder, why;
+        if (install_preset_package(path.toStdString(), config->favorites_folder().toStdString(), installed, folder,
+                                   &why) == PACKAGE_OK) {
+            QStringList names = config->preset_packages().split(';', Qt::SkipEmptyParts);
+            names << QString::fromStdString(folder);
+            config->set_preset_packages(names.join(';'));
+        } else {
+            os_print("autoload package %s refused: %s\n", qUtf8Printable(name), why.c_str());
+            QMessageBox::warning(m_window, QStringLiteral("Error"), QString::fromLatin1(PACKAGE_INSTALL_FAILED));
+        }
+        QFile::remove(path);
+    }
+    if (m_library) m_library->refresh_folders();
 }
 
 void tcPresetActions::quick_switch(int side) {

@@ -74,6 +74,9 @@ public slots:
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();
+    // Installs every preset package dropped into the "autoload" folder
+    // under the presets folder, then deletes it, installed or not.
+    void slot_preset_pkg_install();
 
 protected:
     // Holds back a close of the window while a transfer waits: the wait

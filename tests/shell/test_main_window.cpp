@@ -7,11 +7,14 @@
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
+#include "presets/tcPresetPackage.h"
+#include "shell/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -243,3 +246,38 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
 }
 
 } // namespace
+
+// ---- start-up -------------------------------------------------------------------
+
+// Packages dropped into presets/autoload are installed at start-up and then
+// removed; a broken one is refused with the installer's message and removed
+// all the same, so it is not offered again at every start.
+TEST_F(MainWindow, AutoloadPackagesAreInstalledAtStartUpAndRemoved) {
+    const QString presets = sandbox.home() + "/Documents/Kestravine/zp90/presets";
+    const QString autoload = presets + "/autoload";
+    ASSERT_TRUE(QDir().mkpath(autoload));
+    QTemporaryDir src;
+    ASSERT_TRUE(QDir().mkpath(src.path() + "/Station"));
+    QFile preset(src.path() + "/Station/Talk.zp90");
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.close();
+    ASSERT_EQ(build_preset_package((src.path() + "/Station").toStdString(), (autoload + "/Station.pkg").toStdString()),
+              PACKAGE_OK);
+    QFile broken(autoload + "/Broken.pkg");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a package at all");
+    broken.close();
+
+    QString refused;
+    zp90_on_modal<QMessageBox>([&](QMessageBox* box) {
+        refused = box->windowTitle() + "|" + box->text();
+        box->accept();
+    });
+    start_sim();
+    open_window();
+    ASSERT_TRUE(wait_for([&] { return !QFile::exists(autoload + "/Station.pkg") && !refused.isEmpty(); }));
+    EXPECT_EQ(refused, "Error|Unable to install preset package");
+    EXPECT_FALSE(QFile::exists(autoload + "/Broken.pkg"));
+    EXPECT_TRUE(QFile::exists(window->config()->favorites_folder() + "/Station/Talk.zp90"));
+    EXPECT_EQ(window->config()->preset_packages(), "Station");
+}
