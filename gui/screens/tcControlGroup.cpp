@@ -606,4 +606,9 @@ int tcControlGroup::nav_press(bool flag) {
     return -1;
 }
 
-void tcControlGroup::attach_graph(tcGuiApGraph*) {}
+void tcControlGroup::attach_graph(tcGuiApGraph* graph) {
+    // A screen without its own use of the graph leaves it to the spectrum.
+    if (!graph) return;
+    graph->set_mode(graph->mode() & ~tcGuiApGraph::MODE_CALLER);
+    graph->set_title_part(QString());
+}
