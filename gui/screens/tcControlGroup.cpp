@@ -68,6 +68,25 @@ tcControlGroup::tcControlGroup(tcAPBench* bench, const tsNameRow* names, const c
         else
             attach_object(row->local_id, row->name);
     }
+    attach_radio_items();
+}
+
+void tcControlGroup::attach_radio_items() {
+    // A radio item's full name carries its group's prefix; the name tables
+    // use the item's own name.
+    std::vector<tcGuiRadioGroup*> radios;
+    for (const auto& e : m_objects)
+        if (auto* r = dynamic_cast<tcGuiRadioGroup*>(e.second)) radios.push_back(r);
+    for (tcGuiRadioGroup* radio : radios) {
+        for (tcGuiRadioItem* item : radio->items()) {
+            const std::string& full = item->name();
+            const size_t cut = full.rfind("::");
+            auto it = m_id_by_name.find(cut == std::string::npos ? full : full.substr(cut + 2));
+            if (it == m_id_by_name.end() || find(it->second) == item) continue;
+            item->set_binding(this, it->second);
+            m_objects.emplace_back(it->second, item);
+        }
+    }
 }
 
 tcControlGroup::~tcControlGroup() {

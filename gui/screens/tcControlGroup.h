@@ -226,6 +226,7 @@ private:
         int32_t local_id;
         const tcControlGuard* guard;
     };
+    void attach_radio_items();
     void apply_guard(const tsGuardRef& ref);
     void apply_guards(const std::multimap<uint16_t, size_t>& by_id, uint16_t id);
     void dim_object(tcGuiObject* object, bool dimmed);
