@@ -156,6 +156,9 @@ public:
     const std::string& group_name() const { return m_group_name; }
     bool is_visible() const { return m_visible; }
     int id_of(const std::string& name) const;
+    // Every name this screen knows, by local id (its table and the skin's
+    // declarations for its page).
+    const std::map<int, std::string>& names() const { return m_name_by_id; }
     tcAPBench* bench() const { return m_bench; }
 
 signals:

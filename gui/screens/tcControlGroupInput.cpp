@@ -147,7 +147,7 @@ void tcControlGroupInput::on_radio(int, int item_id) {
     for (const tsRadioRow& r : k_radios) {
         if (r.item != item_id) continue;
         if (live->get_raw(r.param) != r.value) {
-            live->set_bool(r.param, r.value != 0, EDIT_SOURCE);
+            live->set_raw(r.param, r.value, EDIT_SOURCE);
             m_bench->user_edited();
         }
         break;

@@ -72,6 +72,7 @@ public:
     // Program-side: no callback.
     void set_items(const QStringList& items, int current);
     void set_user_text(const QString& text);
+    const QString& user_text() const { return m_user_text; }
     const QStringList& items() const { return m_items; }
     int current_index() const { return m_current; }
     bool holding() const { return m_held_half != HALF_NONE; }
