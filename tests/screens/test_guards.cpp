@@ -9,6 +9,8 @@
 #include "screens/tcRK5Bench.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,45 @@ TEST_F(Guards, SettingBoolComparesTheBooleanValue) {
         EXPECT_EQ(on.evaluate(live, model.globals()), raw == 1) << raw;
         EXPECT_EQ(off.evaluate(live, model.globals()), raw == 0) << raw;
         EXPECT_EQ(not_on.evaluate(live, model.globals()), raw == 0) << raw;
+    }
+}
+
+TEST(GuardContainers, ContainerIsShownExactlyWhileItsGuardHolds) {
+    zp90_test_app();
+    // The default skin with a container of two objects added.
+    QTemporaryDir tmp;
+    const QString src = QStringLiteral(ZP90_SKINS_DIR "/default");
+    for (const QString& f : QDir(src).entryList(QDir::Files)) QFile::copy(src + "/" + f, tmp.filePath(f));
+    QFile file(tmp.filePath("skin.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    xml.replace("</skin>", "<container id=\"GUARDED\"><knob id=\"K1\"/><knob id=\"K2\"/></container></skin>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+
+    tcParamModel model;
+    tcRK5Bench bench(QDir::toNativeSeparators(tmp.path()).toStdString());
+    bench.set_context(&model, nullptr);
+    ASSERT_EQ(bench.create_controls(), 0);
+    ASSERT_NE(bench.find_container("GUARDED"), nullptr);
+    const tsNameRow names[] = {{7, "GUARDED"}, {0, nullptr}};
+    tcControlGroup group(&bench, names, "FLOW_GUARD_TEST");
+    static const tcControlGuardSettingBool symmetry_on(VALUE_ID_DECORR_IN, 1);
+    const tsGuardRow containers[] = {{7, &symmetry_on}, {-1, nullptr}};
+    group.register_guards(nullptr, nullptr, containers);
+    std::vector<tcGuiObject*> inside;
+    for (const std::string& name : bench.find_container("GUARDED")->objects) inside.push_back(bench.find_object(name));
+    ASSERT_EQ(inside.size(), 2u);
+
+    for (uint32_t on : {0u, 1u, 0u}) {
+        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on, 3);
+        group.set_visible(true);
+        for (tcGuiObject* o : inside) EXPECT_EQ(o->visible(), on == 1) << o->name();
+        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on ? 0 : 1, 3);
+        group.on_setting_changed(VALUE_ID_DECORR_IN, 0);
+        for (tcGuiObject* o : inside) EXPECT_EQ(o->visible(), on == 0) << o->name();
     }
 }
 
