@@ -2,6 +2,7 @@
 
 #include "link/tcMeterRecord.h"
 #include "screens/tcControlGroupMain.h"
+#include "screens/tcControlGroupSystem.h"
 #include "screens/tcRK5Bench.h"
 #include "model/tcParamIds.h"
 #include "shell/tcPresetActions.h"
@@ -98,10 +99,11 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
             main->show_quick_save(m_presets->quick_save().active());
         }
     }
-    // Any screen may offer the skin chooser (the system screen does).
-    for (const auto& group : rk5->groups())
-        connect(group.get(), &tcControlGroup::sig_choose_skin, this, &RK5Widget::slot_choose_skin,
-                Qt::QueuedConnection);
+    if (tcControlGroupSystem* system = rk5->system_screen()) {
+        const auto q = Qt::QueuedConnection;
+        connect(system, &tcControlGroup::sig_choose_skin, this, &RK5Widget::slot_choose_skin, q);
+        connect(system, &tcControlGroupSystem::sig_tcp_meters, this, &tcApWidget::set_tcp_meters, q);
+    }
     m_shown_state = -1;
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));

@@ -72,6 +72,7 @@ public:
     // Program-side: no callback.
     void set_items(const QStringList& items, int current);
     void set_user_text(const QString& text);
+    const QString& user_text() const { return m_user_text; }
     const QStringList& items() const { return m_items; }
     int current_index() const { return m_current; }
     bool holding() const { return m_held_half != HALF_NONE; }
@@ -199,6 +200,8 @@ public:
     // Selects the item (ignored before loading or when already selected)
     // and reports its control id.
     void select(tcGuiRadioItem* item);
+    // Shows `item` as the selection without reporting it; null selects none.
+    void set_selection(tcGuiRadioItem* item);
     bool select_named(const std::string& name);
     tcGuiRadioItem* selected() const { return m_selected; }
     // The name selected before a reload; looked up when the group loads.

@@ -1,0 +1,69 @@
+// The pictures of the control screens: status lamps with three states.
+// Each lamp family says what its states mean on the screen that uses it;
+// state 2 is always "not known yet" (no meter data).
+#include "sg_paint.h"
+
+#include <QRadialGradient>
+
+namespace {
+
+// A lit or dark dome; `unknown` draws a hollow ring instead.
+void dome(QPainter& p, int S, const QColor& colour, bool lit, bool unknown) {
+    const QRectF body(1.5, 1.5, S - 3, S - 3);
+    if (unknown) {
+        p.setPen(QPen(pal("DIM"), 1.5));
+        p.setBrush(pal("WELL"));
+        p.drawEllipse(body);
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal("DIM"));
+        p.drawEllipse(QRectF(S / 2.0 - 1.5, S / 2.0 - 1.5, 3, 3));
+        return;
+    }
+    QRadialGradient g(S * 0.4, S * 0.38, S * 0.6);
+    if (lit) {
+        g.setColorAt(0, colour.lighter(150));
+        g.setColorAt(0.55, colour);
+        g.setColorAt(1, colour.darker(140));
+    } else {
+        g.setColorAt(0, pal("KNOB_LIGHT").darker(110));
+        g.setColorAt(1, pal("KNOB_SHADE"));
+    }
+    p.setPen(QPen(QColor(0, 0, 0, 190), 1));
+    p.setBrush(g);
+    p.drawEllipse(body);
+}
+
+// Input status: 0 no usable signal (red), 1 present (green), 2 unknown.
+void lamp_input(const tsPictureDecl& d) {
+    const int S = size_of("STATUS_LAMP");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        p.setRenderHint(QPainter::Antialiasing);
+        dome(p, S, i == 0 ? pal("RED") : pal("GREEN"), true, i >= 2);
+    });
+}
+
+// Warning: 0 normal (green), 1 warning (red), 2 unknown.
+void lamp_warn(const tsPictureDecl& d) {
+    const int S = size_of("STATUS_LAMP");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        p.setRenderHint(QPainter::Antialiasing);
+        dome(p, S, i == 1 ? pal("RED") : pal("GREEN"), true, i >= 2);
+    });
+}
+
+// Active: 0 active (accent), 1 inactive (dark), 2 unknown.
+void lamp_active(const tsPictureDecl& d) {
+    const int S = size_of("STATUS_LAMP");
+    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+        p.setRenderHint(QPainter::Antialiasing);
+        dome(p, S, pal("ACCENT"), i == 0, i >= 2);
+    });
+}
+
+const tsPainterRegistration k_painters[] = {
+    {"lamp_input.png", lamp_input},
+    {"lamp_warn.png", lamp_warn},
+    {"lamp_active.png", lamp_active},
+};
+
+} // namespace
