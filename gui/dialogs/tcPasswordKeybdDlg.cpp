@@ -114,16 +114,14 @@ QString tcPasswordKeybdDlg::validator_pattern(int mode) {
     }
 }
 
-tcPasswordKeybdDlg::tcPasswordKeybdDlg(QWidget* parent, const QString& title, const QString& text, int mode,
-                                       bool hide)
+tcPasswordKeybdDlg::tcPasswordKeybdDlg(QWidget* parent, const QString& title, const QString& text, int mode, bool hide)
     : QDialog(parent) {
     setWindowTitle(title);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("PsetKeyEdit"));
-    m_edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(validator_pattern(mode)), m_edit));
+    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(validator_pattern(mode)), m_edit));
     m_edit->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
     // Text that the mode would not accept is not carried in.
     m_edit->setText(QRegularExpression(QStringLiteral("\\A(?:") + validator_pattern(mode) + QStringLiteral(")\\z"))

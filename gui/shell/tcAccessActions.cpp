@@ -139,8 +139,9 @@ void tcAccessActions::slot_gui_lock() {
         return;
     }
     if (b->lock_code_crc() == 0) {
-        QMessageBox::warning(m_window, title,
-                             QStringLiteral("No password, the GUI will not be locked.\nSet a GUI access password first."));
+        QMessageBox::warning(
+            m_window, title,
+            QStringLiteral("No password, the GUI will not be locked.\nSet a GUI access password first."));
         return;
     }
     if (QMessageBox::question(m_window, title, QStringLiteral("Are you sure you want to lock this GUI interface?"),
