@@ -1,0 +1,58 @@
+// Answers modal dialogs for a test as a user would, for as long as it
+// lives: each time another modal widget becomes the active one (a dialog
+// opens, or comes back after a message box over it closed) it is handed to
+// the answer function, and its title and text are kept in `seen`
+// ("Title|Text" for message boxes, "Title" for other dialogs).
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class tcModalScript {
+public:
+    using tfAnswer = std::function<void(QWidget*)>;
+
+    explicit tcModalScript(tfAnswer answer) : m_answer(std::move(answer)) {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start();
+    }
+    tcModalScript(const tcModalScript&) = delete;
+    tcModalScript& operator=(const tcModalScript&) = delete;
+
+    QStringList seen;
+    // Whether a seen entry starts with this text.
+    bool saw(const QString& prefix) const {
+        for (const QString& s : seen)
+            if (s.startsWith(prefix)) return true;
+        return false;
+    }
+
+    // Presses a message box's button.
+    static void press(QWidget* w, QMessageBox::StandardButton button) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            if (QAbstractButton* b = box->button(button)) b->click();
+    }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last) return;
+        m_last = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            seen << box->windowTitle() + QLatin1Char('|') + box->text();
+        else
+            seen << modal->windowTitle();
+        if (m_answer) m_answer(modal);
+    }
+
+    tfAnswer m_answer;
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+};
