@@ -70,7 +70,7 @@ TEST_F(AccessDialogs, OnScreenKeyboardAcceptsOnlyTheCharactersOfItsMode) {
         int mode;
         const char* kept;
     } cases[] = {
-        {1, "aZ5#f-"}, {2, "aZ 5f"}, {3, "aZ5f"}, {4, "aZ f"}, {5, "aZf"},
+        {1, "aZ5#f-"}, {2, "aZ 5f"}, {3, "aZ5f"},    {4, "aZ f"},     {5, "aZf"},
         {6, "5"},      {7, "a5f"},   {0, "aZ 5#f-"}, {42, "aZ 5#f-"},
     };
     for (const auto& c : cases) {
@@ -127,8 +127,7 @@ TEST_F(AccessDialogs, FrontPanelValueSelectsItsChoice) {
         int choice; // 0 disabled, 1 no password, 2 password
         const char* shown;
     } cases[] = {
-        {10000, 1, ""}, {10001, 0, ""}, {20000, 0, ""},    {-1, 0, ""},
-        {7, 2, "0007"}, {0, 2, "0000"}, {9999, 2, "9999"},
+        {10000, 1, ""}, {10001, 0, ""}, {20000, 0, ""}, {-1, 0, ""}, {7, 2, "0007"}, {0, 2, "0000"}, {9999, 2, "9999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -237,8 +236,8 @@ TEST_F(AccessDialogs, AccessDialogCollectsEveryClassIncludingMeterViews) {
     const struct {
         uint32_t bit;
         const char* text;
-    } boxes[] = {{1, "Setting Changes"}, {2, "Preset Takes"}, {4, "Preset Saves"}, {16, "Screen Changes"},
-                 {32, "Meter Views"}};
+    } boxes[] = {
+        {1, "Setting Changes"}, {2, "Preset Takes"}, {4, "Preset Saves"}, {16, "Screen Changes"}, {32, "Meter Views"}};
     tcPasswordDlg dlg(nullptr, 0x12 /* takes and screens */);
     EXPECT_EQ(dlg.windowTitle(), "GUI Access Code & Permissions");
     EXPECT_TRUE(dlg.code_field()->text().isEmpty());
