@@ -27,7 +27,8 @@ class AccessBench : public ::testing::Test {
 protected:
     void SetUp() override {
         zp90_test_app();
-        bench = std::make_unique<tcRK5Bench>(QDir::toNativeSeparators(QStringLiteral(ZP90_SKINS_DIR "/default")).toStdString());
+        bench = std::make_unique<tcRK5Bench>(
+            QDir::toNativeSeparators(QStringLiteral(ZP90_SKINS_DIR "/default")).toStdString());
         bench->set_context(&model, nullptr);
         ASSERT_EQ(bench->create_controls(), 0);
         bench->set_unlock_listener([this] { ++unlocks; });
@@ -80,10 +81,10 @@ TEST_F(AccessBench, EveryClassIsGuardedOnlyByItsOwnMaskBits) {
         int id;
         uint32_t cls;
     } objects[] = {
-        {1002, 0},  {1028, 0}, {9006, 0},  {9007, 0},  // never guarded
-        {1007, 6},  {1026, 6},                         // presets
-        {1008, 32}, {1022, 32}, {1035, 32},            // meter views
-        {1015, 16}, {1020, 16}, {1040, 16},            // screens
+        {1002, 0},  {1028, 0},  {9006, 0},   {9007, 0}, // never guarded
+        {1007, 6},  {1026, 6},                          // presets
+        {1008, 32}, {1022, 32}, {1035, 32},             // meter views
+        {1015, 16}, {1020, 16}, {1040, 16},             // screens
         {1024, 4},  {1025, 2},  {9003, 255}, {9005, 255},
         {1036, 1},  {1029, 1},  {6022, 1},   {10001, 1}, // settings and skin-declared controls
     };

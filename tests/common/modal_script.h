@@ -49,10 +49,16 @@ private:
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
         else
             seen << modal->windowTitle();
-        if (m_answer) m_answer(modal);
+        // Answered from a fresh event, not from inside this poll: an answer
+        // that opens a message box must leave the poll free to see it.
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, &m_context, [this, target] {
+            if (target && m_answer) m_answer(target);
+        });
     }
 
     tfAnswer m_answer;
+    QObject m_context; // answers pending when the script goes are dropped
     QTimer m_poll;
     QPointer<QWidget> m_last;
 };
