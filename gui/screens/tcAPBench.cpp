@@ -37,7 +37,7 @@ void tcAPBench::set_lock(uint32_t code_crc, uint32_t mask, bool locked) {
 
 void tcAPBench::set_locked(bool locked) {
     if (locked != m_gui_locked) m_gui_locked = locked;
-    m_refused_id = -1;
+    m_refused = false;
 }
 
 namespace {
@@ -56,10 +56,10 @@ int tcAPBench::unlock_prompt(int local_id) {
     // One prompt at a time; input that arrives while it is open is refused.
     if (m_prompting) return 1;
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    if (local_id == m_refused_id &&
+    if (m_refused && local_id == m_refused_id &&
         (QApplication::mouseButtons() != Qt::NoButton || now - m_refused_at_ms < QUIET_AFTER_REFUSAL_MS))
         return 1;
-    m_refused_id = -1;
+    m_refused = false;
     m_prompting = true;
     QWidget* parent = m_main_widget ? m_main_widget : widget();
     tcGuiLockCheckDlg dlg(parent, QStringLiteral("Restricted Access Code Required"));
@@ -75,6 +75,7 @@ int tcAPBench::unlock_prompt(int local_id) {
     }
     if (entered)
         QMessageBox::warning(parent, title, QStringLiteral("Wrong password! This GUI interface remains locked.\n"));
+    m_refused = true;
     m_refused_id = local_id;
     m_refused_at_ms = QDateTime::currentMSecsSinceEpoch();
     return 1;

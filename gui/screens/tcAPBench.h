@@ -105,6 +105,7 @@ protected:
     // After a refused prompt, the same control is refused without asking
     // again until the mouse buttons are up and a moment has passed: one
     // drag or wheel turn asks once.
-    int m_refused_id = -1;
+    bool m_refused = false;
+    int m_refused_id = 0;
     int64_t m_refused_at_ms = 0;
 };

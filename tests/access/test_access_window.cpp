@@ -176,4 +176,170 @@ TEST_F(AccessWindow, ChangedLoginPasswordIsTheOnlyOneTheProcessorAccepts) {
     EXPECT_TRUE(refused.saw("Login Password"));
 }
 
+// Sets the access code and the classes in the access dialog.
+tcModalScript::tfAnswer set_access(const char* code, std::initializer_list<uint32_t> bits) {
+    return [code, bits](QWidget* m) {
+        auto* dlg = qobject_cast<tcPasswordDlg*>(m);
+        if (!dlg) return tcModalScript::press(m, QMessageBox::Ok);
+        for (uint32_t b : {1u, 2u, 4u, 16u, 32u}) dlg->box(b)->setChecked(false);
+        for (uint32_t b : bits) dlg->box(b)->setChecked(true);
+        QTest::keyClicks(dlg->code_field(), QString::fromLatin1(code));
+        dlg->accept();
+    };
+}
+
+// Answers the lock's question with Yes, its code prompts with `code` and
+// every other box with OK.
+tcModalScript::tfAnswer lock_answers(const char* code) {
+    return [code](QWidget* m) {
+        if (auto* d = qobject_cast<tcGuiLockCheckDlg*>(m)) {
+            QTest::keyClicks(d->code_field(), QString::fromLatin1(code));
+            return d->accept();
+        }
+        auto* box = qobject_cast<QMessageBox*>(m);
+        if (box && box->button(QMessageBox::Yes)) return tcModalScript::press(m, QMessageBox::Yes);
+        tcModalScript::press(m, QMessageBox::Ok);
+    };
+}
+
+TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
+    start_sim();
+    RK5Widget* a = open_window();
+    RK5Widget* b = open_window();
+    ASSERT_TRUE(online(a));
+    ASSERT_TRUE(online(b));
+    tcRK5Bench* bench_a = a->rk5_bench();
+    tcRK5Bench* bench_b = b->rk5_bench();
+
+    // No code yet: the lock button of any screen is refused.
+    {
+        tcModalScript script(set_access("", {1}));
+        menu(a, "GUI Access Code...");
+    }
+    ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_UFLAGS) == 1; }));
+    EXPECT_EQ(sim->global_int(GLOBAL_ID_UCRC), 0u);
+    {
+        tcModalScript script(lock_answers("1"));
+        emit bench_a->groups().back()->sig_gui_lock();
+        ASSERT_TRUE(zp90_wait_for([&] { return !script.seen.isEmpty(); }));
+        EXPECT_EQ(script.seen.front(),
+                  "GUI Lock|No password, the GUI will not be locked.\nSet a GUI access password first.");
+    }
+    EXPECT_FALSE(bench_a->gui_locked());
+
+    // A code with settings, screens and meter views.
+    {
+        tcModalScript script(set_access("2468", {1, 16, 32}));
+        menu(a, "GUI Access Code...");
+    }
+    ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_UCRC) == crc("2468"); }));
+    EXPECT_EQ(sim->global_int(GLOBAL_ID_UFLAGS), 0x31u);
+    ASSERT_TRUE(zp90_wait_for([&] { return bench_b->lock_code_crc() == crc("2468"); }));
+    EXPECT_FALSE(bench_b->gui_locked());
+
+    // A wrong code does not lock; the right one locks both windows and
+    // shows the system screen.
+    bench_a->select_control(tcRK5Bench::SCREEN_PEQ);
+    bench_b->select_control(tcRK5Bench::SCREEN_PEQ);
+    {
+        tcModalScript script(lock_answers("1111"));
+        menu(a, "GUI Lock...");
+        EXPECT_TRUE(script.saw("GUI Lock|Incorrect access code, the GUI will not be locked."));
+    }
+    EXPECT_FALSE(bench_a->gui_locked());
+    {
+        tcModalScript script(lock_answers("2468"));
+        menu(a, "GUI Lock...");
+        EXPECT_TRUE(script.saw("GUI Lock|Are you sure you want to lock this GUI interface?"));
+        EXPECT_TRUE(script.saw("Enter Lock Access Code"));
+        EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is now locked."));
+    }
+    EXPECT_TRUE(bench_a->gui_locked());
+    EXPECT_TRUE(a->current_device_record()->ulck());
+    ASSERT_TRUE(zp90_wait_for([&] { return bench_b->gui_locked(); }));
+    EXPECT_EQ(bench_b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
+    EXPECT_TRUE(zp90_wait_for([&] { return bench_a->current_control() == tcRK5Bench::SCREEN_SYSTEM; }));
+    {
+        tcModalScript script(lock_answers("2468"));
+        menu(a, "GUI Lock...");
+        EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is already locked."));
+    }
+
+    // The second window's code prompt unlocks it, and the first follows.
+    const uint64_t globals_sent = sim->frames_received(tcIddApGui::GLOBALS_MSG);
+    {
+        tcModalScript script(lock_answers("2468"));
+        turn(b, "HDPN_KNOB");
+        EXPECT_TRUE(script.saw("Restricted Access Code Required"));
+        EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is now unlocked."));
+    }
+    EXPECT_FALSE(bench_b->gui_locked());
+    ASSERT_TRUE(zp90_wait_for([&] { return !bench_a->gui_locked(); }));
+    EXPECT_FALSE(a->current_device_record()->ulck());
+    EXPECT_EQ(sim->global_int(GLOBAL_ID_UFLAGS) & tcAccessActions::UFLAGS_LOCKED, 0u);
+    // The unlocked turn itself went out too.
+    EXPECT_TRUE(zp90_wait_for([&] { return sim->frames_received(tcIddApGui::GLOBALS_MSG) >= globals_sent + 2; }));
+}
+
+TEST_F(AccessWindow, LockedWindowAsksForTheCodeBeforeItsMenu) {
+    start_sim();
+    RK5Widget* w = open_window();
+    ASSERT_TRUE(online(w));
+    w->rk5_bench()->set_lock(crc("77"), 1, true);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    {
+        tcModalScript script([](QWidget* m) {
+            if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        });
+        // A right press where no skin object is.
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+        ASSERT_TRUE(zp90_wait_for([&] { return !script.seen.isEmpty(); }, 3000));
+        EXPECT_EQ(script.seen.front(), "Restricted Access Code Required");
+    }
+    EXPECT_FALSE(w->main_menu()->isVisible());
+    EXPECT_TRUE(w->rk5_bench()->gui_locked());
+}
+
+TEST_F(AccessWindow, FrontPanelPasswordNeedsTheLinkAndReachesTheProcessor) {
+    start_sim();
+    RK5Widget* w = open_window();
+    ASSERT_TRUE(online(w));
+    ASSERT_EQ(sim->global_int(GLOBAL_ID_FP_PASSWORD), 10000u);
+    {
+        tcModalScript script([](QWidget* m) {
+            auto* dlg = qobject_cast<tcFpPasswdDlg*>(m);
+            if (!dlg) return tcModalScript::press(m, QMessageBox::Ok);
+            EXPECT_TRUE(dlg->open_choice()->isChecked());
+            dlg->password_choice()->setChecked(true);
+            dlg->password_field()->setCursorPosition(0);
+            QTest::keyClicks(dlg->password_field(), QStringLiteral("0007"));
+            dlg->accept();
+        });
+        // The system screen's button reaches the same dialog.
+        emit w->rk5_bench()->groups().front()->sig_fppasswd();
+        ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_FP_PASSWORD) == 7u; }));
+    }
+    // A cancelled dialog writes nothing.
+    const uint64_t sent = sim->frames_received(tcIddApGui::GLOBALS_MSG);
+    {
+        tcModalScript script([](QWidget* m) {
+            if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        });
+        menu(w, "Front Panel Password...");
+        EXPECT_TRUE(script.saw("Front Panel Password"));
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(sim->frames_received(tcIddApGui::GLOBALS_MSG), sent);
+
+    w->set_online(false);
+    for (const char* entry : {"Front Panel Password...", "Login Password..."}) {
+        SCOPED_TRACE(entry);
+        tcModalScript script([](QWidget* m) { tcModalScript::press(m, QMessageBox::Ok); });
+        menu(w, entry);
+        ASSERT_EQ(script.seen.size(), 1);
+        EXPECT_TRUE(script.seen.front().endsWith("|You must be online to perform this action."));
+    }
+}
+
 } // namespace
