@@ -106,8 +106,13 @@ void tcAccessActions::slot_password_dlg() {
     if (!require_online(QStringLiteral("Password Update"))) return;
     tcParamModel* model = m_window->model();
     if (!model) return;
-    tcPswdEntryDlg dlg(m_window, model->globals().get_raw(GLOBAL_ID_RCRC), hide_passwords());
-    if (dlg.exec() != QDialog::Accepted) return;
+    const bool hide = hide_passwords();
+    tcPswdEntryDlg dlg(m_window, model->globals().get_raw(GLOBAL_ID_RCRC), hide);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    // The "Hide Password" choice is kept for the next password dialog.
+    if (m_window->config() && dlg.hide_password() != hide)
+        m_window->config()->set_dialog_hide_pswd(dlg.hide_password());
+    if (!accepted) return;
     const uint32_t value = dlg.check_value();
     // Kept for the next connect before the processor is told, so a
     // reconnect right after the change logs in with the new password.

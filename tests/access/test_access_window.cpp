@@ -265,6 +265,17 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
         EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is already locked."));
     }
 
+    // A lost link keeps both locks and their code.
+    sim->drop_all_links();
+    ASSERT_TRUE(zp90_wait_for([&] { return a->connection_state() != CONN_ONLINE; }));
+    ASSERT_TRUE(online(a));
+    ASSERT_TRUE(online(b));
+    QTest::qWait(200);
+    for (tcRK5Bench* bench : {bench_a, bench_b}) {
+        EXPECT_TRUE(bench->gui_locked());
+        EXPECT_EQ(bench->lock_code_crc(), crc("2468"));
+    }
+
     // The second window's code prompt unlocks it, and the first follows.
     const uint64_t globals_sent = sim->frames_received(tcIddApGui::GLOBALS_MSG);
     {
