@@ -5,6 +5,8 @@
 // ("Title|Text" for message boxes, "Title" for other dialogs).
 #pragma once
 
+#include "common/qt_app.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +21,7 @@ public:
     using tfAnswer = std::function<void(QWidget*)>;
 
     explicit tcModalScript(tfAnswer answer) : m_answer(std::move(answer)) {
+        zp90_test_app(); // timers need the application
         m_poll.setInterval(10);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
         m_poll.start();
