@@ -1,6 +1,10 @@
-// tcPswdEntryDlg in entry mode: asks for the processor's login password
-// when the processor refused the stored one. The typed text never leaves
-// the dialog; callers get its CRC-32 (0 for an empty text).
+// tcPswdEntryDlg: the processor's login password.
+//
+// Entry mode asks for the password when the processor refused the stored
+// one ("Password:" only). Change mode changes it: the current password must
+// match the processor's check value, and the new one must be typed twice;
+// the dialog stays open, with a message, until both hold or the user
+// cancels. The typed texts never leave the dialog; callers get CRC-32s.
 #pragma once
 
 #include <QDialog>
@@ -9,20 +13,48 @@
 
 class QLineEdit;
 class QCheckBox;
+class tcPasswordField;
 
 class tcPswdEntryDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit tcPswdEntryDlg(QWidget* parent = nullptr);
+    enum teMode { MODE_ENTRY, MODE_CHANGE };
 
-    // CRC-32 of the typed password.
+    // Entry mode. `hide`: whether the fields start hidden.
+    explicit tcPswdEntryDlg(QWidget* parent = nullptr, bool hide = true);
+    // Change mode against the processor's current check value.
+    tcPswdEntryDlg(QWidget* parent, uint32_t current_crc, bool hide);
+
+    teMode mode() const { return m_mode; }
+    // Entry mode: CRC-32 of the typed password. Change mode: CRC-32 of the
+    // new password (valid once accepted).
     uint32_t check_value() const;
-    QLineEdit* password_field() const { return m_password; }
+    bool hide_password() const;
+    // Entry mode: whether the user wants the password kept for later starts.
+    bool remember() const;
 
-    // The CRC-32 of a password text, as the processor keeps it.
+    QLineEdit* password_field() const;
+    QLineEdit* new_field() const;
+    QLineEdit* verify_field() const;
+    QCheckBox* hide_box() const { return m_hide; }
+    QCheckBox* remember_box() const { return m_remember; }
+
+    // The CRC-32 of a password text, as the processor keeps it (0 for an
+    // empty text, which means no password).
     static uint32_t password_crc(const QString& text);
 
+public slots:
+    void accept() override;
+
 private:
-    QLineEdit* m_password;
-    QCheckBox* m_hide;
+    void build(bool hide);
+    void refuse(const QString& text, tcPasswordField* focus);
+
+    teMode m_mode;
+    uint32_t m_current_crc = 0;
+    tcPasswordField* m_password = nullptr;
+    tcPasswordField* m_new = nullptr;
+    tcPasswordField* m_verify = nullptr;
+    QCheckBox* m_hide = nullptr;
+    QCheckBox* m_remember = nullptr;
 };

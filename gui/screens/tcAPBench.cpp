@@ -1,7 +1,12 @@
 #include "screens/tcAPBench.h"
 
+#include "dialogs/tcGuiLockCheckDlg.h"
 #include "os/tcPrint.h"
 #include "screens/tcControlGroup.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
 
 tcAPBench::tcAPBench(const std::string& skin_folder) : tcBenchMaster(skin_folder) {}
 
@@ -32,6 +37,48 @@ void tcAPBench::set_lock(uint32_t code_crc, uint32_t mask, bool locked) {
 
 void tcAPBench::set_locked(bool locked) {
     if (locked != m_gui_locked) m_gui_locked = locked;
+    m_refused = false;
+}
+
+namespace {
+// How long after a refused prompt the same control stays quiet.
+constexpr int64_t QUIET_AFTER_REFUSAL_MS = 600;
+} // namespace
+
+int tcAPBench::unlock_prompt(int local_id) {
+    if (!m_gui_locked) return 2;
+    if (m_lock_code_crc == 0) {
+        // A lock without a code guards nothing.
+        set_locked(false);
+        if (m_unlock_listener) m_unlock_listener();
+        return 2;
+    }
+    // One prompt at a time; input that arrives while it is open is refused.
+    if (m_prompting) return 1;
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (m_refused && local_id == m_refused_id &&
+        (QApplication::mouseButtons() != Qt::NoButton || now - m_refused_at_ms < QUIET_AFTER_REFUSAL_MS))
+        return 1;
+    m_refused = false;
+    m_prompting = true;
+    QWidget* parent = m_main_widget ? m_main_widget : widget();
+    tcGuiLockCheckDlg dlg(parent, QStringLiteral("Restricted Access Code Required"));
+    const bool entered = dlg.exec() == QDialog::Accepted;
+    const uint32_t crc = dlg.code_crc();
+    m_prompting = false;
+    const QString title = QStringLiteral("GUI Lock");
+    if (entered && crc == m_lock_code_crc) {
+        set_locked(false);
+        if (m_unlock_listener) m_unlock_listener();
+        QMessageBox::information(parent, title, QStringLiteral("This GUI interface is now unlocked."));
+        return 2;
+    }
+    if (entered)
+        QMessageBox::warning(parent, title, QStringLiteral("Wrong password! This GUI interface remains locked.\n"));
+    m_refused = true;
+    m_refused_id = local_id;
+    m_refused_at_ms = QDateTime::currentMSecsSinceEpoch();
+    return 1;
 }
 
 void tcAPBench::on_setting_changed(uint16_t id, uint16_t slot) {

@@ -39,10 +39,21 @@ public:
     }
     virtual void fit_window() {}
 
+    // The GUI access lock: the code's CRC-32 (0: no code), the classes of
+    // actions it guards (stored with bit 31 set) and whether it is engaged.
     void set_lock(uint32_t code_crc, uint32_t mask, bool locked);
     void set_locked(bool locked);
     bool gui_locked() const { return m_gui_locked; }
     uint32_t lock_mask() const { return m_lock_mask; }
+    uint32_t lock_code_crc() const { return m_lock_code_crc; }
+    // Told whenever the unlock prompt releases the lock, so the device
+    // entry and the processor learn of it.
+    void set_unlock_listener(std::function<void()> listener) { m_unlock_listener = std::move(listener); }
+    // Asks for the access code while the lock is engaged: 2 when the lock
+    // was released (no code set, or the right code), 1 when it stays (wrong
+    // code, cancelled, or a prompt for this same action was just refused
+    // and the pointer gesture or wheel turn that caused it goes on).
+    int unlock_prompt(int local_id);
 
     // ---- broadcasts to every group in list order
     virtual void on_setting_changed(uint16_t id, uint16_t slot);
@@ -89,4 +100,12 @@ protected:
     uint32_t m_lock_mask = 0;
     int m_connection_state = 0;
     std::function<void()> m_user_edit_hook;
+    std::function<void()> m_unlock_listener;
+    bool m_prompting = false;
+    // After a refused prompt, the same control is refused without asking
+    // again until the mouse buttons are up and a moment has passed: one
+    // drag or wheel turn asks once.
+    bool m_refused = false;
+    int m_refused_id = 0;
+    int64_t m_refused_at_ms = 0;
 };

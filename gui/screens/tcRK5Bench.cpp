@@ -144,9 +144,7 @@ int tcRK5Bench::permission_class(int id) {
 int tcRK5Bench::access_state(int local_id) {
     if (!m_gui_locked) return 0;
     if ((static_cast<uint32_t>(permission_class(local_id)) & m_lock_mask) == 0) return 0;
-    // The unlock prompt comes with access control; until then a locked
-    // surface refuses.
-    return 1;
+    return unlock_prompt(local_id);
 }
 
 void tcRK5Bench::fit_window() {

@@ -5,6 +5,7 @@
 #include "screens/tcControlGroupSystem.h"
 #include "screens/tcRK5Bench.h"
 #include "model/tcParamIds.h"
+#include "shell/tcAccessActions.h"
 #include "shell/tcPresetActions.h"
 #include "link/tcMeterIface.h"
 #include "os/tcPrint.h"
@@ -104,6 +105,8 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
         connect(system, &tcControlGroup::sig_choose_skin, this, &RK5Widget::slot_choose_skin, q);
         connect(system, &tcControlGroupSystem::sig_tcp_meters, this, &tcApWidget::set_tcp_meters, q);
     }
+    // The password, access and lock buttons of any screen.
+    if (access_actions()) access_actions()->attach_bench(rk5);
     m_shown_state = -1;
     show_status_on_skin();
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
@@ -152,11 +155,7 @@ void RK5Widget::slot_gui_globals_dirty() {
             if (b) b->on_global_changed(id);
         },
         [&] {
-            if (!b) return;
-            GLOBALS& g = m_model->globals();
-            const auto ucrc = g.get_raw(GLOBAL_ID_UCRC), uflags = g.get_raw(GLOBAL_ID_UFLAGS);
-            b->set_lock(ucrc, uflags, b->gui_locked());
-            if (b->gui_locked() && ucrc != 0 && (uflags & 0x10u)) b->select_control(0);
+            if (b && access_actions()) access_actions()->apply_access_globals();
         });
 }
 

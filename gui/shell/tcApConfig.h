@@ -96,6 +96,14 @@ public:
     // FACTORY
     bool stay_virgin() const;
     void set_stay_virgin(bool on);
+    // Service levels, looked up in the INI store each time they are asked
+    // for (no dialog sets them): the factory test screens ("KXRTA71" not
+    // 0), the full service level ("ZOKA" not 0: full preset reports, the
+    // live-settings views and factory packages) and the factory-lock
+    // level ("PLIX" not empty: factory-locking presets).
+    bool factory_test_enabled() const { return service_kxrta71() != 0; }
+    bool full_service_enabled() const { return service_zoka() != 0; }
+    bool factory_lock_enabled() const { return !service_plix().isEmpty(); }
     int service_kxrta71() const;
     void set_service_kxrta71(int value);
     int service_zoka() const;

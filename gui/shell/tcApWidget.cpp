@@ -10,6 +10,7 @@
 #include "model/tcParamIds.h"
 #include "os/tcPrint.h"
 #include "os/tcSock.h"
+#include "shell/tcAccessActions.h"
 #include "shell/tcPresetActions.h"
 #include "shell/tcMaintenanceActions.h"
 #include "shell/tcSplash.h"
@@ -73,6 +74,14 @@ tcApWidget::tcApWidget(QWidget* parent)
     connect(&m_conn, &tcApConnection::sig_crc_check, this, &tcApWidget::slot_crc_check);
     connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update);
     m_maintenance = new tcMaintenanceActions(this);
+    m_access = new tcAccessActions(this);
+    connect(this, &tcApWidget::sig_connect_accepted, this, [this] {
+        if (m_keep_typed_login) {
+            m_keep_typed_login = false;
+            set_login_value(m_typed_login, true);
+        }
+        m_access->on_connect_accepted();
+    });
 }
 
 tcApWidget::~tcApWidget() {
@@ -177,6 +186,8 @@ void tcApWidget::build_menu() {
     m_online_action->setCheckable(true);
     m_online_action->setChecked(m_conn.online());
     hardware->addSeparator();
+    m_access->add_menu_entries(hardware);
+    hardware->addSeparator();
     m_maintenance->add_menu_entries(hardware);
     hardware->addSeparator();
     m_reboot_action =
@@ -185,7 +196,9 @@ void tcApWidget::build_menu() {
 }
 
 void tcApWidget::context_menu(const QPoint& global_pos) {
-    if (m_menu) m_menu->popup(global_pos);
+    // A locked GUI asks for its code first.
+    if (!m_menu || !m_access->menu_allowed()) return;
+    m_menu->popup(global_pos);
 }
 
 tcFolderList tcApWidget::folder_list() const { return m_config ? m_config->folder_list() : tcFolderList(); }
@@ -399,15 +412,28 @@ void tcApWidget::slot_device_dlg() {
     set_device_text(m_device.name);
 }
 
+void tcApWidget::set_login_value(uint32_t value, bool remember) {
+    if (remember)
+        if (tcDevice* d = current_device_record()) d->set_login(value);
+    if (!m_has_device) return;
+    m_device.rcrc = value;
+    m_conn.set_device(m_device.address, value);
+}
+
 void tcApWidget::slot_connect_rejected() {
     if (m_shut_down || m_conn.state() != CONN_PENDING) return;
-    tcPswdEntryDlg dlg(this);
-    if (dlg.exec() != QDialog::Accepted || m_shut_down) {
-        if (!m_shut_down) m_conn.end_login();
+    const bool hide = m_config ? m_config->dialog_hide_pswd() : true;
+    tcPswdEntryDlg dlg(this, hide);
+    const bool entered = dlg.exec() == QDialog::Accepted;
+    if (m_shut_down) return;
+    if (m_config && dlg.hide_password() != hide) m_config->set_dialog_hide_pswd(dlg.hide_password());
+    if (!entered) {
+        m_conn.end_login();
         return;
     }
-    const uint32_t value = dlg.check_value();
-    if (tcDevice* d = current_device_record()) d->set_login(value);
-    m_device.rcrc = value;
-    m_conn.retry_login(value);
+    // Kept for later runs only once the processor has accepted it.
+    m_typed_login = dlg.check_value();
+    m_keep_typed_login = dlg.remember();
+    m_device.rcrc = m_typed_login;
+    m_conn.retry_login(m_typed_login);
 }

@@ -26,6 +26,7 @@
 class METERIFACE;
 class QMenu;
 class QAction;
+class tcAccessActions;
 class tcApIface;
 class tcPresetActions;
 class tcSplash;
@@ -82,6 +83,12 @@ public:
 
     // Firmware update, front-panel loader, reboot and version commands.
     tcMaintenanceActions* maintenance() const { return m_maintenance; }
+    // Login password, GUI access code and lock, front-panel password.
+    tcAccessActions* access_actions() const { return m_access; }
+    // A new login password value for the current device: used by every
+    // later connect of this run and, with `remember`, kept in the device
+    // entry for later runs.
+    void set_login_value(uint32_t value, bool remember);
     QMenu* main_menu() const { return m_menu; }
     QAction* reboot_action() const { return m_reboot_action; }
 
@@ -215,6 +222,11 @@ private:
     QAction* m_online_action = nullptr;
     QAction* m_reboot_action = nullptr;
     tcMaintenanceActions* m_maintenance = nullptr;
+    tcAccessActions* m_access = nullptr;
+    // A password typed after a refused login, kept in the device entry
+    // once the processor accepts it.
+    uint32_t m_typed_login = 0;
+    bool m_keep_typed_login = false;
     QPointer<tcSplash> m_about;
 };
 

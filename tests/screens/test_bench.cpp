@@ -1,6 +1,7 @@
 // The bench and its screens over the default skin without a processor:
 // creation, screen selection, the live-slot filter, the GUI lock's
 // permission classes and a skin that leaves out objects.
+#include "common/modal_script.h"
 #include "common/qt_app.h"
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
@@ -117,6 +118,10 @@ TEST_F(Bench, OnlyTheLiveSlotReachesTheControls) {
 
 TEST_F(Bench, LockRefusesOnlyTheClassesOfItsMask) {
     auto b = make_default();
+    // Every code prompt is cancelled: the locked action stays refused.
+    tcModalScript cancel([](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
     struct {
         uint32_t mask;
         bool nav_refused, knob_refused, about_refused;

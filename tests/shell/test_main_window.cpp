@@ -1,6 +1,7 @@
 // The main window against the in-process simulator: start-up connect,
 // login, mirroring, changes both ways, meters, refusal and close.
 #include "common/app_sandbox.h"
+#include "common/modal_script.h"
 #include "common/sim_mirror.h"
 #include "dialogs/tcPswdEntryDlg.h"
 #include "locator/tcDevice.h"
@@ -158,10 +159,18 @@ TEST_F(MainWindow, RefusedLoginCancelledEndsOnLineMode) {
 TEST_F(MainWindow, RefusedLoginAsksForThePasswordAndTheRightOneLogsIn) {
     start_sim("secret");
     open_window();
-    // A wrong password is refused again and asked for again.
-    ASSERT_TRUE(answer_password_dialog("guess"));
-    ASSERT_TRUE(answer_password_dialog("secret"));
+    // A wrong password is refused again and asked for again. (One script
+    // answers both prompts: the second may open before a helper waiting
+    // for the first has returned.)
+    QStringList typed{QStringLiteral("guess"), QStringLiteral("secret")};
+    tcModalScript script([&typed](QWidget* w) {
+        auto* dlg = qobject_cast<tcPswdEntryDlg*>(w);
+        if (!dlg || typed.isEmpty()) return;
+        QTest::keyClicks(dlg->password_field(), typed.takeFirst());
+        QTest::keyClick(dlg->password_field(), Qt::Key_Return);
+    });
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    EXPECT_TRUE(typed.isEmpty());
     EXPECT_EQ(window->connection_status(), "Online");
     EXPECT_EQ(sim->logged_in_count(), 1);
     // The device keeps the accepted value for the next connect.
