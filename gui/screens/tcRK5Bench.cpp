@@ -64,7 +64,7 @@ int tcRK5Bench::create_controls() {
     return 0;
 }
 
-bool tcRK5Bench::factory_test_enabled() const { return m_config && m_config->service_kxrta71() != 0; }
+bool tcRK5Bench::factory_test_enabled() const { return m_config && m_config->factory_test_enabled(); }
 
 int tcRK5Bench::normalise_map_stream(int value, int& source) {
     switch (value) {

@@ -23,8 +23,6 @@ tcAccessActions::tcAccessActions(tcApWidget* window) : QObject(window), m_window
 void tcAccessActions::add_menu_entries(QMenu* menu) {
     menu->addAction(QStringLiteral("Login Password..."), this, &tcAccessActions::slot_password_dlg);
     menu->addAction(QStringLiteral("Front Panel Password..."), this, &tcAccessActions::slot_fppasswd_dlg);
-    menu->addAction(QStringLiteral("GUI Access Code..."), this, &tcAccessActions::slot_gui_access);
-    menu->addAction(QStringLiteral("GUI Lock..."), this, &tcAccessActions::slot_gui_lock);
 }
 
 void tcAccessActions::attach_bench(tcAPBench* b) {

@@ -30,8 +30,8 @@ public:
 
     explicit tcAccessActions(tcApWidget* window);
 
-    // Adds "Login Password...", "Front Panel Password...", "GUI Access
-    // Code..." and "GUI Lock..." to `menu`.
+    // Adds "Login Password..." and "Front Panel Password..." to `menu`
+    // (the access code and the lock are set from the system screen).
     void add_menu_entries(QMenu* menu);
     // Connects the access signals of every screen of a new bench and hears
     // its unlocks.

@@ -214,7 +214,7 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     // No code yet: the lock button of any screen is refused.
     {
         tcModalScript script(set_access("", {1}));
-        menu(a, "GUI Access Code...");
+        a->access_actions()->slot_gui_access();
     }
     ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_UFLAGS) == 1; }));
     EXPECT_EQ(sim->global_int(GLOBAL_ID_UCRC), 0u);
@@ -230,7 +230,7 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     // A code with settings, screens and meter views.
     {
         tcModalScript script(set_access("2468", {1, 16, 32}));
-        menu(a, "GUI Access Code...");
+        a->access_actions()->slot_gui_access();
     }
     ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_UCRC) == crc("2468"); }));
     EXPECT_EQ(sim->global_int(GLOBAL_ID_UFLAGS), 0x31u);
@@ -243,13 +243,13 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     bench_b->select_control(tcRK5Bench::SCREEN_PEQ);
     {
         tcModalScript script(lock_answers("1111"));
-        menu(a, "GUI Lock...");
+        a->access_actions()->slot_gui_lock();
         EXPECT_TRUE(script.saw("GUI Lock|Incorrect access code, the GUI will not be locked."));
     }
     EXPECT_FALSE(bench_a->gui_locked());
     {
         tcModalScript script(lock_answers("2468"));
-        menu(a, "GUI Lock...");
+        a->access_actions()->slot_gui_lock();
         EXPECT_TRUE(script.saw("GUI Lock|Are you sure you want to lock this GUI interface?"));
         EXPECT_TRUE(script.saw("Enter Lock Access Code"));
         EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is now locked."));
@@ -261,7 +261,7 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     EXPECT_TRUE(zp90_wait_for([&] { return bench_a->current_control() == tcRK5Bench::SCREEN_SYSTEM; }));
     {
         tcModalScript script(lock_answers("2468"));
-        menu(a, "GUI Lock...");
+        a->access_actions()->slot_gui_lock();
         EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is already locked."));
     }
 
