@@ -33,6 +33,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +179,15 @@ TEST_F(PresetWindow, TakeDialogListsPresetsInUseAndFavouritesAsATree) {
         ASSERT_NE(rock, nullptr);
         for (int i = 0; i < rock->childCount(); ++i)
             seen << rock->child(i)->text(0) + ":" + QString::number(rock->child(i)->data(0, 256).toInt(), 16);
+        if (const char* shots = std::getenv("ZP90_SHOT_DIR")) {
+            dlg->resize(360, 640);
+            QTest::qWait(100);
+            dlg->grab().save(QString::fromLocal8Bit(shots) + "/take_dialog.png");
+            zp90->setExpanded(false);
+            QTest::qWait(50);
+            dlg->grab().save(QString::fromLocal8Bit(shots) + "/take_dialog_favourites.png");
+            zp90->setExpanded(true);
+        }
         // A folder is not takeable: Take stays disabled and a double-click
         // only closes it.
         dlg->tree()->scrollToItem(rock);
