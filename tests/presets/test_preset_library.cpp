@@ -1,6 +1,7 @@
 // The preset library dialog against the in-process simulator, driven with
 // mouse and key events: the panes, the menus at each service level, the
-// processor operations, folders and files, packages and reports.
+// processor operations, folders and files, drag and drop between the panes,
+// packages and reports.
 #include "library_fixture.h"
 
 #include "dialogs/CPresetsViewDlg.h"
