@@ -21,7 +21,7 @@ const char* const PDLG_MIME = "application/x-zp90-preset-pane";
 namespace {
 
 // Small drawn icons: a plain preset, a padlock, a factory.
-QIcon preset_icon(int kind) {
+QIcon draw_preset_icon(int kind) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -71,6 +71,25 @@ QIcon preset_icon(int kind) {
 }
 
 } // namespace
+
+// Drawn on each call, not kept in statics: a pixmap must not outlive the
+// application object.
+QIcon pdlg_preset_icon(int locked) {
+    return draw_preset_icon(locked == PRESET_LOCKED || locked == PRESET_FACTORY_LOCKED ? locked : PRESET_UNLOCKED);
+}
+
+QStringList pdlg_preset_file_names(const QString& folder) {
+    QStringList names;
+    for (const std::string& e : read_index(folder.toStdString())) {
+        const QString name = QString::fromStdString(e);
+        if (!names.contains(name) && QFileInfo(folder + "/" + name).isFile()) names << name;
+    }
+    const QStringList others =
+        QDir(folder).entryList({QStringLiteral("*") + QString::fromLatin1(PRESET_FILE_EXT)}, QDir::Files, QDir::Name);
+    for (const QString& name : others)
+        if (!names.contains(name)) names << name;
+    return names;
+}
 
 // ---- tcPDlgListBox ----------------------------------------------------------
 
@@ -144,9 +163,9 @@ void tcPDlgArcBox::fill(const std::array<tsPresetSummary, 80>& summaries) {
     const std::vector<int> keep = selected_numbers();
     const int current = currentItem() ? currentItem()->data(0, PDLG_ROLE_TYPE).toInt() : -1;
     clear();
-    static const QIcon plain = preset_icon(PRESET_UNLOCKED);
-    static const QIcon lock = preset_icon(PRESET_LOCKED);
-    static const QIcon factory = preset_icon(PRESET_FACTORY_LOCKED);
+    const QIcon plain = pdlg_preset_icon(PRESET_UNLOCKED);
+    const QIcon lock = pdlg_preset_icon(PRESET_LOCKED);
+    const QIcon factory = pdlg_preset_icon(PRESET_FACTORY_LOCKED);
     for (int n = 0; n < 80; ++n) {
         const tsPresetSummary& s = summaries[static_cast<size_t>(n)];
         auto* item = new QTreeWidgetItem(this);
@@ -257,17 +276,8 @@ void tcPDlgFavFilesBox::fill(const QString& folder, bool package) {
     m_folder = folder;
     clear();
     if (folder.isEmpty()) return;
-    QStringList names;
-    for (const std::string& e : read_index(folder.toStdString())) {
-        const QString name = QString::fromStdString(e);
-        if (!names.contains(name) && QFileInfo(folder + "/" + name).isFile()) names << name;
-    }
-    const QStringList others =
-        QDir(folder).entryList({QStringLiteral("*") + QString::fromLatin1(PRESET_FILE_EXT)}, QDir::Files, QDir::Name);
-    for (const QString& name : others)
-        if (!names.contains(name)) names << name;
-    static const QIcon plain = preset_icon(PRESET_UNLOCKED);
-    for (const QString& name : names) {
+    const QIcon plain = pdlg_preset_icon(PRESET_UNLOCKED);
+    for (const QString& name : pdlg_preset_file_names(folder)) {
         const QString path = folder + "/" + name;
         auto* item = new QTreeWidgetItem(this, {QFileInfo(name).completeBaseName()});
         item->setData(0, PDLG_ROLE_TYPE, package ? PDLG_PACKAGE_FILE : PDLG_FILE);

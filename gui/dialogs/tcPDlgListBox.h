@@ -25,6 +25,12 @@ constexpr int PDLG_ROLE_PATH = 257;
 // Drag and drop between the panes: the source pane's name in this format.
 extern const char* const PDLG_MIME;
 
+// The icon of a preset by its locked byte (plain, padlock, factory).
+QIcon pdlg_preset_icon(int locked);
+// The preset file names of `folder` in library order: those of its index
+// file first (skipping names whose file is gone), then the other "*.zp90".
+QStringList pdlg_preset_file_names(const QString& folder);
+
 class tcPDlgListBox : public QTreeWidget {
     Q_OBJECT
 public:

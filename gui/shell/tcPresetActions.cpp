@@ -124,8 +124,11 @@ bool tcPresetActions::require_online(const char* action) {
 }
 
 void tcPresetActions::slot_pset_take() {
-    const QString folder = m_window->config() ? m_window->config()->presets_folder() : QString();
-    tcPresetTakeDlg dlg(m_window, m_window->summaries().snapshot(), folder);
+    const tcApConfig* config = m_window->config();
+    const QString presets = config ? config->presets_folder() : QString();
+    const QString favorites = config ? config->favorites_folder() : QString();
+    const QStringList packages = config ? config->preset_packages().split(';', Qt::SkipEmptyParts) : QStringList();
+    tcPresetTakeDlg dlg(m_window, m_window->summaries().snapshot(), favorites, packages, presets);
     if (dlg.exec() != QDialog::Accepted) return;
     if (dlg.number() >= 0) {
         if (!require_online("Take preset")) return;

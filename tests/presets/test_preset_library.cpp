@@ -1,6 +1,7 @@
 // The preset library dialog against the in-process simulator, driven with
 // mouse and key events: the panes, the menus at each service level, the
-// processor operations, folders and files, packages and reports.
+// processor operations, folders and files, drag and drop between the panes,
+// packages and reports.
 #include "library_fixture.h"
 
 #include "dialogs/CPresetsViewDlg.h"
@@ -12,6 +13,11 @@
 #include "presets/tcPresetPackage.h"
 
 #include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QWindow>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -38,6 +44,73 @@ void click_ok(QDialog* d) {
             QTest::mouseClick(b, Qt::LeftButton);
             return;
         }
+}
+
+// Drags with the mouse from `from` in `source`'s viewport to `to` in
+// `target`'s viewport, both panes of the top-level `dlg`. Press and moves
+// enter through the dialog's window, as the window system delivers them,
+// so the source view decides itself to start a QDrag. Under X11 the drag
+// runs its own loop: timers move the pointer over the target and release
+// it there while the loop runs. The offscreen platform ends every drag at
+// once without a loop (its drag returns "ignored" at once), so there the
+// window gets the enter, move and drop events a platform would send,
+// carrying the mime data the source view exports for its selection.
+// Returns the number of drags the source view started.
+int drag_with_mouse(QDialog* dlg, QTreeWidget* source, QPoint from, QTreeWidget* target, QPoint to) {
+    QWindow* win = dlg->windowHandle();
+    const QPoint a = source->viewport()->mapTo(dlg, from);
+    const QPoint b = target->viewport()->mapTo(dlg, to);
+    // Every drag object is handed back for deletion once its drag is over:
+    // count those of the source view.
+    int started = 0;
+    struct tcDragCounter : QObject {
+        QObject* source;
+        int* count;
+        tcDragCounter(QObject* s, int* c) : source(s), count(c) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::DeferredDelete && qobject_cast<QDrag*>(o) && o->parent() == source) ++*count;
+            return false;
+        }
+    } counter(source, &started);
+    qApp->installEventFilter(&counter);
+
+    const bool loop = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (loop) {
+        QPointer<QWindow> w(win);
+        QTimer::singleShot(100, [=] {
+            if (!w) return;
+            for (int k = 1; k <= 4; ++k) QTest::mouseMove(w, a + (b - a) * k / 4);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, b);
+        });
+    }
+    QTest::mousePress(win, Qt::LeftButton, {}, a);
+    QTest::mouseMove(win, a + QPoint(0, 2));
+    QTest::mouseMove(win, a + QPoint(QApplication::startDragDistance() + 8, 4)); // the drag starts here
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qApp->removeEventFilter(&counter);
+    if (loop || started == 0) return started;
+
+    QTest::mouseRelease(win, Qt::LeftButton, {}, a + QPoint(QApplication::startDragDistance() + 8, 4));
+    std::unique_ptr<QMimeData> mime(source->model()->mimeData(source->selectionModel()->selectedIndexes()));
+    if (!mime) return started;
+    const Qt::DropActions actions = Qt::CopyAction;
+    QDragEnterEvent enter(b, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &enter);
+    QDragMoveEvent move(b, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(win, &leave);
+        return started;
+    }
+    QDropEvent drop(b, move.dropAction(), mime.get(), Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &drop);
+    return started;
+}
+
+QPoint centre_of(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    return tree->visualItemRect(item).center();
 }
 
 QTreeWidgetItem* file_item(CPresetsDlg* dlg, const QString& base) {
@@ -289,6 +362,56 @@ TEST_F(Library, FilesRenameSortAndRefuseExistingNames) {
     const std::string name = sim->preset_summary(31).name_text();
     dlg->drop(tcPDlgListBox::PANE_ARC, dlg->files(), nullptr);
     EXPECT_TRUE(QFileInfo(favorites() + "/" + QString::fromStdString(name) + ".zp90").isFile());
+}
+
+TEST_F(Library, DraggingWithTheMouseCopiesBetweenProcessorAndFolders) {
+    QDir().mkpath(favorites() + "/Drive");
+    write_preset(favorites() + "/Drive/Night Talk.zp90", "Night Talk");
+    CPresetsDlg* dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    dlg->resize(640, 560);
+    QTest::qWait(50);
+
+    // A processor preset dropped on a favourite folder becomes a file there.
+    const std::string name = sim->preset_summary(31).name_text();
+    const QString copied = favorites() + "/Drive/" + QString::fromStdString(name) + ".zp90";
+    ASSERT_FALSE(QFileInfo::exists(copied));
+    QTreeWidgetItem* slot = dlg->arc()->topLevelItem(31);
+    QTest::mouseClick(dlg->arc()->viewport(), Qt::LeftButton, {}, centre_of(dlg->arc(), slot));
+    ASSERT_EQ(dlg->arc()->selected_numbers(), std::vector<int>{31});
+    dlg->folders()->select_path(favorites());
+    QTreeWidgetItem* drive = nullptr;
+    for (QTreeWidgetItemIterator it(dlg->folders()); *it; ++it)
+        if ((*it)->data(0, PDLG_ROLE_PATH).toString() == favorites() + "/Drive") drive = *it;
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(
+        drag_with_mouse(dlg, dlg->arc(), centre_of(dlg->arc(), slot), dlg->folders(), centre_of(dlg->folders(), drive)),
+        1);
+    ASSERT_TRUE(wait_for([&] { return QFileInfo(copied).isFile(); }));
+    tsPresetSummary s{};
+    SETTINGS values;
+    ASSERT_EQ(load_preset_file(copied.toStdString(), s, values), PRESET_FILE_OK);
+    EXPECT_EQ(s.name_text(), name);
+    EXPECT_FALSE(QFileInfo::exists(favorites() + "/" + QString::fromStdString(name) + ".zp90"))
+        << "the file lands in the folder under the pointer, not in the one shown";
+
+    // A favourite file dropped on an empty processor slot is stored there.
+    int empty = -1;
+    for (unsigned n = 79; n > 0 && empty < 0; --n)
+        if (!sim->preset_summary(n).in_use && sim->preset_summary(n).locked == PRESET_UNLOCKED)
+            empty = static_cast<int>(n);
+    ASSERT_GE(empty, 0);
+    QTest::mouseClick(dlg->folders()->viewport(), Qt::LeftButton, {}, centre_of(dlg->folders(), drive));
+    ASSERT_TRUE(wait_for([&] { return file_item(dlg, "Night Talk") != nullptr; }));
+    QTreeWidgetItem* file = file_item(dlg, "Night Talk");
+    QTest::mouseClick(dlg->files()->viewport(), Qt::LeftButton, {}, centre_of(dlg->files(), file));
+    ASSERT_EQ(dlg->files()->selected_paths(), QStringList{favorites() + "/Drive/Night Talk.zp90"});
+    QTreeWidgetItem* target = dlg->arc()->topLevelItem(empty);
+    const QPoint at = centre_of(dlg->arc(), target);
+    EXPECT_EQ(drag_with_mouse(dlg, dlg->files(), centre_of(dlg->files(), file), dlg->arc(), at), 1);
+    EXPECT_TRUE(
+        wait_for([&] { return sim->preset_summary(static_cast<unsigned>(empty)).name_text() == "Night Talk"; }));
+    EXPECT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(empty)->text(1) == "Night Talk"; }));
 }
 
 TEST_F(Library, FactoryPackageBuildsAndInstallsFactoryLocked) {

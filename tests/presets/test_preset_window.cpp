@@ -1,12 +1,14 @@
 // The window's preset commands against the in-process simulator, driven
-// with mouse and key events: the take dialog, the save dialog's name
-// check, quick save A/B from the menu, and the progress dialog.
+// with mouse and key events: the take dialog's tree of processor presets
+// and favourites, the save dialog's name check, quick save A/B from the
+// menu, and the progress dialog.
 #include "common/app_sandbox.h"
 #include "common/sim_mirror.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
 #include "presets/tcPresetFile.h"
+#include "presets/tcPresetIndex.h"
 #include "shell/tcApWidget.h"
 #include "shell/tcPresetActions.h"
 #include "sim/tcSimServer.h"
@@ -27,9 +29,11 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +49,12 @@ QPushButton* button(QWidget* w, const QString& text) {
 QAction* action(QMenu* menu, const QString& text) { return zp90_find_action(menu, text); }
 
 template <typename T> void on_modal(const std::function<void(T*)>& fn) { zp90_on_modal<T>(fn); }
+
+QTreeWidgetItem* find_item(QTreeWidget* tree, int type) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, 256).toInt() == type) return *it;
+    return nullptr;
+}
 
 class PresetWindow : public ::testing::Test {
 protected:
@@ -71,6 +81,16 @@ protected:
         if (sim) sim->stop();
     }
     QMenu* menu() { return window->findChild<QMenu*>(); }
+    // A preset file holding the window's live values with VALUE_ID_TWEEK_B
+    // set to `tweak`.
+    void write_favourite(const QString& path, const char* name, uint32_t tweak) {
+        SETTINGS set;
+        set.copy_from(*window->model()->live().settings(0));
+        set.set_int(VALUE_ID_TWEEK_B, tweak, SOURCE_GUI);
+        tsPresetSummary s = tsPresetSummary::fresh();
+        s.set_name(name);
+        ASSERT_EQ(write_preset_file(path.toStdString(), s, set), PRESET_FILE_OK);
+    }
     std::string presets_folder() { return window->config()->folders().presets; }
 
     tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
@@ -126,15 +146,73 @@ TEST(PresetSaveDialog, ChecksTheNameAndOffersSlotNames) {
     EXPECT_EQ(dlg.name(), "Good Name 2");
 }
 
+TEST_F(PresetWindow, TakeDialogListsPresetsInUseAndFavouritesAsATree) {
+    // A favourite folder with a subfolder, an indexed file and a stray one.
+    const QString fav = window->config()->favorites_folder();
+    ASSERT_TRUE(QDir().mkpath(fav + "/Rock/Loud"));
+    write_favourite(fav + "/Rock/Zed.zp90", "Zed", 1);
+    write_favourite(fav + "/Rock/Ace.zp90", "Ace", 1);
+    write_favourite(fav + "/Rock/Loud/Max.zp90", "Max", 1);
+    ASSERT_EQ(write_index(fav.toStdString() + "/Rock", {"Zed.zp90"}), 0);
+
+    QStringList seen;
+    on_modal<tcPresetTakeDlg>([&](tcPresetTakeDlg* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "Take Preset");
+        EXPECT_EQ(dlg->tree()->headerItem()->text(0), "Presets");
+        QTreeWidgetItem* zp90 = dlg->processor_item();
+        EXPECT_EQ(zp90->text(0), "ZP90");
+        // Only the slots in use, by name, each typed 0x8000 + its number.
+        int in_use = 0;
+        for (int n = 0; n < 80; ++n) in_use += sim->preset_summary(static_cast<unsigned>(n)).in_use ? 1 : 0;
+        ASSERT_EQ(zp90->childCount(), in_use);
+        for (int i = 0; i < zp90->childCount(); ++i) {
+            const int type = zp90->child(i)->data(0, 256).toInt();
+            ASSERT_GE(type, 0x8000);
+            const tsPresetSummary s = sim->preset_summary(static_cast<unsigned>(type - 0x8000));
+            EXPECT_TRUE(s.in_use);
+            EXPECT_EQ(zp90->child(i)->text(0).toStdString(), s.name_text());
+        }
+        // The favourites: folders first, then the files in index order.
+        QTreeWidgetItem* root = dlg->favorites_item();
+        ASSERT_NE(root, nullptr);
+        QTreeWidgetItem* rock = root->child(0);
+        ASSERT_NE(rock, nullptr);
+        for (int i = 0; i < rock->childCount(); ++i)
+            seen << rock->child(i)->text(0) + ":" + QString::number(rock->child(i)->data(0, 256).toInt(), 16);
+        if (const char* shots = std::getenv("ZP90_SHOT_DIR")) {
+            dlg->resize(360, 640);
+            QTest::qWait(100);
+            dlg->grab().save(QString::fromLocal8Bit(shots) + "/take_dialog.png");
+            zp90->setExpanded(false);
+            QTest::qWait(50);
+            dlg->grab().save(QString::fromLocal8Bit(shots) + "/take_dialog_favourites.png");
+            zp90->setExpanded(true);
+        }
+        // A folder is not takeable: Take stays disabled and a double-click
+        // only closes it.
+        dlg->tree()->scrollToItem(rock);
+        const QPoint at = dlg->tree()->visualItemRect(rock).center();
+        QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(button(dlg, "Take")->isEnabled());
+        QTest::mouseDClick(dlg->tree()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_FALSE(rock->isExpanded());
+        QTest::mouseClick(button(dlg, "Cancel"), Qt::LeftButton);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    QAction* take = action(menu(), "Take...");
+    ASSERT_NE(take, nullptr);
+    take->trigger();
+    EXPECT_EQ(seen, (QStringList{"Loud:2001", "Zed:2002", "Ace:2002"}));
+}
+
 TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
     const std::string want = sim->preset_summary(31).name_text();
     on_modal<tcPresetTakeDlg>([&](tcPresetTakeDlg* dlg) {
-        QListWidget* list = dlg->list();
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->data(Qt::UserRole).toInt() != 31) continue;
-            list->scrollToItem(list->item(row));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        }
+        QTreeWidgetItem* item = find_item(dlg->tree(), 0x8000 + 31);
+        ASSERT_NE(item, nullptr);
+        dlg->tree()->scrollToItem(item);
+        QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, dlg->tree()->visualItemRect(item).center());
         QTest::mouseClick(button(dlg, "Take"), Qt::LeftButton);
     });
     QAction* take = action(menu(), "Take...");
@@ -146,6 +224,39 @@ TEST_F(PresetWindow, TakeDialogPutsTheClickedProcessorPresetOnAir) {
         window->model()->live().get_summary(0, s);
         return s.name_text() == want;
     }));
+}
+
+TEST_F(PresetWindow, DoubleClickOnAFavouriteFileTakesIt) {
+    // The file holds the live values with one of them moved away.
+    SETTINGS& live = *window->model()->live().settings(0);
+    const uint16_t id = VALUE_ID_TWEEK_B;
+    ASSERT_FALSE(live.follow_io(id));
+    const uint32_t file_value = live.get_int(id) == live.max_int(id) ? live.min_int(id) : live.max_int(id);
+    const QString fav = window->config()->favorites_folder();
+    ASSERT_TRUE(QDir().mkpath(fav + "/Drive"));
+    write_favourite(fav + "/Drive/Night Talk.zp90", "Night Talk", file_value);
+    ASSERT_NE(sim->live_int(id), file_value);
+
+    on_modal<tcPresetTakeDlg>([&](tcPresetTakeDlg* dlg) {
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(dlg->tree()); *it; ++it)
+            if ((*it)->data(0, 257).toString().endsWith("/Drive/Night Talk.zp90")) item = *it;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), "Night Talk");
+        dlg->tree()->scrollToItem(item);
+        // A real double-click: press and release, then the second press.
+        const QPoint at = dlg->tree()->visualItemRect(item).center();
+        QTest::mouseClick(dlg->tree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dlg->tree()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        if (dlg->isVisible()) dlg->reject(); // fail without hanging
+    });
+    QAction* take = action(menu(), "Take...");
+    ASSERT_NE(take, nullptr);
+    take->trigger();
+    EXPECT_EQ(live.get_int(id), file_value);
+    EXPECT_TRUE(wait_for([&] { return sim->live_int(id) == file_value; }));
+    EXPECT_TRUE(wait_for([&] { return sim->live_summary().name_text() == "Night Talk"; }));
 }
 
 TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
