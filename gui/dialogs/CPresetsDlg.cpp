@@ -83,12 +83,12 @@ CPresetsDlg::~CPresetsDlg() = default;
 
 bool CPresetsDlg::full_level() const {
     const tcApConfig* c = m_window->config();
-    return c && c->service_zoka() != 0;
+    return c && c->full_service_enabled();
 }
 
 bool CPresetsDlg::factory_level() const {
     const tcApConfig* c = m_window->config();
-    return c && !c->service_plix().isEmpty();
+    return c && c->factory_lock_enabled();
 }
 
 void CPresetsDlg::show_result(const tsPresetResult& r) { m_actions->show_result(r); }
