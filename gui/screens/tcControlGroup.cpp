@@ -518,4 +518,6 @@ int tcControlGroup::nav_press(bool flag) {
     return -1;
 }
 
-void tcControlGroup::attach_graph(tcGuiApGraph*) {}
+void tcControlGroup::attach_graph(tcGuiApGraph* graph) {
+    if (graph) graph->detach_editor();
+}
