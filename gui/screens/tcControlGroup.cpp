@@ -83,8 +83,9 @@ int tcControlGroup::id_of(const std::string& name) const {
 
 // ---- binding ----------------------------------------------------------------
 
-void tcControlGroup::attach_container(const tsSkinContainer& container, int, const std::string&) {
+void tcControlGroup::attach_container(const tsSkinContainer& container, int local_id, const std::string&) {
     m_containers.push_back(&container);
+    m_container_by_id[local_id] = &container;
     for (const std::string& name : container.objects) attach_object(0, name);
 }
 
@@ -422,8 +423,95 @@ void tcControlGroup::refresh_screen() {
     refresh_knob_rows();
 }
 
-void tcControlGroup::refresh_setting(uint16_t) {}
-void tcControlGroup::refresh_global(uint16_t) {}
+void tcControlGroup::refresh_knobs() {
+    for (const auto& e : m_knobs)
+        if (e.first == e.second.knob_id) refresh_knob(e.second);
+}
+
+void tcControlGroup::refresh_knob(const tsKnobRow& row) {
+    refresh_knob_row(row);
+    refresh_knob_display(row);
+}
+
+void tcControlGroup::refresh_knob_display(const tsKnobRow& row) {
+    auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row.display_id, GUI_KIND_DISPLAY));
+    if (!d) return;
+    d->set_value_text(display_text(resolve_knob_param(row.param_id), row.unit));
+}
+
+void tcControlGroup::refresh_knob_display_by_id(int local_id) {
+    if (const tsKnobRow* row = knob_row(local_id)) refresh_knob_display(*row);
+}
+
+// ---- guards -----------------------------------------------------------------
+
+void tcControlGroup::register_guards(const tsGuardRow* visibility, const tsGuardRow* dimming,
+                                     const tsGuardRow* containers) {
+    auto add = [this](const tsGuardRow* table, tGuardKind kind) {
+        for (const tsGuardRow* r = table; r && r->local_id != -1; ++r) {
+            if (!r->guard) continue;
+            const size_t index = m_guards.size();
+            m_guards.push_back(tsGuardRef{kind, r->local_id, r->guard});
+            for (uint16_t id : r->guard->setting_dependencies()) m_guards_by_setting.emplace(id, index);
+            for (uint16_t id : r->guard->global_dependencies()) m_guards_by_global.emplace(id, index);
+        }
+    };
+    add(visibility, GUARD_VISIBLE);
+    add(dimming, GUARD_DIM);
+    add(containers, GUARD_CONTAINER);
+}
+
+void tcControlGroup::dim_object(tcGuiObject* object, bool dimmed) {
+    object->set_disabled(dimmed || !m_live);
+    object->request_repaint();
+}
+
+void tcControlGroup::apply_guard(const tsGuardRef& ref) {
+    const tcParamSet* live = live_set();
+    const tcParamSet* g = globals();
+    if (!live || !g) return;
+    const bool pass = ref.guard->evaluate(*live, *g);
+    switch (ref.kind) {
+    case GUARD_VISIBLE:
+        if (tcGuiObject* o = find(ref.local_id)) {
+            o->set_visible(pass);
+            o->request_repaint();
+        }
+        break;
+    case GUARD_DIM:
+        if (pass)
+            m_dimmed.erase(ref.local_id);
+        else
+            m_dimmed.insert(ref.local_id);
+        if (tcGuiObject* o = find(ref.local_id)) dim_object(o, !pass);
+        break;
+    case GUARD_CONTAINER: {
+        auto it = m_container_by_id.find(ref.local_id);
+        if (it == m_container_by_id.end()) break;
+        for (const std::string& name : it->second->objects) {
+            if (tcGuiObject* o = m_bench->find_object(name)) {
+                o->set_visible(pass);
+                o->request_repaint();
+            }
+        }
+        break;
+    }
+    }
+}
+
+void tcControlGroup::apply_guards(const std::multimap<uint16_t, size_t>& by_id, uint16_t id) {
+    // A hidden screen keeps its objects hidden; showing it re-evaluates all.
+    if (!m_visible) return;
+    if (id == REFRESH_ALL) {
+        for (const tsGuardRef& ref : m_guards) apply_guard(ref);
+        return;
+    }
+    const auto range = by_id.equal_range(id);
+    for (auto it = range.first; it != range.second; ++it) apply_guard(m_guards[it->second]);
+}
+
+void tcControlGroup::refresh_setting(uint16_t id) { apply_guards(m_guards_by_setting, id); }
+void tcControlGroup::refresh_global(uint16_t id) { apply_guards(m_guards_by_global, id); }
 
 void tcControlGroup::on_setting_changed(uint16_t id, uint16_t slot) {
     tcParamModel* model = m_bench->model();
@@ -495,7 +583,7 @@ void tcControlGroup::set_live(bool live) {
         if (auto* d = dynamic_cast<tcGuiDisplay*>(o))
             d->set_alarm(live ? tcGuiDisplay::NORMAL : tcGuiDisplay::WARNING);
         else
-            o->set_disabled(!live);
+            o->set_disabled(!live || guard_dimmed(local_id));
         o->request_repaint();
     };
     for (const auto& e : m_switches) dim(e.first);

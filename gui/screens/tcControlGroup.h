@@ -7,12 +7,15 @@
 // own reactions.
 #pragma once
 
+#include "screens/tcControlGuard.h"
+
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,12 +76,36 @@ public:
     virtual void on_position(int id, int position);
     virtual void set_control_value(int id, int value);
     virtual void attach_graph(tcGuiApGraph* graph);
+    // Band callbacks of the graph draggers: a dragged band's position, and
+    // the conversions between a graph position and a parameter value.
+    virtual void set_band_position(int band, int position) {
+        (void)band;
+        (void)position;
+    }
+    virtual double value_at_position(int position) const {
+        (void)position;
+        return 0.0;
+    }
+    virtual int position_of_value(double value) const {
+        (void)value;
+        return 0;
+    }
+    virtual void on_graph_hook() {}
+    virtual bool graph_hook_query() const { return false; }
     virtual void refresh_switches();
     virtual void fill_lists() {}
     virtual void refresh_values();
+    // Every knob row's knombo item and display colour.
+    virtual void refresh_knobs();
+    virtual void refresh_knob(const tsKnobRow& row);
+    virtual void refresh_knob_display(const tsKnobRow& row);
+    virtual void refresh_knob_display_by_id(int local_id);
+    // Every knob row's position and display text.
     virtual void refresh_knob_rows();
     virtual void on_click(int id) { (void)id; }
     virtual void on_meter_click(int id) { (void)id; }
+    virtual void on_knob_event(int id, int position) { on_position(id, position); }
+    virtual void on_knombo_query(int id) { refresh_knob_display_by_id(id); }
     virtual void on_item(int id, int index);
     virtual void on_step(int id, int value);
     virtual void on_combo_text(int id, const QString& text);
@@ -89,6 +116,11 @@ public:
     }
     virtual void on_text(int id, const QString& text);
     virtual void on_reset(int id) { (void)id; }
+    // The graph band under a graph x position, -1 for none.
+    virtual int band_at(int x) const {
+        (void)x;
+        return -1;
+    }
     virtual void before_edit() {}
     // After a model change moved the knob of `knob_id`.
     virtual void on_knob_changed(int knob_id) { (void)knob_id; }
@@ -104,13 +136,22 @@ public:
     void register_switches(const tsSwitchRow* table);
     void register_values(const tsValueRow* table);
     void register_knobs(const tsKnobRow* table);
+    // Guard tables (each may be null; rows end with local_id -1): object
+    // visibility, object dimming and container visibility. A change of a
+    // parameter re-evaluates only the guards that read it, and only while
+    // the screen is visible.
+    void register_guards(const tsGuardRow* visibility, const tsGuardRow* dimming, const tsGuardRow* containers);
     // The skin's control_knob / control_cbox / control_combo declarations
     // whose page is this group's name.
     void register_skin_controls();
     tcGuiObject* find(int local_id) const;
     tcGuiObject* find_typed(int local_id, int kind) const;
+    // Re-evaluate the guards that read this preset (or global) parameter;
+    // REFRESH_ALL re-evaluates every guard.
     void refresh_setting(uint16_t id);
     void refresh_global(uint16_t id);
+    // True while a dimming guard holds the object dimmed.
+    bool guard_dimmed(int local_id) const { return m_dimmed.count(local_id) != 0; }
 
     const std::string& group_name() const { return m_group_name; }
     bool is_visible() const { return m_visible; }
@@ -177,4 +218,22 @@ protected:
     std::map<int, tsKnobRow> m_knobs; // by knob id and by display id
     // Units of rows made from skin declarations (kept alive here).
     std::list<std::string> m_skin_units;
+
+private:
+    enum tGuardKind { GUARD_VISIBLE, GUARD_DIM, GUARD_CONTAINER };
+    struct tsGuardRef {
+        tGuardKind kind;
+        int32_t local_id;
+        const tcControlGuard* guard;
+    };
+    void apply_guard(const tsGuardRef& ref);
+    void apply_guards(const std::multimap<uint16_t, size_t>& by_id, uint16_t id);
+    void dim_object(tcGuiObject* object, bool dimmed);
+
+    std::map<int, const tsSkinContainer*> m_container_by_id;
+    std::vector<tsGuardRef> m_guards;
+    // Parameter id to index in m_guards, one map per scope.
+    std::multimap<uint16_t, size_t> m_guards_by_setting;
+    std::multimap<uint16_t, size_t> m_guards_by_global;
+    std::set<int> m_dimmed;
 };
