@@ -12,7 +12,7 @@ const QColor LABEL_OTHER(192, 192, 192);
 constexpr double PI = 3.14159265358979323846;
 } // namespace
 
-tcCompDragger::tcCompDragger(tcControlGroup* owner, tcBandOwner* bands) : tcMBSlideDragger(owner, bands) {
+tcCompDragger::tcCompDragger(tcControlGroup* owner) : tcMBSlideDragger(owner) {
     m_gr_axis.kind = tsGraphAxis::VERTICAL;
     m_gr_axis.min = -30.0;
     m_gr_axis.max = 0.0;

@@ -17,7 +17,7 @@ public:
     enum { TRACES = 3, HISTORY = 500 };
     enum { TRACE_AGC = 0, TRACE_CMP = 1, TRACE_CGC = 2 };
 
-    tcCompDragger(tcControlGroup* owner, tcBandOwner* bands);
+    explicit tcCompDragger(tcControlGroup* owner);
 
     // Five gain-reduction bytes per trace (byte n stands for n x -0.25 dB).
     void set_band_meters(int trace, const uint8_t bytes[5]);

@@ -77,24 +77,15 @@ const tsSwitchRow k_switches[] = {{3002, VALUE_ID_AGC_IN, 0},
                                   {3018, 0, 0}, // shows the key band negated (screen code)
                                   {-1, 0, 0}};
 
-const tsValueRow k_values[] = {{3014, VALUE_ID_AGC_FRZLVL, 0, 2, "dB"},
-                               {3019, VALUE_ID_AGC_CPL_BAND1, 0, 2, "dB"},
-                               {3020, VALUE_ID_AGC_CPL_BAND2, 0, 2, "dB"},
-                               {3023, VALUE_ID_AGC_CPL_BAND3, 0, 2, "dB"},
-                               {3024, VALUE_ID_AGC_CPL_BAND4, 0, 2, "dB"},
-                               {3025, VALUE_ID_AGC_CPL_BAND5, 0, 2, "dB"},
-                               {3026, VALUE_ID_COMP_XFR1, 0, 2, "Hz"},
-                               {3027, VALUE_ID_COMP_XFR2, 0, 2, "Hz"},
-                               {3028, VALUE_ID_COMP_XFR3, 0, 2, "Hz"},
-                               {3029, VALUE_ID_COMP_XFR4, 0, 2, "Hz"},
-                               {3006, VALUE_ID_COMP_WMSTR, 0, 2, "dB"},
-                               {3051, VALUE_ID_IAGC_CREEP_UP, 0, 2, "mS"},
-                               {3052, VALUE_ID_IAGC_CREEP_DN, 0, 2, "mS"},
-                               {3049, VALUE_ID_IAGC_SPEED_ATK, 0, 2, "mS"},
-                               {3050, VALUE_ID_IAGC_SPEED_RLS, 0, 2, "mS"},
-                               {3048, VALUE_ID_IAGC_GATE_THR, 0, 2, "dB"},
-                               {3053, VALUE_ID_COMP00_WIDTH, 0, 2, "dB"},
-                               {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_values[] = {{3014, VALUE_ID_AGC_FRZLVL, 0, 2, "dB"},     {3019, VALUE_ID_AGC_CPL_BAND1, 0, 2, "dB"},
+                               {3020, VALUE_ID_AGC_CPL_BAND2, 0, 2, "dB"},  {3023, VALUE_ID_AGC_CPL_BAND3, 0, 2, "dB"},
+                               {3024, VALUE_ID_AGC_CPL_BAND4, 0, 2, "dB"},  {3025, VALUE_ID_AGC_CPL_BAND5, 0, 2, "dB"},
+                               {3026, VALUE_ID_COMP_XFR1, 0, 2, "Hz"},      {3027, VALUE_ID_COMP_XFR2, 0, 2, "Hz"},
+                               {3028, VALUE_ID_COMP_XFR3, 0, 2, "Hz"},      {3029, VALUE_ID_COMP_XFR4, 0, 2, "Hz"},
+                               {3006, VALUE_ID_COMP_WMSTR, 0, 2, "dB"},     {3051, VALUE_ID_IAGC_CREEP_UP, 0, 2, "mS"},
+                               {3052, VALUE_ID_IAGC_CREEP_DN, 0, 2, "mS"},  {3049, VALUE_ID_IAGC_SPEED_ATK, 0, 2, "mS"},
+                               {3050, VALUE_ID_IAGC_SPEED_RLS, 0, 2, "mS"}, {3048, VALUE_ID_IAGC_GATE_THR, 0, 2, "dB"},
+                               {3053, VALUE_ID_COMP00_WIDTH, 0, 2, "dB"},   {-1, 0, 0, 0, nullptr}};
 
 const tsKnobRow k_knobs[] = {{3004, 3005, VALUE_ID_COMP_DRV, "dB"},
                              {3008, 3009, VALUE_ID_AGC_FRZDLY, "mS"},
@@ -104,8 +95,7 @@ const tsKnobRow k_knobs[] = {{3004, 3005, VALUE_ID_COMP_DRV, "dB"},
 
 // Every 1 dB from +6 down to -6, limited to [min, max].
 std::vector<std::pair<double, const char*>> every_db(double min, double max) {
-    static const char* const labels[] = {"-6", "-5", "-4", "-3", "-2", "-1", " 0",
-                                         "+1", "+2", "+3", "+4", "+5", "+6"};
+    static const char* const labels[] = {"-6", "-5", "-4", "-3", "-2", "-1", " 0", "+1", "+2", "+3", "+4", "+5", "+6"};
     std::vector<std::pair<double, const char*>> ticks;
     for (int v = 6; v >= -6; --v)
         if (v >= min && v <= max) ticks.emplace_back(v, labels[v + 6]);
@@ -126,10 +116,12 @@ std::vector<tsBandKind> compressor_kinds() {
     }
     return {
         {"Leveller Attack", VALUE_ID_AGC00_ATT,
-         band_axis_log(100, 1000, {{1000, "1000"}, {500, "500"}, {300, "300"}, {200, "200"}, {140, "140"}, {100, "100"}})},
+         band_axis_log(100, 1000,
+                       {{1000, "1000"}, {500, "500"}, {300, "300"}, {200, "200"}, {140, "140"}, {100, "100"}})},
         {"Leveller Release", VALUE_ID_AGC00_REL,
-         band_axis_log(1000, 7000,
-                       {{7000, "7000"}, {5000, "5000"}, {3000, "3000"}, {2000, "2000"}, {1400, "1400"}, {1000, "1000"}})},
+         band_axis_log(
+             1000, 7000,
+             {{7000, "7000"}, {5000, "5000"}, {3000, "3000"}, {2000, "2000"}, {1400, "1400"}, {1000, "1000"}})},
         {"AGC Freeze Offset", VALUE_ID_AGC00_FRZOFF, with_centre(band_axis_linear(-6, 6, every_db(-6, 6)))},
         {"Density", VALUE_ID_AGC00_BKOFF, band_axis_linear(0, 6, every_db(0, 6))},
         {"Thresh", VALUE_ID_COMP00_THR, with_centre(band_axis_linear(-6, 6, thresh))},
@@ -164,7 +156,7 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
     set_kinds(compressor_kinds());
     m_kind = KIND_THRESH;
     if (m_dragger) {
-        auto comp = std::make_unique<tcCompDragger>(this, this);
+        auto comp = std::make_unique<tcCompDragger>(this);
         if (tcApConfig* config = bench->config())
             for (int t = 0; t < tcCompDragger::TRACES; ++t)
                 comp->set_trace_shown(t, config->ini().get_int("AGCCOMP", k_options[t], 0) != 0);
@@ -192,9 +184,7 @@ tcControlGroupCompressor::~tcControlGroupCompressor() {
             config->ini().set_int("AGCCOMP", k_options[t], comp_dragger()->trace_shown(t) ? 1 : 0);
 }
 
-tcCompDragger* tcControlGroupCompressor::comp_dragger() const {
-    return static_cast<tcCompDragger*>(m_dragger.get());
-}
+tcCompDragger* tcControlGroupCompressor::comp_dragger() const { return static_cast<tcCompDragger*>(m_dragger.get()); }
 
 void tcControlGroupCompressor::load_graph() {
     tcControlGroupMBLim::load_graph();
@@ -286,7 +276,8 @@ void tcControlGroupCompressor::refresh_mutes() {
     tcCompDragger* d = comp_dragger();
     tcParamSet* live = live_set();
     if (!d || !live) return;
-    for (int b = 0; b < 5; ++b) d->set_muted(b, live->get_raw(static_cast<uint16_t>(VALUE_ID_COMP00_MIX_MUTE + b)) != 0);
+    for (int b = 0; b < 5; ++b)
+        d->set_muted(b, live->get_raw(static_cast<uint16_t>(VALUE_ID_COMP00_MIX_MUTE + b)) != 0);
 }
 
 void tcControlGroupCompressor::on_setting_changed(uint16_t id, uint16_t slot) {
@@ -353,9 +344,9 @@ void tcControlGroupCompressor::on_toggle(int id, int state) {
 }
 
 void tcControlGroupCompressor::set_highlight(bool flag) {
-    static const int ids[] = {ID_DRV_KNOB,   ID_DMSTR,        ID_DRV_DSPY,  ID_FRZDLY_KNOB, ID_FRZ_THR,
-                              ID_COUPLING,   ID_BKOFF_KNOB,   ID_FRZDLY_DSPY, ID_BKOFF_DSPY, ID_XFR1,
-                              ID_XFR1 + 1,   ID_XFR1 + 2,     ID_AGC_ENABLE, ID_COMP_ENABLE};
+    static const int ids[] = {ID_DRV_KNOB, ID_DMSTR,      ID_DRV_DSPY,    ID_FRZDLY_KNOB, ID_FRZ_THR,
+                              ID_COUPLING, ID_BKOFF_KNOB, ID_FRZDLY_DSPY, ID_BKOFF_DSPY,  ID_XFR1,
+                              ID_XFR1 + 1, ID_XFR1 + 2,   ID_AGC_ENABLE,  ID_COMP_ENABLE};
     for (int id : ids) {
         tcGuiObject* o = find(id);
         if (!o) continue;

@@ -1,7 +1,9 @@
 #include "screens/tcControlGroupMBLim.h"
 
 #include "model/tcParamIds.h"
+#include "model/tcParamModel.h"
 #include "model/tcParamSet.h"
+#include "screens/tcAPBench.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
 #include "skin/tcGuiButtons.h"
@@ -35,7 +37,7 @@ tsGraphAxis band_axis_log(double min, double max, const std::vector<std::pair<do
 tcControlGroupMBLim::tcControlGroupMBLim(tcAPBench* bench, const tsNameRow* names, const char* group_name)
     : tcControlGroup(bench, names, group_name) {
     // The dragger lives only where there is a graph to lay it over.
-    if (bench->find_object("MAIN_GRAPH")) m_dragger = std::make_unique<tcMBSlideDragger>(this, this);
+    if (bench->find_object("MAIN_GRAPH")) m_dragger = std::make_unique<tcMBSlideDragger>(this);
     // Gain reduction: 0 at the top, 30 dB down at the bottom.
     std::vector<std::pair<double, const char*>> gr;
     static const char* const labels[] = {"0", "3", "6", "9", "12", "15", "18", "21", "24", "27", "30"};
@@ -148,20 +150,21 @@ void tcControlGroupMBLim::set_band_position(int band, int position) {
     tcParamSet* live = live_set();
     if (!k || !live || band < 0 || band >= tcMBSlideDragger::BANDS || position < 0) return;
     const uint16_t id = static_cast<uint16_t>(k->first_param + band);
-    if (live->set_raw(id, static_cast<uint32_t>(position), EDIT_SOURCE)) refresh_after_edit(tsParamRef{live, id, false});
+    if (live->set_raw(id, static_cast<uint32_t>(position), EDIT_SOURCE))
+        refresh_after_edit(tsParamRef{live, id, false});
     if (m_dragger) m_dragger->set_band_value(band, live->get_float(id));
 }
 
-float tcControlGroupMBLim::value_at_position(int position) const {
+double tcControlGroupMBLim::value_at_position(int position) const {
     const tsBandKind* k = kind_info(m_kind);
     tcParamSet* live = live_set();
-    if (!k || !live || position < 0) return 0.0f;
+    if (!k || !live || position < 0) return 0.0;
     return live->position_to_value(k->first_param, static_cast<uint32_t>(position));
 }
 
-int tcControlGroupMBLim::position_of_value(float value) const {
+int tcControlGroupMBLim::position_of_value(double value) const {
     const tsBandKind* k = kind_info(m_kind);
     tcParamSet* live = live_set();
     if (!k || !live) return 0;
-    return static_cast<int>(live->value_to_position(k->first_param, value));
+    return static_cast<int>(live->value_to_position(k->first_param, static_cast<float>(value)));
 }

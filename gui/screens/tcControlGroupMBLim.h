@@ -29,7 +29,7 @@ enum { TICK_LABELLED = 14, TICK_MINOR = 6, TICK_CENTRE = 13 };
 tsGraphAxis band_axis_linear(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
 tsGraphAxis band_axis_log(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
 
-class tcControlGroupMBLim : public tcControlGroup, public tcBandOwner {
+class tcControlGroupMBLim : public tcControlGroup {
     Q_OBJECT
 public:
     tcControlGroupMBLim(tcAPBench* bench, const tsNameRow* names, const char* group_name);
@@ -45,11 +45,11 @@ public:
     void attach_graph(tcGuiApGraph* graph) override;
     void on_setting_changed(uint16_t id, uint16_t slot) override;
 
-    // tcBandOwner, for the block of the current kind; bands outside 0..4
-    // are ignored.
+    // Band callbacks for the block of the current kind; bands outside
+    // 0..4 are ignored.
     void set_band_position(int band, int position) override;
-    float value_at_position(int position) const override;
-    int position_of_value(float value) const override;
+    double value_at_position(int position) const override;
+    int position_of_value(double value) const override;
 
 protected:
     // The kinds this screen offers (index = kind).

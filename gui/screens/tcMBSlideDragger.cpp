@@ -1,5 +1,7 @@
 #include "screens/tcMBSlideDragger.h"
 
+#include "screens/tcControlGroup.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
@@ -15,8 +17,7 @@ int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 constexpr int WHEEL_PIXELS = 3;
 } // namespace
 
-tcMBSlideDragger::tcMBSlideDragger(tcControlGroup* owner, tcBandOwner* bands)
-    : tcGuiGraphDragger(owner), m_owner_bands(bands) {
+tcMBSlideDragger::tcMBSlideDragger(tcControlGroup* owner) : tcGuiGraphDragger(owner) {
     m_menu = new QMenu;
     connect(m_menu->addAction(QStringLiteral("Flatten")), &QAction::triggered, this, &tcMBSlideDragger::slot_flatten);
     connect(m_menu->addAction(QStringLiteral("Group Adjusters")), &QAction::triggered, this,
@@ -101,15 +102,15 @@ void tcMBSlideDragger::snapshot() {
 
 bool tcMBSlideDragger::move_band(int i, int y) {
     const tsGraphAxis* a = axis();
-    if (!a || !m_owner_bands) return false;
+    if (!a || !m_owner) return false;
     y = std::min(std::max(y, 0), plot_size().height());
     tsBand& b = m_bands[i];
     b.y = y;
-    const int position = m_owner_bands->position_of_value(static_cast<float>(a->to_value(y)));
-    const float value = m_owner_bands->value_at_position(position);
+    const int position = m_owner->position_of_value(a->to_value(y));
+    const float value = static_cast<float>(m_owner->value_at_position(position));
     if (value == b.value) return false;
     b.value = value;
-    m_owner_bands->set_band_position(i, position);
+    m_owner->set_band_position(i, position);
     b.y = y; // the pointer keeps the handle while dragging
     return true;
 }
@@ -209,14 +210,14 @@ void tcMBSlideDragger::run_bounds(int band, bool grouped, int& first, int& last)
 
 void tcMBSlideDragger::slot_flatten() {
     const tsBand& cur = m_bands[m_current];
-    if (cur.ungrouped || !m_owner_bands) return;
+    if (cur.ungrouped || !m_owner) return;
     int first = 0, last = 0;
     run_bounds(m_current, true, first, last);
-    const int position = m_owner_bands->position_of_value(cur.value);
+    const int position = m_owner->position_of_value(cur.value);
     for (int i = first; i <= last; ++i) {
         if (i == m_current) continue;
         set_band_value(i, cur.value);
-        m_owner_bands->set_band_position(i, position);
+        m_owner->set_band_position(i, position);
     }
     repaint();
 }

@@ -13,17 +13,6 @@
 class QMenu;
 class QAction;
 
-// What a band dragger asks of its screen, for the block of the current
-// kind: write a band's parameter by position, and turn positions into
-// values and back.
-class tcBandOwner {
-public:
-    virtual ~tcBandOwner() = default;
-    virtual void set_band_position(int band, int position) = 0;
-    virtual float value_at_position(int position) const = 0;
-    virtual int position_of_value(float value) const = 0;
-};
-
 class tcMBSlideDragger : public tcGuiGraphDragger {
     Q_OBJECT
 public:
@@ -38,7 +27,9 @@ public:
         bool ungrouped = false;
     };
 
-    tcMBSlideDragger(tcControlGroup* owner, tcBandOwner* bands);
+    // The owner screen writes band values by position and converts
+    // between positions and values for the block of its current kind.
+    explicit tcMBSlideDragger(tcControlGroup* owner);
     ~tcMBSlideDragger() override;
 
     void attach(tcGuiApGraph* graph) override;
@@ -96,7 +87,6 @@ protected:
     // The runs of grouped bands beside `band` on each side.
     void run_bounds(int band, bool grouped, int& first, int& last) const;
 
-    tcBandOwner* m_owner_bands;
     tsBand m_bands[BANDS];
     int m_current = 0;
     int m_drag_mode = DRAG_FLAT;

@@ -288,7 +288,8 @@ bool tcPEQDragger::write(int i, int which, float value) {
     tsSection& s = m_sections[i];
     const uint16_t id = which == WHICH_FREQ ? s.param_f : (which == WHICH_WIDTH ? s.param_q : s.param_l);
     tcParamSet* live = live_set();
-    if (id && live && live->kind(id) == PARAM_FLOAT) return write_position(i, which, live->value_to_position(id, value));
+    if (id && live && live->kind(id) == PARAM_FLOAT)
+        return write_position(i, which, live->value_to_position(id, value));
     // An unbound section keeps its own copy, within the graph's range.
     float& copy = which == WHICH_FREQ ? s.freq : (which == WHICH_WIDTH ? s.width : s.gain);
     if (which == WHICH_FREQ) value = std::min(std::max(value, 20.0f), 20000.0f);

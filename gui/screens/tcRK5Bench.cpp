@@ -2,6 +2,9 @@
 
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
+#include "screens/tcControlGroupCompressor.h"
+#include "screens/tcControlGroupFMOut.h"
+#include "screens/tcControlGroupFMPlex.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupTable.h"
 #include "shell/tcApConfig.h"
@@ -36,10 +39,10 @@ int tcRK5Bench::create_controls() {
     m_main = static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
     m_input = add_group(std::make_unique<tcControlGroupTable>(this, input_screen_tables()));
     m_parametric = add_group(std::make_unique<tcControlGroupTable>(this, parametric_screen_tables()));
-    m_compressor = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_COMP")));
+    m_compressor = add_group(std::make_unique<tcControlGroupCompressor>(this));
     m_system = add_group(std::make_unique<tcControlGroupTable>(this, system_screen_tables()));
-    m_fm_out = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_LIM")));
-    m_fm_plex = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_OUT")));
+    m_fm_out = add_group(std::make_unique<tcControlGroupFMOut>(this));
+    m_fm_plex = add_group(std::make_unique<tcControlGroupFMPlex>(this));
     for (auto& g : m_groups) g->set_visible(false);
 
     m_main->set_visible(true);
