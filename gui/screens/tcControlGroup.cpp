@@ -607,5 +607,9 @@ int tcControlGroup::nav_press(bool flag) {
 }
 
 void tcControlGroup::attach_graph(tcGuiApGraph* graph) {
-    if (graph) graph->detach_editor();
+    // A screen without its own use of the graph leaves it to the spectrum.
+    if (!graph) return;
+    graph->set_editor(nullptr);
+    graph->set_mode(graph->mode() & ~tcGuiApGraph::MODE_CALLER);
+    graph->set_title_part(QString());
 }

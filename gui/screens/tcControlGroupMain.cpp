@@ -185,8 +185,8 @@ void tcControlGroupMain::refresh_nav_buttons() {
         if (n.id == ID_FLOW_FM_OUT) state = (bypassed(VALUE_ID_OUT_LIM_ENABLE) ? 2 : 0) + (shown ? 1 : 0);
         if (n.id == ID_FLOW_FM_PLEX) state = shown ? 1 : 0;
         const bool test = n.id >= ID_FLOW_TEST && n.id <= ID_FLOW_TEST_C;
-        // The factory test screens are not offered.
-        button->set_visible(!test && m_visible);
+        // The test buttons appear only at the factory test level.
+        button->set_visible(m_visible && (!test || b->factory_test_enabled()));
         button->set_display_state(state);
     }
 }

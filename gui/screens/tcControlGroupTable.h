@@ -1,6 +1,5 @@
 // tcControlGroupTable: a screen made from its tables alone (names, switch,
-// value and knob rows) plus the skin's declarations for its page. The
-// input, parametric and system screens are built this way; the screens
+// value and knob rows) plus the skin's declarations for its page. Screens
 // with their own behaviour derive from tcControlGroup directly.
 #pragma once
 
@@ -20,10 +19,6 @@ public:
     tcControlGroupTable(tcAPBench* bench, const tsScreenTables& tables);
 };
 
-// The tables of the screens of the control area.
-const tsScreenTables& input_screen_tables();
-const tsScreenTables& parametric_screen_tables();
-const tsScreenTables& system_screen_tables();
 // A screen known by its group name only (its objects come from the skin's
 // declarations): compressor, FM out and FM multiplex.
 tsScreenTables declared_screen_tables(const char* group_name);

@@ -5,8 +5,12 @@
 #include "screens/tcControlGroupCompressor.h"
 #include "screens/tcControlGroupFMOut.h"
 #include "screens/tcControlGroupFMPlex.h"
+#include "screens/tcControlGroupInput.h"
 #include "screens/tcControlGroupMain.h"
+#include "screens/tcControlGroupParametric.h"
+#include "screens/tcControlGroupSystem.h"
 #include "screens/tcControlGroupTable.h"
+#include "screens/tcControlGroupTest.h"
 #include "shell/tcApConfig.h"
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiImage.h"
@@ -37,12 +41,15 @@ int tcRK5Bench::create_controls() {
     show_surface();
 
     m_main = static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
-    m_input = add_group(std::make_unique<tcControlGroupTable>(this, input_screen_tables()));
-    m_parametric = add_group(std::make_unique<tcControlGroupTable>(this, parametric_screen_tables()));
+    m_input = add_group(std::make_unique<tcControlGroupInput>(this));
+    m_parametric = add_group(std::make_unique<tcControlGroupParametric>(this));
     m_compressor = add_group(std::make_unique<tcControlGroupCompressor>(this));
-    m_system = add_group(std::make_unique<tcControlGroupTable>(this, system_screen_tables()));
+    m_system = static_cast<tcControlGroupSystem*>(add_group(std::make_unique<tcControlGroupSystem>(this)));
     m_fm_out = add_group(std::make_unique<tcControlGroupFMOut>(this));
     m_fm_plex = add_group(std::make_unique<tcControlGroupFMPlex>(this));
+    m_test = add_group(std::make_unique<tcControlGroupTest>(this));
+    m_test_b = add_group(std::make_unique<tcControlGroupTest_b>(this));
+    m_test_c = add_group(std::make_unique<tcControlGroupTest_c>(this));
     for (auto& g : m_groups) g->set_visible(false);
 
     m_main->set_visible(true);
@@ -59,6 +66,8 @@ int tcRK5Bench::create_controls() {
     on_meters_cleared();
     return 0;
 }
+
+bool tcRK5Bench::factory_test_enabled() const { return m_config && m_config->service_kxrta71() != 0; }
 
 int tcRK5Bench::normalise_map_stream(int value, int& source) {
     switch (value) {
@@ -77,13 +86,17 @@ tcControlGroup* tcRK5Bench::screen_of(int index) const {
     case SCREEN_INPUT: return m_input;
     case SCREEN_FM_OUT: return m_fm_out;
     case SCREEN_FM_PLEX: return m_fm_plex;
+    case SCREEN_TEST: return m_test;
+    case SCREEN_TEST_B: return m_test_b;
+    case SCREEN_TEST_C: return m_test_c;
     default: return nullptr;
     }
 }
 
 void tcRK5Bench::select_control(int index) {
-    // The factory test screens are not offered; index 3 and unknown
-    // indexes show the system screen.
+    // The factory test screens only at the factory test level; index 3 and
+    // unknown indexes show the system screen.
+    if (index >= SCREEN_TEST && index <= SCREEN_TEST_C && !factory_test_enabled()) index = SCREEN_SYSTEM;
     if (!screen_of(index)) index = SCREEN_SYSTEM;
     QWidget* w = widget();
     if (w) w->setUpdatesEnabled(false);

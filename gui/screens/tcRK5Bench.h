@@ -6,6 +6,7 @@
 #include "screens/tcAPBench.h"
 
 class tcControlGroupMain;
+class tcControlGroupSystem;
 class tcGuiApGraph;
 
 class tcRK5Bench : public tcAPBench {
@@ -37,6 +38,9 @@ public:
     int map_source() const { return m_map_source; }
 
     tcControlGroupMain* main_screen() const { return m_main; }
+    tcControlGroupSystem* system_screen() const { return m_system; }
+    // True while the factory test screens are switched on.
+    bool factory_test_enabled() const;
     // The screen of a select_control index (index 3 and unknown: null).
     tcControlGroup* screen_of(int index) const;
     tcGuiApGraph* graph() const;
@@ -52,6 +56,9 @@ private:
     tcControlGroup* m_compressor = nullptr;
     tcControlGroup* m_fm_out = nullptr;
     tcControlGroup* m_fm_plex = nullptr;
-    tcControlGroup* m_system = nullptr;
+    tcControlGroupSystem* m_system = nullptr;
+    tcControlGroup* m_test = nullptr;
+    tcControlGroup* m_test_b = nullptr;
+    tcControlGroup* m_test_c = nullptr;
     int m_map_source = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "link/tcMeterRecord.h"
 #include "screens/tcControlGroupMain.h"
+#include "screens/tcControlGroupSystem.h"
 #include "screens/tcRK5Bench.h"
 #include "model/tcParamIds.h"
 #include "shell/tcPresetActions.h"
@@ -86,6 +87,11 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
             connect(main, &tcControlGroup::sig_pset_take, m_presets, &tcPresetActions::slot_pset_take, q);
             connect(main, &tcControlGroup::sig_pset_save, m_presets, &tcPresetActions::slot_pset_save, q);
         }
+    }
+    if (tcControlGroupSystem* system = rk5->system_screen()) {
+        const auto q = Qt::QueuedConnection;
+        connect(system, &tcControlGroup::sig_choose_skin, this, &RK5Widget::slot_choose_skin, q);
+        connect(system, &tcControlGroupSystem::sig_tcp_meters, this, &tcApWidget::set_tcp_meters, q);
     }
     m_shown_state = -1;
     show_status_on_skin();

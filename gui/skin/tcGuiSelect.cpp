@@ -77,6 +77,15 @@ void tcGuiRadioGroup::select(tcGuiRadioItem* item) {
     if (m_on_select) m_on_select(m_user_context, m_control_id, item->control_id());
 }
 
+void tcGuiRadioGroup::set_selection(tcGuiRadioItem* item) {
+    if (item == m_selected) return;
+    if (m_selected) m_selected->set_selected(false);
+    m_selected = item;
+    m_selected_name = item ? item->name() : std::string();
+    if (item) item->set_selected(true);
+    request_repaint();
+}
+
 void tcGuiRadioGroup::set_visible(bool visible) {
     tcGuiObject::set_visible(visible);
     for (tcGuiRadioItem* item : m_items) item->set_visible(visible);

@@ -199,6 +199,8 @@ public:
     // Selects the item (ignored before loading or when already selected)
     // and reports its control id.
     void select(tcGuiRadioItem* item);
+    // Shows `item` as the selection without reporting it; null selects none.
+    void set_selection(tcGuiRadioItem* item);
     bool select_named(const std::string& name);
     tcGuiRadioItem* selected() const { return m_selected; }
     // The name selected before a reload; looked up when the group loads.

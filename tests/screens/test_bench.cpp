@@ -78,7 +78,7 @@ TEST_F(Bench, SkinWithoutBackgroundIsRefusedAndBuildsNoScreen) {
 
 TEST_F(Bench, CreatesTheScreensAndShowsTheBackgroundSize) {
     auto b = make_default();
-    EXPECT_EQ(b->groups().size(), 7u);
+    EXPECT_EQ(b->groups().size(), 10u);
     ASSERT_NE(b->main_screen(), nullptr);
     EXPECT_EQ(b->main_screen()->group_name(), "FLOW_MAIN");
     EXPECT_TRUE(b->main_screen()->is_visible());
