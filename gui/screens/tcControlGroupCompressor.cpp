@@ -162,6 +162,7 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
                 comp->set_trace_shown(t, config->ini().get_int("AGCCOMP", k_options[t], 0) != 0);
         m_dragger = std::move(comp);
     }
+    attach_radio_items(*this, {ID_TYPE, ID_FRZMOD, ID_IAGC_FRZMOD});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);
@@ -170,11 +171,9 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
     refresh_knob_rows();
     refresh_values();
     refresh_switches();
-    if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP))) {
-        m_syncing = true;
-        if (auto* item = dynamic_cast<tcGuiRadioItem*>(find(ID_TYPE_FIRST + m_kind))) radio->select(item);
-        m_syncing = false;
-    }
+    if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP)))
+        radio->set_selection(radio_item(*this, ID_TYPE_FIRST + m_kind));
+    refresh_freeze_modes();
 }
 
 tcControlGroupCompressor::~tcControlGroupCompressor() {
@@ -239,7 +238,6 @@ void tcControlGroupCompressor::set_visible(bool visible) {
 void tcControlGroupCompressor::refresh_freeze_modes() {
     tcParamSet* live = live_set();
     if (!live) return;
-    m_syncing = true;
     const struct {
         int radio, ooze, gate;
         uint16_t param;
@@ -247,10 +245,8 @@ void tcControlGroupCompressor::refresh_freeze_modes() {
                  {ID_IAGC_FRZMOD, ID_IAGC_FRZMOD_OOZE, ID_IAGC_FRZMOD_GATE, VALUE_ID_IAGC_FRZMOD}};
     for (const auto& m : modes) {
         auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(m.radio, GUI_KIND_RADIOGROUP));
-        auto* item = dynamic_cast<tcGuiRadioItem*>(find(live->get_raw(m.param) == 1 ? m.gate : m.ooze));
-        if (radio && item) radio->select(item);
+        if (radio) radio->set_selection(radio_item(*this, live->get_raw(m.param) == 1 ? m.gate : m.ooze));
     }
-    m_syncing = false;
 }
 
 void tcControlGroupCompressor::refresh_key_band() {
@@ -303,7 +299,6 @@ void tcControlGroupCompressor::on_setting_changed(uint16_t id, uint16_t slot) {
 }
 
 void tcControlGroupCompressor::on_radio(int id, int item_id) {
-    if (m_syncing) return;
     tcParamSet* live = live_set();
     switch (id) {
     case ID_TYPE:

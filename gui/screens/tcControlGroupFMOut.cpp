@@ -40,10 +40,8 @@ const tsNameRow k_names[] = {{11001, "CNTRL_LIMITERS_FREE_DRAW"},
                              {11025, "CNTRL_LIMITERS_MBLIM_TYPE_EQ"},
                              {0, nullptr}};
 
-const tsSwitchRow k_switches[] = {{11002, VALUE_ID_MB_IN, 0},
-                                  {11009, VALUE_ID_LFE_1_2, 0},
-                                  {11010, VALUE_ID_LFE_ENABLE, 0},
-                                  {-1, 0, 0}};
+const tsSwitchRow k_switches[] = {
+    {11002, VALUE_ID_MB_IN, 0}, {11009, VALUE_ID_LFE_1_2, 0}, {11010, VALUE_ID_LFE_ENABLE, 0}, {-1, 0, 0}};
 // The pre-emphasis list is the screen's: its items stand for 2, 3 and 4.
 const tsValueRow k_values[] = {{11003, VALUE_ID_MB_KNEE, 0, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
 const tsKnobRow k_knobs[] = {{11007, 11008, VALUE_ID_COMP_MSTR, "dB"},
@@ -64,12 +62,18 @@ std::vector<tsBandKind> limiter_kinds() {
     return {
         {"Limiter Thresh", VALUE_ID_MB00_THR, thr_axis},
         {"Attack", VALUE_ID_MB00_ATT,
-         band_axis_log(0.5, 50,
-                       {{50, "50"}, {20, "20"}, {10, "10"}, {5, "5"}, {2, "2"}, {1, "1"}, {0.5, "0.5"}})},
+         band_axis_log(0.5, 50, {{50, "50"}, {20, "20"}, {10, "10"}, {5, "5"}, {2, "2"}, {1, "1"}, {0.5, "0.5"}})},
         {"Release", VALUE_ID_MB00_REL,
          band_axis_log(3, 300,
-                       {{300, "300"}, {200, "200"}, {100, "100"}, {50, "50"}, {30, "30"}, {20, "20"}, {10, "10"},
-                        {5, "5"}, {3, "3"}})},
+                       {{300, "300"},
+                        {200, "200"},
+                        {100, "100"},
+                        {50, "50"},
+                        {30, "30"},
+                        {20, "20"},
+                        {10, "10"},
+                        {5, "5"},
+                        {3, "3"}})},
         {"EQ", 0, eq},
     };
 }
@@ -81,8 +85,7 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     m_kind = KIND_THR;
     // The limiter EQ's axis: -15 to +15 dB, every 3 dB, 0 dB the centre line.
     std::vector<std::pair<double, const char*>> eq_ticks;
-    static const char* const eq_labels[] = {"+15", "+12", "+9", "+6", "+3", " 0",
-                                            "-3",  "-6",  "-9", "-12", "-15"};
+    static const char* const eq_labels[] = {"+15", "+12", "+9", "+6", "+3", " 0", "-3", "-6", "-9", "-12", "-15"};
     for (int k = 0; k <= 10; ++k) eq_ticks.emplace_back(15 - 3 * k, eq_labels[k]);
     m_eq_axis = band_axis_linear(-15, 15, eq_ticks);
     m_eq_axis.title = QStringLiteral("Filter Boost / Cut dB");
@@ -94,6 +97,7 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_S_KNOB, GUI_KIND_KNOB))) k->set_range(0, 10);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_US_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
+    attach_radio_items(*this, {ID_TYPE});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);
@@ -104,11 +108,8 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     refresh_switches();
     refresh_preemphasis();
     refresh_delay();
-    if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP))) {
-        m_syncing = true;
-        if (auto* item = dynamic_cast<tcGuiRadioItem*>(find(ID_TYPE_THR))) radio->select(item);
-        m_syncing = false;
-    }
+    if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP)))
+        radio->set_selection(radio_item(*this, ID_TYPE_THR));
 }
 
 tcControlGroupFMOut::~tcControlGroupFMOut() {
@@ -157,7 +158,8 @@ void tcControlGroupFMOut::refresh_preemphasis() {
     auto* emp = dynamic_cast<tcGuiCombo*>(find_typed(ID_PREEMPH, GUI_KIND_COMBO));
     if (!live || !emp) return;
     const uint32_t v = live->get_raw(VALUE_ID_FM_EMP);
-    emp->set_items(emp->items(), v >= PREEMPH_FIRST && v <= PREEMPH_FIRST + 2 ? static_cast<int>(v - PREEMPH_FIRST) : -1);
+    emp->set_items(emp->items(),
+                   v >= PREEMPH_FIRST && v <= PREEMPH_FIRST + 2 ? static_cast<int>(v - PREEMPH_FIRST) : -1);
 }
 
 void tcControlGroupFMOut::refresh_delay() {
@@ -182,7 +184,8 @@ void tcControlGroupFMOut::write_delay(uint32_t samples) {
     tcParamSet* live = live_set();
     if (!live) return;
     samples = std::min(samples, DELAY_MAX);
-    if (live->set_raw(VALUE_ID_DELAY, samples, EDIT_SOURCE)) refresh_after_edit(tsParamRef{live, VALUE_ID_DELAY, false});
+    if (live->set_raw(VALUE_ID_DELAY, samples, EDIT_SOURCE))
+        refresh_after_edit(tsParamRef{live, VALUE_ID_DELAY, false});
     refresh_delay();
 }
 
@@ -228,7 +231,7 @@ void tcControlGroupFMOut::on_step(int id, int value) {
 }
 
 void tcControlGroupFMOut::on_radio(int id, int item_id) {
-    if (m_syncing || id != ID_TYPE) return;
+    if (id != ID_TYPE) return;
     switch (item_id) {
     case ID_TYPE_ATT: select_kind(KIND_ATT); break;
     case ID_TYPE_REL: select_kind(KIND_REL); break;

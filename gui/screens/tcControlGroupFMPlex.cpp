@@ -3,6 +3,7 @@
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
+#include "screens/tcControlGroupMBLim.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGuard.h"
 #include "screens/tcRK5Bench.h"
@@ -52,21 +53,15 @@ const tsNameRow k_names[] = {{11501, "CNTRL_FMP_FREE_DRAW"},
                              {11539, "CNTRL_FMP_DRIVE_LOCKED_LABEL"},
                              {0, nullptr}};
 
-const tsSwitchRow k_switches[] = {{11530, VALUE_ID_PILOT_ONLY, 0},
-                                  {11522, 0, GLOBAL_ID_FM_AES_DEEMPH},
-                                  {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH},
-                                  {11523, 0, GLOBAL_ID_FM_AES_PDLY},
-                                  {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},
-                                  {11529, VALUE_ID_FM_BS412_I, 0},
-                                  {11538, 0, GLOBAL_ID_TEST_ENABLED},
-                                  {-1, 0, 0}};
+const tsSwitchRow k_switches[] = {{11530, VALUE_ID_PILOT_ONLY, 0},        {11522, 0, GLOBAL_ID_FM_AES_DEEMPH},
+                                  {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH}, {11523, 0, GLOBAL_ID_FM_AES_PDLY},
+                                  {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},   {11529, VALUE_ID_FM_BS412_I, 0},
+                                  {11538, 0, GLOBAL_ID_TEST_ENABLED},     {-1, 0, 0}};
 
-const tsValueRow k_values[] = {{11514, VALUE_ID_FM_MPLEX, 0, 0, nullptr},
-                               {11528, VALUE_ID_FM_BS412_L, 0, 1, "dB"},
-                               {11515, VALUE_ID_FM_STW_LIM, 0, 2, "dB"},
-                               {11516, VALUE_ID_FM_PILOT_PHASE, 0, 2, "%"},
-                               {11521, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, 0, "kHz"},
-                               {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_values[] = {
+    {11514, VALUE_ID_FM_MPLEX, 0, 0, nullptr},          {11528, VALUE_ID_FM_BS412_L, 0, 1, "dB"},
+    {11515, VALUE_ID_FM_STW_LIM, 0, 2, "dB"},           {11516, VALUE_ID_FM_PILOT_PHASE, 0, 2, "%"},
+    {11521, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, 0, "kHz"}, {-1, 0, 0, 0, nullptr}};
 
 const tsKnobRow k_knobs[] = {{11502, 11503, VALUE_ID_FM_DRIVE, "dB"},
                              {11504, 11505, VALUE_ID_FM_PILOT, "%"},
@@ -84,14 +79,12 @@ const tsKnobRow k_knobs[] = {{11502, 11503, VALUE_ID_FM_DRIVE, "dB"},
 // The composite drive is locked while the BS.412 limiter sets it.
 const tcControlGuardSettingBool g_bs412_on(VALUE_ID_FM_BS412_I, 1);
 const tcControlGuardLogicalNot g_bs412_off(&g_bs412_on);
-const tsGuardRow k_visibility[] = {{11502, &g_bs412_off},
-                                   {11503, &g_bs412_off},
-                                   {11539, &g_bs412_on},
-                                   {-1, nullptr}};
+const tsGuardRow k_visibility[] = {{11502, &g_bs412_off}, {11503, &g_bs412_off}, {11539, &g_bs412_on}, {-1, nullptr}};
 
 } // namespace
 
 tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_OUT") {
+    attach_radio_items(*this, {ID_DIGITAL});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);
@@ -130,11 +123,8 @@ void tcControlGroupFMPlex::refresh_output_mode() {
     const uint32_t digital = live->get_raw(VALUE_ID_FM_DIGITAL);
     if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_DIGITAL, GUI_KIND_RADIOGROUP))) {
         const int want = digital == 1 ? ID_DIGITAL_BASEBAND192 : (digital == 0 ? ID_DIGITAL_AES : -1);
-        if (auto* item = dynamic_cast<tcGuiRadioItem*>(find(want))) {
-            m_syncing = true;
-            radio->select(item);
-            m_syncing = false;
-        }
+        // Any other value selects no item.
+        radio->set_selection(radio_item(*this, want));
     }
     if (m_visible) {
         const bool aes = digital == 0, baseband = digital == 1;
@@ -171,7 +161,7 @@ void tcControlGroupFMPlex::on_setting_changed(uint16_t id, uint16_t slot) {
 }
 
 void tcControlGroupFMPlex::on_radio(int id, int item_id) {
-    if (m_syncing || id != ID_DIGITAL) return;
+    if (id != ID_DIGITAL) return;
     tcParamSet* live = live_set();
     if (!live || (item_id != ID_DIGITAL_BASEBAND192 && item_id != ID_DIGITAL_AES)) return;
     if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, EDIT_SOURCE))

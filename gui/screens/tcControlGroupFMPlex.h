@@ -46,6 +46,4 @@ private:
     void refresh_digital_gain();
     bool bs412_on() const;
     void show_object(int local_id, bool shown);
-
-    bool m_syncing = false;
 };

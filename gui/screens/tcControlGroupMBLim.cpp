@@ -6,7 +6,9 @@
 #include "screens/tcAPBench.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
+#include "shell/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
+#include "skin/tcGuiSelect.h"
 
 namespace {
 tsGraphAxis band_axis(int kind, double min, double max, const std::vector<std::pair<double, const char*>>& ticks) {
@@ -25,6 +27,23 @@ tsGraphAxis band_axis(int kind, double min, double max, const std::vector<std::p
     return axis;
 }
 } // namespace
+
+void attach_radio_items(tcControlGroup& screen, std::initializer_list<int> groups) {
+    for (int group : groups) {
+        auto* radio = dynamic_cast<tcGuiRadioGroup*>(screen.find_typed(group, GUI_KIND_RADIOGROUP));
+        if (!radio) continue;
+        for (tcGuiRadioItem* item : radio->items()) {
+            const std::string& full = item->name();
+            const size_t cut = full.rfind("::");
+            const int id = screen.id_of(cut == std::string::npos ? full : full.substr(cut + 2));
+            if (id > 0 && !screen.find(id)) screen.attach_object(id, full);
+        }
+    }
+}
+
+tcGuiRadioItem* radio_item(const tcControlGroup& screen, int local_id) {
+    return dynamic_cast<tcGuiRadioItem*>(screen.find_typed(local_id, GUI_KIND_RADIOITEM));
+}
 
 tsGraphAxis band_axis_linear(double min, double max, const std::vector<std::pair<double, const char*>>& ticks) {
     return band_axis(tsGraphAxis::VERTICAL, min, max, ticks);
@@ -63,9 +82,10 @@ void tcControlGroupMBLim::show_graph_controls() {
     tcControlGroupMain* main = b ? b->main_screen() : nullptr;
     if (!main) return;
     auto* box = dynamic_cast<tcGuiCheckBox*>(main->find_typed(tcControlGroupMain::ID_VIEW_CNTRLS, GUI_KIND_CHECKBOX));
-    if (box && box->checked()) return;
     if (box) box->set_checked(true);
-    main->on_toggle(tcControlGroupMain::ID_VIEW_CNTRLS, 1);
+    const tcApConfig* config = m_bench->config();
+    const int view = config ? config->graph_view() : tcApConfig::GRAPH_VIEW_DEFAULT;
+    if (!(view & 1)) main->on_toggle(tcControlGroupMain::ID_VIEW_CNTRLS, 1);
 }
 
 void tcControlGroupMBLim::refresh_navigation() {

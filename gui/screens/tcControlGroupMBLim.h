@@ -9,6 +9,7 @@
 #include "screens/tcMBSlideDragger.h"
 #include "skin/tcGuiGraph.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,15 @@ enum { TICK_LABELLED = 14, TICK_MINOR = 6, TICK_CENTRE = 13 };
 // Axis helpers for the kind tables.
 tsGraphAxis band_axis_linear(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
 tsGraphAxis band_axis_log(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
+
+// Radio items live inside their group's container, under "container::name";
+// attaches each item of the named groups whose plain name the screen's
+// name table knows, so that it reports its own local id.
+void attach_radio_items(tcControlGroup& screen, std::initializer_list<int> groups);
+// The attached item of a radio group with that local id (null when the
+// skin lacks it).
+class tcGuiRadioItem;
+tcGuiRadioItem* radio_item(const tcControlGroup& screen, int local_id);
 
 class tcControlGroupMBLim : public tcControlGroup {
     Q_OBJECT
@@ -76,6 +86,4 @@ protected:
     std::unique_ptr<tcMBSlideDragger> m_dragger;
     tcGuiApGraph* m_graph = nullptr;
     tsGraphAxis m_gr_axis;
-    // True while the screen sets its own radio items (no write back).
-    bool m_syncing = false;
 };
