@@ -1,9 +1,10 @@
-// tcCompDragger: the compressor screen's band sliders, with the band
-// meters drawn behind them: up to three gain-reduction traces (leveller,
-// compressor, and the two combined) fed from the meter frames, each five
-// band values spread across the plot and blended at the crossovers with a
-// raised-cosine ramp. Which traces are drawn is the user's choice ("show_agc",
-// "show_cmp", "show_cgc").
+// tcCompDragger: band sliders with the band meters drawn behind them: up
+// to three gain-reduction traces fed from the meter frames, each five band
+// values spread across the plot and blended at the crossovers with a
+// raised-cosine ramp. The compressor screen shows the leveller, the
+// compressor and the combined gain control as the user chooses
+// ("show_agc", "show_cmp", "show_cgc"); the limiter screen shows its
+// limiter's gain reduction.
 #pragma once
 
 #include "screens/tcMBSlideDragger.h"
@@ -23,6 +24,9 @@ public:
     void set_band_meters(int trace, const uint8_t bytes[5]);
     void clear_meters();
     void set_trace_shown(int trace, bool shown);
+    // The menu entry of a trace: its text, or none (the trace is then not
+    // offered).
+    void set_trace_entry(int trace, const QString& text);
     bool trace_shown(int trace) const { return trace >= 0 && trace < TRACES && m_show[trace]; }
     // The gain reduction axis the traces are drawn on (0 at the top).
     void set_gr_axis(const tsGraphAxis& axis) { m_gr_axis = axis; }
@@ -35,9 +39,11 @@ public:
 
     // Pixel row of a gain-reduction byte on the trace axis.
     int row_of(uint8_t byte) const { return m_rows[byte]; }
-    // The gain reduction (dB, 0 or negative) of trace `trace` at plot
-    // column x after blending at the crossovers.
+    // A trace: the gain reduction (dB, 0 or negative) per column after
+    // blending at the crossovers, at most HISTORY columns over the plot.
     const std::vector<float>& trace(int t) const { return m_trace[t < 0 ? 0 : (t >= TRACES ? TRACES - 1 : t)]; }
+    // The trace's value under plot column x.
+    float trace_at(int t, int x) const;
 
 protected:
     bool band_shown(int band) const override { return !(m_three_band && (band == 1 || band == 3)); }
@@ -57,4 +63,5 @@ private:
     bool m_three_band = false;
     bool m_muted[5] = {};
     bool m_show_mute = false;
+    QAction* m_trace_items[TRACES] = {};
 };

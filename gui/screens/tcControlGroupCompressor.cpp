@@ -198,8 +198,10 @@ void tcControlGroupCompressor::set_band_meters(const uint8_t* bands1, const uint
     // The status byte carries nothing the band display shows.
     tcCompDragger* d = comp_dragger();
     if (!d) return;
-    d->set_band_meters(tcCompDragger::TRACE_AGC, bands1);
-    d->set_band_meters(tcCompDragger::TRACE_CMP, bands2);
+    // The frame's three band sets: compressor, leveller (AGC) and the
+    // bands' combined gain control.
+    d->set_band_meters(tcCompDragger::TRACE_CMP, bands1);
+    d->set_band_meters(tcCompDragger::TRACE_AGC, bands2);
     d->set_band_meters(tcCompDragger::TRACE_CGC, bands3);
 }
 

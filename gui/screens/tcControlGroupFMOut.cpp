@@ -3,6 +3,7 @@
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
+#include "screens/tcCompDragger.h"
 #include "screens/tcPEQDragger.h"
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiSelect.h"
@@ -93,6 +94,15 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
         if (t.value == 0.0) t.flags = TICK_CENTRE;
     m_kinds[KIND_EQ].axis = m_eq_axis;
     if (bench->find_object("MAIN_GRAPH")) m_eq = std::make_unique<tcPEQDragger>(this);
+    if (m_dragger) {
+        // The band sliders show the limiter's gain reduction behind them.
+        auto bands = std::make_unique<tcCompDragger>(this);
+        for (int t = 0; t < tcCompDragger::TRACES; ++t) {
+            bands->set_trace_shown(t, t == LIMITER_TRACE);
+            bands->set_trace_entry(t, t == LIMITER_TRACE ? QStringLiteral("Show Limiter Reduction") : QString());
+        }
+        m_dragger = std::move(bands);
+    }
 
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_S_KNOB, GUI_KIND_KNOB))) k->set_range(0, 10);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
@@ -122,9 +132,13 @@ uint32_t tcControlGroupFMOut::delay_samples(int seconds, int milliseconds, int m
     return static_cast<uint32_t>(std::min<long long>(us * 48 / 1000, DELAY_MAX));
 }
 
-void tcControlGroupFMOut::set_band_meters(const uint8_t*, uint8_t) {
-    // The limiter's band display shows the bands' settings; its meters
-    // have no picture of their own on this skin.
+void tcControlGroupFMOut::set_band_meters(const uint8_t* bands, uint8_t status) {
+    auto* d = static_cast<tcCompDragger*>(m_dragger.get());
+    if (!d || !bands) return;
+    // Status bit 0: the multiband limiter is in; while it is out it
+    // reduces nothing.
+    static const uint8_t none[5] = {};
+    d->set_band_meters(LIMITER_TRACE, (status & 1) ? bands : none);
 }
 
 void tcControlGroupFMOut::load_graph() {

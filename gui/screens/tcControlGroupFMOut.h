@@ -33,6 +33,8 @@ public:
         ID_TYPE_EQ = 11025,
     };
     enum { KIND_THR = 0, KIND_ATT = 1, KIND_REL = 2, KIND_EQ = 3 };
+    // The band dragger's trace that shows the limiter's gain reduction.
+    enum { LIMITER_TRACE = 0 };
     // The delay's limit: 10 s of samples at 48 kHz.
     static constexpr uint32_t DELAY_MAX = 480000;
 
@@ -40,7 +42,8 @@ public:
     ~tcControlGroupFMOut() override;
 
     tcPEQDragger* eq_dragger() const { return m_eq.get(); }
-    // Limiter band meters of a meter frame (five bytes) and status byte.
+    // Limiter band meters of a meter frame (five gain-reduction bytes) and
+    // its status byte.
     void set_band_meters(const uint8_t* bands, uint8_t status);
     // Samples from the three delay knobs, limited to DELAY_MAX.
     static uint32_t delay_samples(int seconds, int milliseconds, int microseconds);

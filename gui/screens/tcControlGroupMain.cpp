@@ -339,7 +339,7 @@ void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
         comp->set_band_meters(record + MOFS_BANDS1, record + MOFS_BANDS2, record + MOFS_BANDS3,
                               record[MOFS_BAND_EXTRA]);
     if (auto* lim = dynamic_cast<tcControlGroupFMOut*>(b->screen_of(b->current_control())))
-        lim->set_band_meters(record + MOFS_BANDS1, record[MOFS_BAND_EXTRA]);
+        lim->set_band_meters(record + MOFS_BANDS3, record[MOFS_BAND_EXTRA]);
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         if (!(g->mode() & tcGuiApGraph::MODE_SPECTRUM)) {
             g->set_channel(0, true);

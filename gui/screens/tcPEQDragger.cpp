@@ -247,8 +247,10 @@ int tcPEQDragger::on_press(int x, int y) {
     m_press_x = x;
     m_press_y = y;
     const tsSection& s = m_sections[m_selected];
-    m_start_x = s.handle.center().x();
-    m_start_y = s.handle.center().y();
+    m_start_x = m_graph->horizontal_axis().to_pixel(s.freq);
+    m_start_y = m_graph->left_axis().to_pixel(s.gain);
+    m_start_freq = s.freq;
+    m_start_gain = s.gain;
     m_start_width = s.width;
     tcParamSet* live = live_set();
     m_start_width_pos = live && s.param_q ? live->get_raw(s.param_q) : 0;
@@ -308,8 +310,10 @@ int tcPEQDragger::drag(int dx, int dy) {
     if (m_target == TARGET_POINT) {
         const int x = std::min(std::max(m_start_x + dx, 0), size.width());
         const int y = std::min(std::max(m_start_y + dy, 0), size.height());
-        const float f = static_cast<float>(m_graph->horizontal_axis().to_value(x));
-        const float g = static_cast<float>(m_graph->left_axis().to_value(y));
+        // Back on its starting pixel a coordinate gets its starting value,
+        // so a straight horizontal drag leaves the gain alone.
+        const float f = x == m_start_x ? m_start_freq : static_cast<float>(m_graph->horizontal_axis().to_value(x));
+        const float g = y == m_start_y ? m_start_gain : static_cast<float>(m_graph->left_axis().to_value(y));
         changed |= write(m_selected, WHICH_FREQ, f);
         changed |= write(m_selected, WHICH_GAIN, g);
     } else {

@@ -120,7 +120,7 @@ protected:
     std::vector<int> m_order{0, 1, 2, 3};
     int m_target = TARGET_NONE;
     uint32_t m_start_width_pos = 0;
-    float m_start_width = 0.0f;
+    float m_start_width = 0.0f, m_start_freq = 0.0f, m_start_gain = 0.0f;
     int m_start_x = 0, m_start_y = 0;
 
     bool m_stale = true;

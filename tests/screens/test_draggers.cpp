@@ -48,3 +48,19 @@ TEST(EqResponse, FrequencyGridRunsFrom20HzTo20kHzOnePointPerColumn) {
     }
     EXPECT_TRUE(eq_response::frequency_grid(0).empty());
 }
+
+// The band kinds' time and ratio axes are logarithmic with the maximum at
+// the top.
+TEST(GraphAxis, VerticalLogarithmicAxisEndsAndRoundTrip) {
+    tsGraphAxis axis;
+    axis.kind = tsGraphAxis::VERTICAL_LOG;
+    axis.min = 10;
+    axis.max = 1000;
+    axis.length = 200;
+    const struct {
+        double value;
+        int pixel;
+    } cases[] = {{10, 200}, {100, 100}, {1000, 0}, {0, 200}};
+    for (const auto& c : cases) EXPECT_EQ(axis.to_pixel(c.value), c.pixel) << c.value;
+    for (int p : {0, 37, 100, 199, 200}) EXPECT_EQ(axis.to_pixel(axis.to_value(p)), p) << p;
+}
