@@ -377,8 +377,9 @@ TEST_F(Dynamics, EqPressSelectsASectionAndWidthDragStopsAtTheMaximum) {
     eq->mouse_move(w.x() + 5000, w.y());
     eq->mouse_release(w.x() + 5000, w.y());
     EXPECT_EQ(live()->get_raw(VALUE_ID_PEQ1_Q), live()->max_raw(VALUE_ID_PEQ1_Q));
-    if (auto* knob = bench()->find_as<tcGuiKnob>("CNTRL_PEQ1_Q_KNOB"))
+    if (auto* knob = bench()->find_as<tcGuiKnob>("CNTRL_PEQ1_Q_KNOB")) {
         EXPECT_EQ(knob->value(), static_cast<int>(live()->max_raw(VALUE_ID_PEQ1_Q))) << "the width knob follows";
+    }
 }
 
 TEST_F(Dynamics, LimiterKindsAxesAndTheLimiterEq) {
