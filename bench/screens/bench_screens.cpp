@@ -4,6 +4,8 @@
 // processor; a temporary home and working folder).
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
+#include "screens/tcMBSlideDragger.h"
+#include "screens/tcPSEQDragger.h"
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -71,6 +74,66 @@ void BM_SelectScreen(benchmark::State& state) {
     for (auto _ : state) bench.select_control((++i & 1) ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
 }
 BENCHMARK(BM_SelectScreen)->Unit(benchmark::kMicrosecond);
+
+// One step of dragging an EQ band on the graph: the pointer moves, the
+// frequency and gain are written through the knobs into the model, the
+// curves are recomputed and the graph is painted.
+void BM_EqDragStep(benchmark::State& state) {
+    app();
+    tcParamModel model;
+    tcRK5Bench bench(k_skin);
+    bench.set_context(&model, nullptr);
+    if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
+    bench.select_control(tcRK5Bench::SCREEN_PEQ);
+    tcGuiApGraph* graph = bench.graph();
+    auto* eq = graph ? dynamic_cast<tcPSEQDragger*>(graph->editor()) : nullptr;
+    if (!eq) {
+        state.SkipWithError("no EQ dragger on the graph");
+        return;
+    }
+    eq->update_curves();
+    const QPoint at = eq->section(tcPSEQDragger::PEQ1).handle.center();
+    if (!(eq->mouse_press(at.x(), at.y()) & tcGraphEditor::HANDLED)) state.SkipWithError("handle not hit");
+    QImage surface(bench.base_width(), bench.base_height(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 7) % 120;
+        eq->mouse_move(at.x() + step, at.y() - step / 3);
+        QPainter painter(&surface);
+        graph->paint(painter);
+    }
+    eq->mouse_release(at.x(), at.y());
+}
+BENCHMARK(BM_EqDragStep)->Unit(benchmark::kMicrosecond);
+
+// One step of dragging a compressor band with its group.
+void BM_BandDragStep(benchmark::State& state) {
+    app();
+    tcParamModel model;
+    tcRK5Bench bench(k_skin);
+    bench.set_context(&model, nullptr);
+    if (bench.create_controls() != 0) state.SkipWithError("default skin not loaded");
+    bench.select_control(tcRK5Bench::SCREEN_COMP);
+    tcGuiApGraph* graph = bench.graph();
+    auto* bands = graph ? dynamic_cast<tcMBSlideDragger*>(graph->editor()) : nullptr;
+    if (!bands) {
+        state.SkipWithError("no band dragger on the graph");
+        return;
+    }
+    const auto& b = bands->band(2);
+    const int x = b.x, y = b.y;
+    bands->mouse_press(x, y);
+    QImage surface(bench.base_width(), bench.base_height(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 5) % 80;
+        bands->mouse_move(x, y + step - 40);
+        QPainter painter(&surface);
+        graph->paint(painter);
+    }
+    bands->mouse_release(x, y);
+}
+BENCHMARK(BM_BandDragStep)->Unit(benchmark::kMicrosecond);
 
 // Window construction, set-up, skin, show and the first frame rendered.
 void BM_WindowToFirstFrame(benchmark::State& state) {

@@ -628,6 +628,7 @@ int tcControlGroup::nav_press(bool flag) {
 void tcControlGroup::attach_graph(tcGuiApGraph* graph) {
     // A screen without its own use of the graph leaves it to the spectrum.
     if (!graph) return;
+    graph->set_editor(nullptr);
     graph->set_mode(graph->mode() & ~tcGuiApGraph::MODE_CALLER);
     graph->set_title_part(QString());
 }

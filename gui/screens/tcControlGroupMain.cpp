@@ -1,5 +1,8 @@
 #include "screens/tcControlGroupMain.h"
 
+#include "screens/tcControlGroupCompressor.h"
+#include "screens/tcControlGroupFMOut.h"
+
 #include "link/tcMeterRecord.h"
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
@@ -358,6 +361,13 @@ void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
     feed(ID_METER_BS412, level, nullptr);
     feed(ID_METER_TX, record + MOFS_OUT_LEVEL, record + MOFS_OUT_PEAK);
     feed(ID_METER_AES, record + MOFS_AES_LEVEL, record + MOFS_AES_PEAK);
+    // The band displays of the compressor and limiter screens, while shown.
+    tcRK5Bench* b = rk5(m_bench);
+    if (auto* comp = dynamic_cast<tcControlGroupCompressor*>(b->screen_of(b->current_control())))
+        comp->set_band_meters(record + MOFS_BANDS1, record + MOFS_BANDS2, record + MOFS_BANDS3,
+                              record[MOFS_BAND_EXTRA]);
+    if (auto* lim = dynamic_cast<tcControlGroupFMOut*>(b->screen_of(b->current_control())))
+        lim->set_band_meters(record + MOFS_BANDS3, record[MOFS_BAND_EXTRA]);
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         if (!(g->mode() & tcGuiApGraph::MODE_SPECTRUM)) {
             g->set_channel(0, true);

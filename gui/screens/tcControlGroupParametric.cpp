@@ -1,5 +1,7 @@
 #include "screens/tcControlGroupParametric.h"
 
+#include "screens/tcPSEQDragger.h"
+
 #include "model/tcParamIds.h"
 #include "screens/tcAPBench.h"
 
@@ -80,6 +82,19 @@ void tcControlGroupParametric::attach_graph(tcGuiApGraph* graph) {
     graph->set_title_part(QStringLiteral("Parametric EQ Response"));
     graph->set_mode(graph->mode() | tcGuiApGraph::MODE_CALLER);
     m_dragger = make_dragger(graph);
+}
+
+tcPSEQDragger* tcControlGroupParametric::make_dragger(tcGuiApGraph* graph) {
+    if (!m_dragger) {
+        m_dragger = new tcPSEQDragger(this);
+        m_dragger->setParent(this);
+    }
+    m_dragger->attach(graph);
+    return m_dragger;
+}
+
+void tcControlGroupParametric::on_knob_changed(int) {
+    if (m_dragger && m_dragger->sync_from_model() && m_dragger->graph()) m_dragger->graph()->request_repaint();
 }
 
 void tcControlGroupParametric::set_highlight(bool flag) {

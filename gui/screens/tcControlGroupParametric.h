@@ -39,10 +39,9 @@ public:
 protected:
     // Where the screen hands the graph its EQ dragger. The dragger is built
     // from knob_table(); until one exists the graph has none.
-    virtual tcPSEQDragger* make_dragger(tcGuiApGraph* graph) {
-        (void)graph;
-        return nullptr;
-    }
+    virtual tcPSEQDragger* make_dragger(tcGuiApGraph* graph);
+    // A model change of a band moves its handle on the graph.
+    void on_knob_changed(int knob_id) override;
 
 private:
     tsGraphAxis m_axis;

@@ -2,6 +2,9 @@
 
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
+#include "screens/tcControlGroupCompressor.h"
+#include "screens/tcControlGroupFMOut.h"
+#include "screens/tcControlGroupFMPlex.h"
 #include "screens/tcControlGroupInput.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupParametric.h"
@@ -40,10 +43,10 @@ int tcRK5Bench::create_controls() {
     m_main = static_cast<tcControlGroupMain*>(add_group(std::make_unique<tcControlGroupMain>(this)));
     m_input = add_group(std::make_unique<tcControlGroupInput>(this));
     m_parametric = add_group(std::make_unique<tcControlGroupParametric>(this));
-    m_compressor = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_COMP")));
+    m_compressor = add_group(std::make_unique<tcControlGroupCompressor>(this));
     m_system = static_cast<tcControlGroupSystem*>(add_group(std::make_unique<tcControlGroupSystem>(this)));
-    m_fm_out = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_LIM")));
-    m_fm_plex = add_group(std::make_unique<tcControlGroupTable>(this, declared_screen_tables("FLOW_OUT")));
+    m_fm_out = add_group(std::make_unique<tcControlGroupFMOut>(this));
+    m_fm_plex = add_group(std::make_unique<tcControlGroupFMPlex>(this));
     m_test = add_group(std::make_unique<tcControlGroupTest>(this));
     m_test_b = add_group(std::make_unique<tcControlGroupTest_b>(this));
     m_test_c = add_group(std::make_unique<tcControlGroupTest_c>(this));

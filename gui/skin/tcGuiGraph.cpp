@@ -50,6 +50,9 @@ int tsGraphAxis::to_pixel(double value) const {
     case LOG:
         if (min <= 0.0 || max <= min || value <= 0.0) return 0;
         return round_half_up(std::log10(value / min) * length / std::log10(max / min));
+    case VERTICAL_LOG:
+        if (min <= 0.0 || max <= min || value <= 0.0) return length;
+        return length - round_half_up(std::log10(value / min) * length / std::log10(max / min));
     default:
         if (max == min) return 0;
         return round_half_up((value - min) / (max - min) * length);
@@ -63,6 +66,9 @@ double tsGraphAxis::to_value(int pixel) const {
     case LOG:
         if (min <= 0.0 || max <= min) return min;
         return min * std::pow(10.0, static_cast<double>(pixel) / length * std::log10(max / min));
+    case VERTICAL_LOG:
+        if (min <= 0.0 || max <= min) return min;
+        return min * std::pow(10.0, (static_cast<double>(length) - pixel) / length * std::log10(max / min));
     default: return min + static_cast<double>(pixel) / length * (max - min);
     }
 }
@@ -389,6 +395,81 @@ void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(m_audio, 1));
     painter.drawPolyline(line);
+}
+
+// ---- the editor over the plot ----
+
+void tcGuiApGraph::set_editor(tcGraphEditor* editor) {
+    if (editor == m_editor) return;
+    m_editor = editor;
+    request_repaint();
+}
+
+void tcGuiApGraph::detach_editor() {
+    m_editor = nullptr;
+    m_part.clear();
+    if (m_mode & MODE_CALLER) m_mode &= ~MODE_CALLER;
+    rebuild_title();
+}
+
+void tcGuiApGraph::editor_result(int bits) {
+    if (bits) request_repaint();
+}
+
+bool tcGuiApGraph::on_left_press(int x, int y) {
+    if (!m_editor) return false;
+    const QRect plot = plot_rect();
+    if (!plot.contains(x, y)) return false;
+    const int bits = m_editor->mouse_press(x - plot.left(), y - plot.top());
+    editor_result(bits);
+    return (bits & tcGraphEditor::HANDLED) != 0;
+}
+
+void tcGuiApGraph::on_left_release(int x, int y) {
+    if (!m_editor) return;
+    const QRect plot = plot_rect();
+    editor_result(m_editor->mouse_release(x - plot.left(), y - plot.top()));
+}
+
+bool tcGuiApGraph::on_right_press(int x, int y) {
+    if (!m_editor) return false;
+    const QRect plot = plot_rect();
+    if (!plot.contains(x, y)) return false;
+    editor_result(m_editor->mouse_right(x - plot.left(), y - plot.top()));
+    return false;
+}
+
+void tcGuiApGraph::on_drag(int x, int y, int) {
+    if (!m_editor) return;
+    const QRect plot = plot_rect();
+    editor_result(m_editor->mouse_move(x - plot.left(), y - plot.top()));
+}
+
+void tcGuiApGraph::on_hover(int x, int y, int) {
+    if (!m_editor) return;
+    const QRect plot = plot_rect();
+    if (!plot.contains(x, y)) return;
+    editor_result(m_editor->mouse_hover(x - plot.left(), y - plot.top()));
+}
+
+void tcGuiApGraph::on_wheel(int step, int) {
+    if (m_editor) editor_result(m_editor->wheel(step));
+}
+
+void tcGuiApGraph::on_double_click(int x, int y) {
+    if (!m_editor) return;
+    const QRect plot = plot_rect();
+    if (!plot.contains(x, y)) return;
+    editor_result(m_editor->mouse_double(x - plot.left(), y - plot.top()));
+}
+
+void tcGuiApGraph::draw_live(QPainter& painter) {
+    if (!m_editor) return;
+    const QRect plot = plot_rect();
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
+    m_editor->paint_live(painter, plot);
+    painter.restore();
 }
 
 // ---- tcGuiDynGraph ----

@@ -18,9 +18,10 @@ struct tsGraphTick {
     QString label;
 };
 
-// An axis: kind 0 vertical (maximum at the top), 1 logarithmic, 2 linear.
+// An axis: kind 0 vertical (maximum at the top), 1 logarithmic, 2 linear,
+// 3 vertical logarithmic (maximum at the top).
 struct tsGraphAxis {
-    enum { VERTICAL = 0, LOG = 1, LINEAR = 2 };
+    enum { VERTICAL = 0, LOG = 1, LINEAR = 2, VERTICAL_LOG = 3 };
     QString title;
     int kind = LINEAR;
     int length = 0; // pixels: the plot's height (vertical) or width
@@ -29,6 +30,26 @@ struct tsGraphAxis {
 
     int to_pixel(double value) const;
     double to_value(int pixel) const;
+};
+
+// An editor laid over a graph's plot: the graph hands it the pointer
+// events that fall on the plot and lets it paint on every repaint.
+// Coordinates are plot-relative skin pixels. Handlers return bits:
+// 1 handled, 2 values changed; the graph repaints when any bit is set.
+class tcGraphEditor {
+public:
+    enum { HANDLED = 1, CHANGED = 2 };
+    virtual ~tcGraphEditor() = default;
+    virtual int mouse_press(int x, int y) = 0;
+    virtual int mouse_hover(int x, int y) = 0;
+    virtual int mouse_right(int x, int y) = 0;
+    virtual int mouse_release(int x, int y) = 0;
+    virtual int mouse_double(int x, int y) = 0;
+    virtual int mouse_move(int x, int y) = 0;
+    virtual int wheel(int delta) = 0;
+    // Painted over the cached picture, clipped to the plot; `plot` is in
+    // skin pixels.
+    virtual void paint_live(QPainter& painter, const QRect& plot) = 0;
 };
 
 class tcGuiGraph : public tcGuiObject {
@@ -128,6 +149,26 @@ public:
     // Gain reduction per band in dB (0 or positive), drawn as bars.
     void set_gain_reduction(const std::vector<double>& db);
 
+    // The editor laid over the plot (null: none). Not owned.
+    void set_editor(tcGraphEditor* editor);
+    tcGraphEditor* editor() const { return m_editor; }
+    // Removes the editor and the caller's title part and axis (the screen
+    // that set them is no longer shown).
+    void detach_editor();
+
+    bool accepts_left() const override { return m_editor != nullptr; }
+    bool accepts_right() const override { return m_editor != nullptr; }
+    bool accepts_wheel() const override { return m_editor != nullptr; }
+    bool accepts_double_click() const override { return m_editor != nullptr; }
+    bool wants_hover() const override { return m_editor != nullptr; }
+    bool on_left_press(int x, int y) override;
+    void on_left_release(int x, int y) override;
+    bool on_right_press(int x, int y) override;
+    void on_drag(int x, int y, int modifiers) override;
+    void on_hover(int x, int y, int modifiers) override;
+    void on_wheel(int step, int modifiers) override;
+    void on_double_click(int x, int y) override;
+
     int mode() const { return m_mode; }
     int band() const { return m_band; }
     const tsGraphAxis& left_axis() const override;
@@ -141,9 +182,13 @@ public:
 protected:
     void layout_axes() override;
     void draw_curves(QPainter& painter, const QRect& plot) override;
+    void draw_live(QPainter& painter) override;
 
 private:
     void rebuild_title();
+    // Hands an editor's answer on: repaints when it handled or changed.
+    void editor_result(int bits);
+    tcGraphEditor* m_editor = nullptr;
     void build_rows();
 
     QColor m_audio{0, 255, 0};

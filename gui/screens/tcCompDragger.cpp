@@ -1,0 +1,146 @@
+#include "screens/tcCompDragger.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor TRACE_COLOURS[tcCompDragger::TRACES] = {QColor(255, 0, 0), QColor(230, 88, 32), QColor(255, 255, 128)};
+const QColor LABEL_CURRENT(255, 255, 128);
+const QColor LABEL_OTHER(192, 192, 192);
+constexpr double PI = 3.14159265358979323846;
+} // namespace
+
+tcCompDragger::tcCompDragger(tcControlGroup* owner) : tcMBSlideDragger(owner) {
+    m_gr_axis.kind = tsGraphAxis::VERTICAL;
+    m_gr_axis.min = -30.0;
+    m_gr_axis.max = 0.0;
+    // The traces drawn behind the bands, at hand in the graph's menu.
+    static const char* const names[TRACES] = {"Show Leveller Reduction", "Show Compressor Reduction",
+                                              "Show Combined Reduction"};
+    m_menu->addSeparator();
+    for (int t = 0; t < TRACES; ++t) {
+        m_trace_items[t] = m_menu->addAction(QString::fromLatin1(names[t]));
+        m_trace_items[t]->setCheckable(true);
+        m_trace_items[t]->setChecked(m_show[t]);
+        connect(m_trace_items[t], &QAction::toggled, this, [this, t](bool on) { set_trace_shown(t, on); });
+    }
+}
+
+void tcCompDragger::build_rows() {
+    const int h = plot_size().height();
+    if (h == m_rows_height) return;
+    m_rows_height = h;
+    m_gr_axis.length = h;
+    for (int n = 0; n < 256; ++n) m_rows[n] = std::min(m_gr_axis.to_pixel(n * -0.25), h + 2);
+}
+
+void tcCompDragger::set_band_meters(int t, const uint8_t bytes[5]) {
+    if (t < 0 || t >= TRACES || !bytes) return;
+    if (std::equal(bytes, bytes + 5, m_bytes[t]) && !m_trace[t].empty()) return;
+    std::copy(bytes, bytes + 5, m_bytes[t]);
+    blend(t);
+    if (m_show[t]) repaint();
+}
+
+void tcCompDragger::set_trace_entry(int t, const QString& text) {
+    if (t < 0 || t >= TRACES || !m_trace_items[t]) return;
+    m_trace_items[t]->setText(text);
+    m_trace_items[t]->setVisible(!text.isEmpty());
+}
+
+void tcCompDragger::clear_meters() {
+    for (int t = 0; t < TRACES; ++t) {
+        std::fill(m_bytes[t], m_bytes[t] + 5, 0);
+        m_trace[t].clear();
+    }
+    repaint();
+}
+
+void tcCompDragger::set_trace_shown(int t, bool shown) {
+    if (t < 0 || t >= TRACES) return;
+    m_show[t] = shown;
+    if (m_trace_items[t] && m_trace_items[t]->isChecked() != shown) m_trace_items[t]->setChecked(shown);
+    repaint();
+}
+
+void tcCompDragger::set_three_band(bool on) {
+    m_three_band = on;
+    if (on && band_shown(m_current) == false) m_current = 0;
+    repaint();
+}
+
+void tcCompDragger::set_muted(int band, bool muted) {
+    if (band >= 0 && band < BANDS) m_muted[band] = muted;
+}
+
+// Each band's value holds across its column; around a crossover the two
+// neighbours are blended over 2m plot pixels (m = plot width / 32) with
+// 0.5 - 0.5 cos(pi i / 2m). The trace keeps at most HISTORY columns spread
+// over the plot.
+void tcCompDragger::blend(int t) {
+    const int w = plot_size().width();
+    const int n = std::min(w, static_cast<int>(HISTORY));
+    std::vector<float>& out = m_trace[t];
+    if (n <= 0) {
+        out.clear();
+        return;
+    }
+    const int m = std::max(w / 32, 1);
+    out.assign(static_cast<size_t>(n), 0.0f);
+    for (int c = 0; c < n; ++c) {
+        const int x = static_cast<int>(static_cast<long long>(c) * w / n);
+        float v = m_bytes[t][band_at(x)] * -0.25f;
+        for (int edge = 1; edge < BANDS; ++edge) {
+            const int e = band_edge(edge);
+            if (x < e - m || x >= e + m) continue;
+            const double ramp = 0.5 - 0.5 * std::cos(PI * (x - (e - m)) / (2.0 * m));
+            const float left = m_bytes[t][edge - 1] * -0.25f, right = m_bytes[t][edge] * -0.25f;
+            v = static_cast<float>(left * (1.0 - ramp) + right * ramp);
+        }
+        out[static_cast<size_t>(c)] = v;
+    }
+}
+
+float tcCompDragger::trace_at(int t, int x) const {
+    const std::vector<float>& tr = trace(t);
+    const int w = plot_size().width();
+    if (tr.empty() || w <= 0) return 0.0f;
+    const long long c = static_cast<long long>(std::min(std::max(x, 0), w - 1)) * static_cast<long long>(tr.size()) / w;
+    return tr[static_cast<size_t>(c)];
+}
+
+void tcCompDragger::paint_back(QPainter& painter, const QRect& plot) {
+    build_rows();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (int t = 0; t < TRACES; ++t) {
+        if (!m_show[t] || m_trace[t].empty()) continue;
+        if (static_cast<int>(m_trace[t].size()) != std::min(plot.width(), static_cast<int>(HISTORY))) blend(t);
+        if (m_trace[t].empty()) continue;
+        QPolygonF line;
+        const double step = static_cast<double>(plot.width()) / static_cast<double>(m_trace[t].size());
+        for (size_t x = 0; x < m_trace[t].size(); ++x)
+            line << QPointF(plot.left() + x * step, plot.top() + m_gr_axis.to_pixel(m_trace[t][x]));
+        painter.setPen(QPen(TRACE_COLOURS[t], 1.5));
+        painter.drawPolyline(line);
+    }
+    tcMBSlideDragger::paint_back(painter, plot);
+}
+
+// Band labels under the handles; muted bands (AGC Mix) say so.
+void tcCompDragger::paint_overlay(QPainter& painter, const QRect& plot) {
+    QFont f = painter.font();
+    f.setPixelSize(11);
+    painter.setFont(f);
+    for (int i = 0; i < BANDS; ++i) {
+        if (!band_shown(i)) continue;
+        painter.setPen(i == m_current ? LABEL_CURRENT : LABEL_OTHER);
+        QString text = QStringLiteral("Band %1").arg(i + 1);
+        if (m_show_mute && m_muted[i]) text += QStringLiteral(" (mute)");
+        const QRect r(plot.left() + band_edge(i), plot.bottom() - 16, band_edge(i + 1) - band_edge(i), 14);
+        painter.drawText(r, Qt::AlignCenter, text);
+    }
+}

@@ -1,0 +1,67 @@
+// tcCompDragger: band sliders with the band meters drawn behind them: up
+// to three gain-reduction traces fed from the meter frames, each five band
+// values spread across the plot and blended at the crossovers with a
+// raised-cosine ramp. The compressor screen shows the leveller, the
+// compressor and the combined gain control as the user chooses
+// ("show_agc", "show_cmp", "show_cgc"); the limiter screen shows its
+// limiter's gain reduction.
+#pragma once
+
+#include "screens/tcMBSlideDragger.h"
+
+#include <cstdint>
+#include <vector>
+
+class tcCompDragger : public tcMBSlideDragger {
+    Q_OBJECT
+public:
+    enum { TRACES = 3, HISTORY = 500 };
+    enum { TRACE_AGC = 0, TRACE_CMP = 1, TRACE_CGC = 2 };
+
+    explicit tcCompDragger(tcControlGroup* owner);
+
+    // Five gain-reduction bytes per trace (byte n stands for n x -0.25 dB).
+    void set_band_meters(int trace, const uint8_t bytes[5]);
+    void clear_meters();
+    void set_trace_shown(int trace, bool shown);
+    // The menu entry of a trace: its text, or none (the trace is then not
+    // offered).
+    void set_trace_entry(int trace, const QString& text);
+    bool trace_shown(int trace) const { return trace >= 0 && trace < TRACES && m_show[trace]; }
+    // The gain reduction axis the traces are drawn on (0 at the top).
+    void set_gr_axis(const tsGraphAxis& axis) { m_gr_axis = axis; }
+    // Three-band mode hides the second and fourth bands.
+    void set_three_band(bool on);
+    bool three_band() const { return m_three_band; }
+    // Shows the mute flag of a band (the "AGC Mix" kind).
+    void set_muted(int band, bool muted);
+    void set_show_mute(bool on) { m_show_mute = on; }
+
+    // Pixel row of a gain-reduction byte on the trace axis.
+    int row_of(uint8_t byte) const { return m_rows[byte]; }
+    // A trace: the gain reduction (dB, 0 or negative) per column after
+    // blending at the crossovers, at most HISTORY columns over the plot.
+    const std::vector<float>& trace(int t) const { return m_trace[t < 0 ? 0 : (t >= TRACES ? TRACES - 1 : t)]; }
+    // The trace's value under plot column x.
+    float trace_at(int t, int x) const;
+
+protected:
+    bool band_shown(int band) const override { return !(m_three_band && (band == 1 || band == 3)); }
+    void paint_back(QPainter& painter, const QRect& plot) override;
+    void paint_overlay(QPainter& painter, const QRect& plot) override;
+
+private:
+    void build_rows();
+    void blend(int t);
+
+    tsGraphAxis m_gr_axis;
+    int m_rows[256] = {};
+    int m_rows_height = -1;
+    uint8_t m_bytes[TRACES][5] = {};
+    std::vector<float> m_trace[TRACES];
+    bool m_show[TRACES] = {true, true, false};
+    bool m_three_band = false;
+    bool m_muted[5] = {};
+    bool m_show_mute = false;
+    QAction* m_trace_items[TRACES] = {};
+};

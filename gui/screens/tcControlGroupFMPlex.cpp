@@ -1,0 +1,198 @@
+#include "screens/tcControlGroupFMPlex.h"
+
+#include "model/tcParamIds.h"
+#include "model/tcParamModel.h"
+#include "screens/tcAPBench.h"
+#include "screens/tcControlGroupMBLim.h"
+#include "screens/tcControlGroupMain.h"
+#include "screens/tcControlGuard.h"
+#include "screens/tcRK5Bench.h"
+#include "skin/tcGuiButtons.h"
+#include "skin/tcGuiSelect.h"
+
+namespace {
+
+const tsNameRow k_names[] = {{11501, "CNTRL_FMP_FREE_DRAW"},
+                             {11502, "CNTRL_FMP_DRIVE_KNOB"},
+                             {11503, "CNTRL_FMP_DRIVE_DSPY"},
+                             {11504, "CNTRL_FMP_PILOT_KNOB"},
+                             {11505, "CNTRL_FMP_PILOT_DSPY"},
+                             {11506, "CNTRL_FMP_SCA1_KNOB"},
+                             {11507, "CNTRL_FMP_SCA1_DSPY"},
+                             {11508, "CNTRL_FMP_SCA2_KNOB"},
+                             {11509, "CNTRL_FMP_SCA2_DSPY"},
+                             {11510, "CNTRL_FMP_TX1_KNOB"},
+                             {11511, "CNTRL_FMP_TX1_DSPY"},
+                             {11512, "CNTRL_FMP_TX2_KNOB"},
+                             {11513, "CNTRL_FMP_TX2_DSPY"},
+                             {11515, "CNTRL_FMP_MB_DRIVE"},
+                             {11516, "CNTRL_FMP_PILOT_PHASE"},
+                             {11514, "CNTRL_FMP_MPX_MODE"},
+                             {11528, "CNTRL_FMP_BS412_LEVEL"},
+                             {11529, "CNTRL_FMP_BS412_ENABLE"},
+                             {11530, "CNTRL_FMP_PILOT_ONLY"},
+                             {11522, "CNTRL_FMP_AES_DEEMPH"},
+                             {11523, "CNTRL_FMP_AES_PDLY"},
+                             {11517, "CNTRL_FMP_DIGITAL_GAIN_KNOB"},
+                             {11518, "CNTRL_FMP_DIGITAL_GAIN_DSPY"},
+                             {11519, "CNTRL_FMP_DIGITAL_GAIN_192_KNOB"},
+                             {11520, "CNTRL_FMP_DIGITAL_GAIN_192_DSPY"},
+                             {11521, "CNTRL_FMP_DIGITAL_OUTPUT_RATE"},
+                             {11526, "CNTRL_FMP_ANALOG_DEEMPH"},
+                             {11527, "CNTRL_FMP_ANALOG_PDLY"},
+                             {11524, "CNTRL_FMP_ANALOG_GAIN_KNOB"},
+                             {11525, "CNTRL_FMP_ANALOG_GAIN_DSPY"},
+                             {11531, "CNTRL_FMP_DIGITAL"},
+                             {11532, "CNTRL_FMP_DIGITAL_BASEBAND192"},
+                             {11533, "CNTRL_FMP_DIGITAL_AES"},
+                             {11534, "CNTRL_FMP_FM_TEST_OSC_FREQ_KNOB"},
+                             {11535, "CNTRL_FMP_FM_TEST_OSC_FREQ_DSPY"},
+                             {11536, "CNTRL_FMP_FM_TEST_OSC_LEV_KNOB"},
+                             {11537, "CNTRL_FMP_FM_TEST_OSC_LEV_DSPY"},
+                             {11538, "CNTRL_FMP_FM_TEST_OSC"},
+                             {11539, "CNTRL_FMP_DRIVE_LOCKED_LABEL"},
+                             {0, nullptr}};
+
+const tsSwitchRow k_switches[] = {{11530, VALUE_ID_PILOT_ONLY, 0},        {11522, 0, GLOBAL_ID_FM_AES_DEEMPH},
+                                  {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH}, {11523, 0, GLOBAL_ID_FM_AES_PDLY},
+                                  {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},   {11529, VALUE_ID_FM_BS412_I, 0},
+                                  {11538, 0, GLOBAL_ID_TEST_ENABLED},     {-1, 0, 0}};
+
+const tsValueRow k_values[] = {
+    {11514, VALUE_ID_FM_MPLEX, 0, 0, nullptr},          {11528, VALUE_ID_FM_BS412_L, 0, 1, "dB"},
+    {11515, VALUE_ID_FM_STW_LIM, 0, 2, "dB"},           {11516, VALUE_ID_FM_PILOT_PHASE, 0, 2, "%"},
+    {11521, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, 0, "kHz"}, {-1, 0, 0, 0, nullptr}};
+
+const tsKnobRow k_knobs[] = {{11502, 11503, VALUE_ID_FM_DRIVE, "dB"},
+                             {11504, 11505, VALUE_ID_FM_PILOT, "%"},
+                             {11510, 11511, VALUE_ID_FM_TX1, "dB"},
+                             {11512, 11513, VALUE_ID_FM_TX2, "dB"},
+                             {11506, 11507, VALUE_ID_FM_SCA1, "dB"},
+                             {11508, 11509, VALUE_ID_FM_SCA2, "dB"},
+                             {11524, 11525, VALUE_ID_FM_ANALOG_GAIN, "dB"},
+                             {11517, 11518, VALUE_ID_FM_DIGITAL_GAIN, "dB"},
+                             {11519, 11520, VALUE_ID_FM_DIGITAL_GAIN_192, "dB"},
+                             {11534, 11535, GLOBAL_ID_TEST_FREQ, "Hz"},
+                             {11536, 11537, GLOBAL_ID_TEST_LEVEL, nullptr},
+                             {-1, -1, 0, nullptr}};
+
+// The composite drive is locked while the BS.412 limiter sets it.
+const tcControlGuardSettingBool g_bs412_on(VALUE_ID_FM_BS412_I, 1);
+const tcControlGuardLogicalNot g_bs412_off(&g_bs412_on);
+const tsGuardRow k_visibility[] = {{11502, &g_bs412_off}, {11503, &g_bs412_off}, {11539, &g_bs412_on}, {-1, nullptr}};
+
+} // namespace
+
+tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_OUT") {
+    attach_radio_items(*this, {ID_DIGITAL});
+    register_switches(k_switches);
+    register_values(k_values);
+    register_knobs(k_knobs);
+    register_guards(k_visibility, nullptr, nullptr);
+    register_skin_controls();
+    fill_lists();
+    refresh_knob_rows();
+    refresh_values();
+    refresh_switches();
+    refresh_output_mode();
+}
+
+void tcControlGroupFMPlex::fill_lists() {
+    if (auto* mode = dynamic_cast<tcGuiCombo*>(find_typed(ID_MPX_MODE, GUI_KIND_COMBO)))
+        if (mode->items().isEmpty()) mode->set_items({QStringLiteral("Stereo"), QStringLiteral("Mono")}, -1);
+    if (auto* rate = dynamic_cast<tcGuiCombo*>(find_typed(ID_DIGITAL_OUTPUT_RATE, GUI_KIND_COMBO)))
+        if (rate->items().isEmpty()) rate->set_items({QStringLiteral("44.1 kHz"), QStringLiteral("48 kHz")}, -1);
+}
+
+bool tcControlGroupFMPlex::bs412_on() const {
+    tcParamSet* live = live_set();
+    return live && live->get_raw(VALUE_ID_FM_BS412_I) != 0;
+}
+
+void tcControlGroupFMPlex::show_object(int local_id, bool shown) {
+    for (auto& e : m_objects) {
+        if (e.first != local_id || e.second->visible() == shown) continue;
+        e.second->set_visible(shown);
+        e.second->request_repaint();
+    }
+}
+
+void tcControlGroupFMPlex::refresh_output_mode() {
+    tcParamSet* live = live_set();
+    if (!live) return;
+    const uint32_t digital = live->get_raw(VALUE_ID_FM_DIGITAL);
+    if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_DIGITAL, GUI_KIND_RADIOGROUP))) {
+        const int want = digital == 1 ? ID_DIGITAL_BASEBAND192 : (digital == 0 ? ID_DIGITAL_AES : -1);
+        // Any other value selects no item.
+        radio->set_selection(radio_item(*this, want));
+    }
+    if (m_visible) {
+        const bool aes = digital == 0, baseband = digital == 1;
+        for (int id : {ID_AES_DEEMPH, ID_AES_PDLY, ID_DIGITAL_GAIN_KNOB, ID_DIGITAL_GAIN_DSPY}) show_object(id, aes);
+        show_object(ID_DIGITAL_OUTPUT_RATE, aes);
+        show_object(ID_DIGITAL_GAIN_192_KNOB, baseband);
+        show_object(ID_DIGITAL_GAIN_192_DSPY, baseband);
+    }
+    if (auto* b = dynamic_cast<tcRK5Bench*>(m_bench))
+        if (b->main_screen()) b->main_screen()->refresh_nav_buttons();
+}
+
+void tcControlGroupFMPlex::refresh_digital_gain() {
+    if (tcParamSet* g = globals())
+        if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_AES_DEEMPH, GUI_KIND_CHECKBOX)))
+            box->set_checked(g->get_raw(GLOBAL_ID_FM_AES_DEEMPH) != 0);
+    for (const auto& e : m_knobs)
+        if (e.first == ID_DIGITAL_GAIN_KNOB) refresh_knob_row(e.second);
+}
+
+void tcControlGroupFMPlex::set_visible(bool visible) {
+    tcControlGroup::set_visible(visible);
+    if (!visible) return;
+    refresh_output_mode();
+    refresh_digital_gain();
+}
+
+void tcControlGroupFMPlex::on_setting_changed(uint16_t id, uint16_t slot) {
+    tcControlGroup::on_setting_changed(id, slot);
+    tcParamModel* model = m_bench->model();
+    if (!model || slot != model->live().current_slot()) return;
+    if (id == VALUE_ID_FM_DIGITAL || id == VALUE_ID_FM_MPLEX) refresh_output_mode();
+    if (id == VALUE_ID_FM_DIGITAL_GAIN) refresh_digital_gain();
+}
+
+void tcControlGroupFMPlex::on_radio(int id, int item_id) {
+    if (id != ID_DIGITAL) return;
+    tcParamSet* live = live_set();
+    if (!live || (item_id != ID_DIGITAL_BASEBAND192 && item_id != ID_DIGITAL_AES)) return;
+    if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, EDIT_SOURCE))
+        refresh_after_edit(tsParamRef{live, VALUE_ID_FM_DIGITAL, false});
+    refresh_output_mode();
+}
+
+void tcControlGroupFMPlex::on_step(int id, int value) {
+    // The BS.412 level belongs to the limiter; while it is off the level
+    // stays as it is.
+    if (id == ID_BS412_LEVEL && !bs412_on()) {
+        refresh_values();
+        return;
+    }
+    tcControlGroup::on_step(id, value);
+}
+
+void tcControlGroupFMPlex::on_combo_text(int id, const QString& text) {
+    if (id == ID_BS412_LEVEL && !bs412_on()) {
+        refresh_values();
+        return;
+    }
+    tcControlGroup::on_combo_text(id, text);
+}
+
+void tcControlGroupFMPlex::on_toggle(int id, int state) {
+    tcControlGroup::on_toggle(id, state);
+    if (id != ID_BS412_ENABLE) return;
+    refresh_values();
+    // The main screen's gain-reduction meter shows the BS.412 limiter's
+    // reduction while it is on.
+    if (auto* b = dynamic_cast<tcRK5Bench*>(m_bench))
+        if (b->main_screen()) b->main_screen()->refresh_screen();
+}
