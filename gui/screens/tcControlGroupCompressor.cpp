@@ -164,7 +164,6 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
                 comp->set_trace_shown(t, config->ini().get_int("AGCCOMP", k_options[t], 0) != 0);
         m_dragger = std::move(comp);
     }
-    attach_radio_items(*this, {ID_TYPE, ID_FRZMOD, ID_IAGC_FRZMOD});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);

@@ -107,7 +107,6 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_S_KNOB, GUI_KIND_KNOB))) k->set_range(0, 10);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_US_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
-    attach_radio_items(*this, {ID_TYPE});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);

@@ -84,7 +84,6 @@ const tsGuardRow k_visibility[] = {{11502, &g_bs412_off}, {11503, &g_bs412_off},
 } // namespace
 
 tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_OUT") {
-    attach_radio_items(*this, {ID_DIGITAL});
     register_switches(k_switches);
     register_values(k_values);
     register_knobs(k_knobs);

@@ -28,19 +28,6 @@ tsGraphAxis band_axis(int kind, double min, double max, const std::vector<std::p
 }
 } // namespace
 
-void attach_radio_items(tcControlGroup& screen, std::initializer_list<int> groups) {
-    for (int group : groups) {
-        auto* radio = dynamic_cast<tcGuiRadioGroup*>(screen.find_typed(group, GUI_KIND_RADIOGROUP));
-        if (!radio) continue;
-        for (tcGuiRadioItem* item : radio->items()) {
-            const std::string& full = item->name();
-            const size_t cut = full.rfind("::");
-            const int id = screen.id_of(cut == std::string::npos ? full : full.substr(cut + 2));
-            if (id > 0 && !screen.find(id)) screen.attach_object(id, full);
-        }
-    }
-}
-
 tcGuiRadioItem* radio_item(const tcControlGroup& screen, int local_id) {
     return dynamic_cast<tcGuiRadioItem*>(screen.find_typed(local_id, GUI_KIND_RADIOITEM));
 }

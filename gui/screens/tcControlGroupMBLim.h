@@ -30,10 +30,6 @@ enum { TICK_LABELLED = 14, TICK_MINOR = 6, TICK_CENTRE = 13 };
 tsGraphAxis band_axis_linear(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
 tsGraphAxis band_axis_log(double min, double max, const std::vector<std::pair<double, const char*>>& ticks);
 
-// Radio items live inside their group's container, under "container::name";
-// attaches each item of the named groups whose plain name the screen's
-// name table knows, so that it reports its own local id.
-void attach_radio_items(tcControlGroup& screen, std::initializer_list<int> groups);
 // The attached item of a radio group with that local id (null when the
 // skin lacks it).
 class tcGuiRadioItem;
