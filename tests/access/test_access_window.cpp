@@ -3,6 +3,7 @@
 // the lock shared by two windows on one processor, and the front-panel
 // password.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "common/modal_script.h"
 #include "dialogs/tcFpPasswdDlg.h"
 #include "dialogs/tcGuiLockCheckDlg.h"
@@ -38,20 +39,15 @@ protected:
     }
 
     void start_sim(const std::string& password = std::string()) {
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.password = password;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
+        sim = zp90_start_sim(password);
+        ASSERT_NE(sim, nullptr);
     }
 
     // A new window on the simulator (the same data folder for every one).
     RK5Widget* open_window() {
-        auto w = std::make_unique<RK5Widget>();
-        w->set_device_port(sim->tcp_port());
-        w->set_meter_base_port(0);
-        EXPECT_EQ(w->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        auto w = zp90_sim_window(*sim);
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
         EXPECT_NE(w->bench(), nullptr);
         windows.push_back(std::move(w));
         return windows.back().get();

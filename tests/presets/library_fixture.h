@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "dialogs/CPresetsDlg.h"
 #include "shell/tcApConfig.h"
 #include "shell/tcApWidget.h"
@@ -58,15 +59,10 @@ class Library : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0); // a port from the kernel
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        sim = zp90_start_sim();
+        ASSERT_NE(sim, nullptr);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
         tsPresetSummary s{};
         ASSERT_TRUE(wait_for([&] { return window->summaries().get(44, s) == 0 && s.in_use; }));

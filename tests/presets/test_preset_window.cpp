@@ -3,6 +3,7 @@
 // and favourites, the save dialog's name check, quick save A/B from the
 // menu, and the progress dialog.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "common/sim_mirror.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
@@ -60,15 +61,10 @@ class PresetWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0); // a port from the kernel
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        sim = zp90_start_sim();
+        ASSERT_NE(sim, nullptr);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->preset_actions(), nullptr);
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
         tsPresetSummary s{};

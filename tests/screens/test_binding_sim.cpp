@@ -3,6 +3,7 @@
 // without an echo, globals travel both ways, the navigation buttons switch
 // screens and the status objects follow the link.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "dialogs/CPresetsDlg.h"
 #include "link/tcIddApGui.h"
 #include "model/tcParamIds.h"
@@ -39,11 +40,8 @@ class Binding : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
+        sim = zp90_start_sim();
+        ASSERT_NE(sim, nullptr);
     }
     void TearDown() override {
         window.reset();
@@ -51,10 +49,8 @@ protected:
     }
 
     void open_window() {
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0);
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr) << "default skin not loaded";
         window->show();
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
@@ -188,12 +184,10 @@ TEST_F(Binding, NavigationButtonsSwitchScreens) {
 }
 
 TEST_F(Binding, StatusObjectsFollowTheLinkAndStaleValuesAreMarked) {
-    window = std::make_unique<RK5Widget>();
-    window->set_device_port(sim->tcp_port());
-    window->set_meter_base_port(0);
     QStringList seen;
     {
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr);
         QObject::connect(&window->connection(), &tcApConnection::sig_state_changed, window.get(), [&] {
             auto* s = window->rk5_bench()->find_as<tcGuiDisplay>("STAT_ONLINE");
@@ -281,10 +275,8 @@ TEST_F(Binding, SurvivesAMisbehavingProcessor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sim->set_misbehaviour(c.m);
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0);
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr);
         window->show();
         const double cpu0 = cpu_seconds();

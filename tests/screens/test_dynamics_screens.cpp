@@ -4,6 +4,7 @@
 // groups drag together and stop together; the delay, the output-mode
 // visibility and the BS.412 level rules.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "link/tcIddApGui.h"
 #include "link/tcMeterRecord.h"
 #include "model/tcParamIds.h"
@@ -33,15 +34,10 @@ class Dynamics : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0);
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        sim = zp90_start_sim();
+        ASSERT_NE(sim, nullptr);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr);
         window->show();
         ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() == CONN_ONLINE; }, 15000));

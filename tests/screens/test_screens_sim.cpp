@@ -3,6 +3,7 @@
 // mouse reach the processor under the right id with the right value, and
 // a change made on the processor shows on the same control.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
@@ -26,11 +27,8 @@ class ScreensSim : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.ok());
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
+        sim = zp90_start_sim();
+        ASSERT_NE(sim, nullptr);
     }
     void TearDown() override {
         window.reset();
@@ -38,10 +36,8 @@ protected:
     }
 
     void open_window() {
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        window->set_meter_base_port(0);
-        ASSERT_EQ(window->setup_with({"zp90pro", "-devname", "Sim", "-devip", "127.0.0.1"}), 0);
+        window = zp90_sim_window(*sim);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr) << "default skin not loaded";
         window->show();
         ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));

@@ -1,6 +1,7 @@
 // The main window against the in-process simulator: start-up connect,
 // login, mirroring, changes both ways, meters, refusal and close.
 #include "common/app_sandbox.h"
+#include "common/sim_window.h"
 #include "common/modal_script.h"
 #include "common/sim_mirror.h"
 #include "dialogs/tcPswdEntryDlg.h"
@@ -42,22 +43,13 @@ protected:
     }
 
     void start_sim(const std::string& password = std::string()) {
-        zp90sim::tsSimOptions o;
-        o.locator_port = -1;
-        o.password = password;
-        o.log = [](const std::string&) {};
-        sim = std::make_unique<zp90sim::tcSimServer>(o);
-        ASSERT_EQ(sim->start(), 0);
+        sim = zp90_start_sim(password);
+        ASSERT_NE(sim, nullptr);
     }
 
     void open_window(const QStringList& extra = {"-devname", "Sim", "-devip", "127.0.0.1"}) {
-        window = std::make_unique<RK5Widget>();
-        window->set_device_port(sim->tcp_port());
-        // A meter port from the kernel, away from the default range.
-        window->set_meter_base_port(0);
-        QStringList args{"zp90pro"};
-        args << extra;
-        ASSERT_EQ(window->setup_with(args), 0);
+        window = zp90_sim_window(*sim, extra);
+        ASSERT_NE(window, nullptr);
         ASSERT_NE(window->bench(), nullptr) << "default skin not loaded";
     }
 
