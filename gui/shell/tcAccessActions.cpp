@@ -32,6 +32,7 @@ void tcAccessActions::attach_bench(tcAPBench* b) {
     for (const auto& group : b->groups()) {
         tcControlGroup* g = group.get();
         connect(g, &tcControlGroup::sig_password, this, &tcAccessActions::slot_password_dlg, q);
+        connect(g, &tcControlGroup::sig_password_type, this, &tcAccessActions::slot_password_type_dlg, q);
         connect(g, &tcControlGroup::sig_fppasswd, this, &tcAccessActions::slot_fppasswd_dlg, q);
         connect(g, &tcControlGroup::sig_gui_access, this, &tcAccessActions::slot_gui_access, q);
         connect(g, &tcControlGroup::sig_gui_lock, this, &tcAccessActions::slot_gui_lock, q);

@@ -48,6 +48,14 @@ public:
 
 public slots:
     void slot_password_dlg();
+    // The processor's, the output's and a typed password request: this
+    // processor has one login password, so each changes that one.
+    void slot_password_proc_dlg() { slot_password_dlg(); }
+    void slot_password_out_dlg() { slot_password_dlg(); }
+    void slot_password_type_dlg(int type) {
+        (void)type;
+        slot_password_dlg();
+    }
     void slot_gui_access();
     void slot_gui_lock();
     void slot_fppasswd_dlg();

@@ -25,9 +25,8 @@ inline std::unique_ptr<zp90sim::tcSimServer> zp90_start_sim(const std::string& p
 
 // A window set up with `args` (after the program name) for the simulator,
 // or null when its set-up failed.
-inline std::unique_ptr<RK5Widget> zp90_sim_window(const zp90sim::tcSimServer& sim,
-                                                  const QStringList& args = {"-devname", "Sim", "-devip",
-                                                                             "127.0.0.1"}) {
+inline std::unique_ptr<RK5Widget>
+zp90_sim_window(const zp90sim::tcSimServer& sim, const QStringList& args = {"-devname", "Sim", "-devip", "127.0.0.1"}) {
     auto window = std::make_unique<RK5Widget>();
     window->set_device_port(sim.tcp_port());
     window->set_meter_base_port(0);
