@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -172,8 +174,10 @@ TEST_F(AccessWindow, ChangedLoginPasswordIsTheOnlyOneTheProcessorAccepts) {
     EXPECT_TRUE(refused.saw("Login Password"));
 }
 
-// Sets the access code and the classes in the access dialog.
-tcModalScript::tfAnswer set_access(const char* code, std::initializer_list<uint32_t> bits) {
+// Sets the access code and the classes in the access dialog. The classes
+// are copied into the answer (an initializer list's array would be gone by
+// the time the dialog opens).
+tcModalScript::tfAnswer set_access(const char* code, std::vector<uint32_t> bits) {
     return [code, bits](QWidget* m) {
         auto* dlg = qobject_cast<tcPasswordDlg*>(m);
         if (!dlg) return tcModalScript::press(m, QMessageBox::Ok);
