@@ -416,10 +416,14 @@ void tcGuiApGraph::editor_result(int bits) {
     if (bits) request_repaint();
 }
 
+// An editor on the graph changes settings: its gestures ask the bench first,
+// as every control does.
+bool tcGuiApGraph::edit_allowed() const { return !m_owner || m_owner->change_allowed(m_control_id); }
+
 bool tcGuiApGraph::on_left_press(int x, int y) {
     if (!m_editor) return false;
     const QRect plot = plot_rect();
-    if (!plot.contains(x, y)) return false;
+    if (!plot.contains(x, y) || !edit_allowed()) return false;
     const int bits = m_editor->mouse_press(x - plot.left(), y - plot.top());
     editor_result(bits);
     return (bits & tcGraphEditor::HANDLED) != 0;
@@ -434,7 +438,7 @@ void tcGuiApGraph::on_left_release(int x, int y) {
 bool tcGuiApGraph::on_right_press(int x, int y) {
     if (!m_editor) return false;
     const QRect plot = plot_rect();
-    if (!plot.contains(x, y)) return false;
+    if (!plot.contains(x, y) || !edit_allowed()) return false;
     editor_result(m_editor->mouse_right(x - plot.left(), y - plot.top()));
     return false;
 }
@@ -453,13 +457,13 @@ void tcGuiApGraph::on_hover(int x, int y, int) {
 }
 
 void tcGuiApGraph::on_wheel(int step, int) {
-    if (m_editor) editor_result(m_editor->wheel(step));
+    if (m_editor && edit_allowed()) editor_result(m_editor->wheel(step));
 }
 
 void tcGuiApGraph::on_double_click(int x, int y) {
     if (!m_editor) return;
     const QRect plot = plot_rect();
-    if (!plot.contains(x, y)) return;
+    if (!plot.contains(x, y) || !edit_allowed()) return;
     editor_result(m_editor->mouse_double(x - plot.left(), y - plot.top()));
 }
 

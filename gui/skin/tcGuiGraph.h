@@ -151,6 +151,7 @@ public:
 
     // The editor laid over the plot (null: none). Not owned.
     void set_editor(tcGraphEditor* editor);
+    bool edit_allowed() const;
     tcGraphEditor* editor() const { return m_editor; }
     // Removes the editor and the caller's title part and axis (the screen
     // that set them is no longer shown).

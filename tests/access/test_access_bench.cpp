@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,3 +166,27 @@ TEST_F(AccessBench, LockWithoutACodeIsReleasedWithoutAsking) {
 }
 
 } // namespace
+
+// The band editor on the analyser writes settings: a locked settings class
+// asks for the code there too, and a refusal leaves every band as it was.
+TEST_F(AccessBench, BandEditorOnTheAnalyserIsASettingsControl) {
+    bench->select_control(tcRK5Bench::SCREEN_COMP);
+    auto bands = [&] {
+        std::vector<uint32_t> v;
+        for (uint16_t id = VALUE_ID_COMP00_THR; id <= VALUE_ID_COMP00_THR + 4; ++id)
+            v.push_back(model.live().settings(0)->get_raw(id));
+        return v;
+    };
+    const std::vector<uint32_t> before = bands();
+    auto script = answer({});
+    bench->set_lock(crc("1234"), 1, true);
+    turn("MAIN_GRAPH", 4);
+    ASSERT_EQ(script->seen.size(), 1);
+    EXPECT_EQ(script->seen.front(), k_prompt);
+    EXPECT_EQ(bands(), before);
+    // Unlocked, the same turn moves a band.
+    bench->set_locked(false);
+    turn("MAIN_GRAPH", 4);
+    EXPECT_NE(bands(), before);
+    EXPECT_EQ(script->seen.size(), 1);
+}
