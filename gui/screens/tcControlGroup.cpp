@@ -147,6 +147,20 @@ void tcControlGroup::register_values(const tsValueRow* table) {
     for (const tsValueRow* r = table; r && r->local_id != -1; ++r) m_values[r->local_id] = *r;
 }
 
+void tcControlGroup::register_rows(const tsSwitchRow* switches, const tsValueRow* values, const tsKnobRow* knobs) {
+    register_switches(switches);
+    register_values(values);
+    register_knobs(knobs);
+    register_skin_controls();
+}
+
+void tcControlGroup::refresh_rows() {
+    fill_lists();
+    refresh_knob_rows();
+    refresh_values();
+    refresh_switches();
+}
+
 void tcControlGroup::register_knobs(const tsKnobRow* table) {
     for (const tsKnobRow* r = table; r && r->knob_id != -1; ++r) {
         m_knobs[r->knob_id] = *r;

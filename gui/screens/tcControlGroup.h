@@ -136,6 +136,11 @@ public:
     void register_switches(const tsSwitchRow* table);
     void register_values(const tsValueRow* table);
     void register_knobs(const tsKnobRow* table);
+    // A screen's three tables (any may be null) and then the skin's
+    // declarations for its page.
+    void register_rows(const tsSwitchRow* switches, const tsValueRow* values, const tsKnobRow* knobs);
+    // Fills the lists and puts every row's value on its control.
+    void refresh_rows();
     // Guard tables (each may be null; rows end with local_id -1): object
     // visibility, object dimming and container visibility. A change of a
     // parameter re-evaluates only the guards that read it, and only while

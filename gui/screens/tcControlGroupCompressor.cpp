@@ -164,14 +164,8 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
                 comp->set_trace_shown(t, config->ini().get_int("AGCCOMP", k_options[t], 0) != 0);
         m_dragger = std::move(comp);
     }
-    register_switches(k_switches);
-    register_values(k_values);
-    register_knobs(k_knobs);
-    register_skin_controls();
-    fill_lists();
-    refresh_knob_rows();
-    refresh_values();
-    refresh_switches();
+    register_rows(k_switches, k_values, k_knobs);
+    refresh_rows();
     if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP)))
         radio->set_selection(radio_item(*this, ID_TYPE_FIRST + m_kind));
     refresh_freeze_modes();

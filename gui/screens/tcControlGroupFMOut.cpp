@@ -107,14 +107,8 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_S_KNOB, GUI_KIND_KNOB))) k->set_range(0, 10);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_US_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
-    register_switches(k_switches);
-    register_values(k_values);
-    register_knobs(k_knobs);
-    register_skin_controls();
-    fill_lists();
-    refresh_knob_rows();
-    refresh_values();
-    refresh_switches();
+    register_rows(k_switches, k_values, k_knobs);
+    refresh_rows();
     refresh_preemphasis();
     refresh_delay();
     if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP)))

@@ -84,15 +84,9 @@ const tsGuardRow k_visibility[] = {{11502, &g_bs412_off}, {11503, &g_bs412_off},
 } // namespace
 
 tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_OUT") {
-    register_switches(k_switches);
-    register_values(k_values);
-    register_knobs(k_knobs);
+    register_rows(k_switches, k_values, k_knobs);
     register_guards(k_visibility, nullptr, nullptr);
-    register_skin_controls();
-    fill_lists();
-    refresh_knob_rows();
-    refresh_values();
-    refresh_switches();
+    refresh_rows();
     refresh_output_mode();
 }
 

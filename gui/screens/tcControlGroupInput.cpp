@@ -74,10 +74,7 @@ const char* const tcControlGroupInput::k_preemph_items[3] = {"FLAT", "pre 50uS",
 const tsNameRow* tcControlGroupInput::name_table() { return k_names; }
 
 tcControlGroupInput::tcControlGroupInput(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_INP") {
-    register_switches(k_switches);
-    register_values(k_values);
-    register_knobs(k_knobs);
-    register_skin_controls();
+    register_rows(k_switches, k_values, k_knobs);
     if (tcGuiObject* knob = find(ID_HPFS_KNOB)) knob->set_text(QString::fromLatin1(HPFS_CAPTION));
     refresh_screen();
 }

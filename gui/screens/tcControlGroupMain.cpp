@@ -103,10 +103,7 @@ const struct {
 } // namespace
 
 tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
-    register_switches(k_main_switches);
-    register_values(k_main_values);
-    register_knobs(k_main_knobs);
-    register_skin_controls();
+    register_rows(k_main_switches, k_main_values, k_main_knobs);
     if (tcApConfig* config = bench->config()) m_gr_choice = config->gr_choice();
     const int view = bench->config() ? bench->config()->graph_view() : 13;
     for (const auto& v : k_view_bits)

@@ -68,9 +68,7 @@ const tsNameRow* tcControlGroupParametric::name_table() { return k_names; }
 const tsKnobRow* tcControlGroupParametric::knob_table() { return k_knobs; }
 
 tcControlGroupParametric::tcControlGroupParametric(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_PEQ") {
-    register_switches(k_switches);
-    register_knobs(k_knobs);
-    register_skin_controls();
+    register_rows(k_switches, nullptr, k_knobs);
     const auto* graph = dynamic_cast<const tcGuiApGraph*>(bench->find_object("MAIN_GRAPH"));
     m_axis = eq_axis(graph ? graph->plot_rect().height() : DEFAULT_AXIS_HEIGHT);
     refresh_screen();

@@ -29,8 +29,7 @@ QString rate_text(uint8_t net_rate) { return net_rate == 44 ? QStringLiteral("44
 const tsNameRow* tcControlGroupSystem::name_table() { return k_names; }
 
 tcControlGroupSystem::tcControlGroupSystem(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_SYS") {
-    register_switches(k_switches);
-    register_skin_controls();
+    register_rows(k_switches, nullptr, nullptr);
     refresh_screen();
 }
 

@@ -2,10 +2,7 @@
 
 tcControlGroupTable::tcControlGroupTable(tcAPBench* bench, const tsScreenTables& t)
     : tcControlGroup(bench, t.names, t.group_name) {
-    register_switches(t.switches);
-    register_values(t.values);
-    register_knobs(t.knobs);
-    register_skin_controls();
+    register_rows(t.switches, t.values, t.knobs);
     refresh_screen();
 }
 
