@@ -4,6 +4,7 @@
 // screens and the status objects follow the link.
 #include "common/app_sandbox.h"
 #include "common/sim_window.h"
+#include "screen_sim_fixture.h"
 #include "dialogs/CPresetsDlg.h"
 #include "link/tcIddApGui.h"
 #include "model/tcParamIds.h"
@@ -36,49 +37,22 @@ void settle(int ms = 400) {
     zp90_wait_for([] { return false; }, ms);
 }
 
-class Binding : public ::testing::Test {
+class Binding : public tcScreenSimTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(sandbox.ok());
-        sim = zp90_start_sim();
-        ASSERT_NE(sim, nullptr);
-    }
-    void TearDown() override {
-        window.reset();
-        if (sim) sim->stop();
-    }
-
+    // The processor's state has arrived once the live gain matches.
     void open_window() {
-        window = zp90_sim_window(*sim);
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->rk5_bench(), nullptr) << "default skin not loaded";
-        window->show();
-        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-        // The processor's state has arrived once the live gain matches.
-        ASSERT_TRUE(wait_for([&] {
+        open_mirrored([&] {
             return live()->get_raw(VALUE_ID_INPUT_ANA_GAIN) ==
                    live()->value_to_position(VALUE_ID_INPUT_ANA_GAIN, sim->live_float(VALUE_ID_INPUT_ANA_GAIN));
-        }));
-        settle(200);
+        });
     }
 
-    tcRK5Bench* bench() const { return window->rk5_bench(); }
-    SETTINGS* live() const { return window->model()->live().settings(0); }
-    template <class T> T* object(const char* name) const {
-        T* o = bench()->find_as<T>(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
     QPoint centre(const tcGuiObject* o) const { return o->bounds().center(); }
     void click(const char* name) {
         const tcGuiObject* o = bench()->find_object(name);
         ASSERT_NE(o, nullptr) << name;
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(o));
     }
-
-    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
-    std::unique_ptr<zp90sim::tcSimServer> sim;
-    std::unique_ptr<RK5Widget> window;
 };
 
 TEST_F(Binding, KnobDraggedWithTheMouseSendsOneSettingsMessageWithTheSnappedValue) {

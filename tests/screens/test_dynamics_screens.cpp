@@ -5,6 +5,7 @@
 // visibility and the BS.412 level rules.
 #include "common/app_sandbox.h"
 #include "common/sim_window.h"
+#include "screen_sim_fixture.h"
 #include "link/tcIddApGui.h"
 #include "link/tcMeterRecord.h"
 #include "model/tcParamIds.h"
@@ -30,27 +31,13 @@
 
 namespace {
 
-class Dynamics : public ::testing::Test {
+class Dynamics : public tcScreenSimTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sandbox.ok());
-        sim = zp90_start_sim();
-        ASSERT_NE(sim, nullptr);
-        window = zp90_sim_window(*sim);
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->rk5_bench(), nullptr);
-        window->show();
-        ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() == CONN_ONLINE; }, 15000));
-        ASSERT_TRUE(zp90_wait_for(
-            [&] { return live()->get_float(VALUE_ID_PEQ1_F) == sim->live_float(VALUE_ID_PEQ1_F); }, 15000));
-        zp90_wait_for([] { return false; }, 200);
+        tcScreenSimTest::SetUp();
+        if (HasFatalFailure()) return;
+        open_mirrored([&] { return live()->get_float(VALUE_ID_PEQ1_F) == sim->live_float(VALUE_ID_PEQ1_F); });
     }
-    void TearDown() override {
-        window.reset();
-        if (sim) sim->stop();
-    }
-    tcRK5Bench* bench() const { return window->rk5_bench(); }
-    SETTINGS* live() const { return window->model()->live().settings(0); }
     tcGuiApGraph* graph() const { return bench()->graph(); }
     void show(int screen) {
         bench()->select_control(screen);
@@ -72,10 +59,6 @@ protected:
         zp90_wait_for([] { return false; }, 150);
         return true;
     }
-
-    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
-    std::unique_ptr<zp90sim::tcSimServer> sim;
-    std::unique_ptr<RK5Widget> window;
 };
 
 TEST_F(Dynamics, EqBandDraggedWithTheMouseReachesTheProcessorAndMovesWithIt) {

@@ -4,6 +4,7 @@
 // a change made on the processor shows on the same control.
 #include "common/app_sandbox.h"
 #include "common/sim_window.h"
+#include "screen_sim_fixture.h"
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
@@ -23,35 +24,12 @@ namespace {
 
 bool wait_for(const std::function<bool()>& pred, int timeout_ms = 15000) { return zp90_wait_for(pred, timeout_ms); }
 
-class ScreensSim : public ::testing::Test {
+class ScreensSim : public tcScreenSimTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(sandbox.ok());
-        sim = zp90_start_sim();
-        ASSERT_NE(sim, nullptr);
-    }
-    void TearDown() override {
-        window.reset();
-        if (sim) sim->stop();
-    }
-
     void open_window() {
-        window = zp90_sim_window(*sim);
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->rk5_bench(), nullptr) << "default skin not loaded";
-        window->show();
-        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-        ASSERT_TRUE(wait_for([&] { return in_step(VALUE_ID_INPUT_ANA_GAIN) && in_step(VALUE_ID_FM_EMP); }));
-        zp90_wait_for([] { return false; }, 200);
+        open_mirrored([&] { return in_step(VALUE_ID_INPUT_ANA_GAIN) && in_step(VALUE_ID_FM_EMP); });
     }
 
-    tcRK5Bench* bench() const { return window->rk5_bench(); }
-    SETTINGS* live() const { return window->model()->live().settings(0); }
-    template <class T> T* object(const char* name) const {
-        T* o = bench()->find_as<T>(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
     // The processor holds what the window's live set holds for `id`.
     bool in_step(uint16_t id) const {
         if (live()->kind(id) == PARAM_FLOAT)
@@ -93,10 +71,6 @@ protected:
         }
         return nullptr;
     }
-
-    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)};
-    std::unique_ptr<zp90sim::tcSimServer> sim;
-    std::unique_ptr<RK5Widget> window;
 };
 
 TEST_F(ScreensSim, InputScreen) {
