@@ -50,6 +50,16 @@ struct tsKnobRow {
     const char* unit;
 };
 
+// A screen's name table and its three row tables (any row table may be
+// null).
+struct tsScreenTables {
+    const char* group_name;
+    const tsNameRow* names;
+    const tsSwitchRow* switches;
+    const tsValueRow* values;
+    const tsKnobRow* knobs;
+};
+
 // The user-edit change source of the model.
 enum { EDIT_SOURCE = 2 };
 // "Every id" for refresh_setting / refresh_global.

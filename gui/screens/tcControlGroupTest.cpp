@@ -3,7 +3,6 @@
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
-#include "screens/tcControlGroupTable.h"
 #include "screens/tcRK5Bench.h"
 #include "skin/tcGuiSelect.h"
 
@@ -283,8 +282,6 @@ const tsValueRow k_testc_values[] = {
 const tsKnobRow k_testc_knobs[] = {
     {14042, 14043, GLOBAL_ID_TEST_FREQ, "Hz"}, {14044, 14045, GLOBAL_ID_TEST_LEVEL, nullptr}, {-1, -1, 0, nullptr}};
 
-const tsKnobRow k_no_knobs[] = {{-1, -1, 0, nullptr}};
-
 uint16_t phase_param(int id) {
     return id == tcControlGroupTest_c::ID_DSB_OSC_PHASE ? VALUE_ID_DSB_OSC_PHASE : VALUE_ID_SSB_OSC_PHASE;
 }
@@ -296,8 +293,7 @@ uint16_t phase_param(int id) {
 const tsNameRow* tcControlGroupTest::name_table() { return k_test_names; }
 
 tcControlGroupTest::tcControlGroupTest(tcAPBench* bench)
-    : tcControlGroupTest(bench, tsScreenTables{"FLOW_TEST", k_test_names, k_test_switches, k_test_values, k_no_knobs}) {
-}
+    : tcControlGroupTest(bench, tsScreenTables{"FLOW_TEST", k_test_names, k_test_switches, k_test_values, nullptr}) {}
 
 tcControlGroupTest::tcControlGroupTest(tcAPBench* bench, const tsScreenTables& t)
     : tcControlGroup(bench, t.names, t.group_name) {
@@ -318,7 +314,7 @@ const tsNameRow* tcControlGroupTest_b::name_table() { return k_testb_names; }
 
 tcControlGroupTest_b::tcControlGroupTest_b(tcAPBench* bench)
     : tcControlGroupTest(bench,
-                         tsScreenTables{"FLOW_TEST_B", k_testb_names, k_testb_switches, k_testb_values, k_no_knobs}) {}
+                         tsScreenTables{"FLOW_TEST_B", k_testb_names, k_testb_switches, k_testb_values, nullptr}) {}
 
 // ---- third screen -----------------------------------------------------------
 

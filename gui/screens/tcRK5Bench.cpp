@@ -9,7 +9,6 @@
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupParametric.h"
 #include "screens/tcControlGroupSystem.h"
-#include "screens/tcControlGroupTable.h"
 #include "screens/tcControlGroupTest.h"
 #include "shell/tcApConfig.h"
 #include "skin/tcGuiGraph.h"

@@ -172,17 +172,14 @@ void tcPresetActions::slot_preset_pkg_install() {
     if (!QDir().mkpath(autoload.path())) return;
     const QStringList files = autoload.entryList({QStringLiteral("*.pkg")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) return;
+    std::vector<std::string> installed = split_package_list(config->preset_packages().toStdString());
     for (const QString& name : files) {
         const QString path = autoload.filePath(name);
-        std::vector<std::string> installed;
-        for (const QString& n : config->preset_packages().split(';', Qt::SkipEmptyParts))
-            installed.push_back(n.toStdString());
         std::string folder, why;
         if (install_preset_package(path.toStdString(), config->favorites_folder().toStdString(), installed, folder,
                                    &why) == PACKAGE_OK) {
-            QStringList names = config->preset_packages().split(';', Qt::SkipEmptyParts);
-            names << QString::fromStdString(folder);
-            config->set_preset_packages(names.join(';'));
+            installed.push_back(folder);
+            config->set_preset_packages(QString::fromStdString(join_package_list(installed)));
         } else {
             os_print("autoload package %s refused: %s\n", qUtf8Printable(name), why.c_str());
             QMessageBox::warning(m_window, QStringLiteral("Error"), QString::fromLatin1(PACKAGE_INSTALL_FAILED));
