@@ -44,7 +44,6 @@ bool tcPalette::load(const QString& path, QString& error) {
         error = path + QStringLiteral(" names no colours");
         return false;
     }
-    g_palette = *this;
     return true;
 }
 
@@ -67,6 +66,8 @@ int tcPalette::offset(const char* id) const {
 }
 
 const tcPalette& palette() { return g_palette; }
+
+bool load_palette(const QString& path, QString& error) { return g_palette.load(path, error); }
 
 QFont lato(int px, int weight) {
     QFont f(QStringLiteral("Lato"));

@@ -33,7 +33,9 @@ private:
     std::map<QString, int> m_offsets;
 };
 
+// The palette every painter draws with, read from a skin's palette file.
 const tcPalette& palette();
+bool load_palette(const QString& path, QString& error);
 inline QColor pal(const char* id) { return palette().colour(id); }
 inline int size_of(const char* id) { return palette().offset(id); }
 

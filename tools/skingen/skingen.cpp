@@ -111,8 +111,7 @@ bool read_declarations(const QString& folder, std::vector<tsPictureDecl>& out) {
 
 int paint_all(const QString& skin_folder, const QString& out_folder) {
     QString error;
-    tcPalette pal_file;
-    if (!pal_file.load(QDir(skin_folder).filePath(QStringLiteral("palette.xml")), error)) {
+    if (!load_palette(QDir(skin_folder).filePath(QStringLiteral("palette.xml")), error)) {
         std::fprintf(stderr, "skingen: %s\n", qPrintable(error));
         return 1;
     }
