@@ -1,5 +1,6 @@
 #include "model/tcMapType.h"
 
+#include "os/tcCNumeric.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,7 @@ bool format_ok(const char* fmt, const char* allowed) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename T> std::string format_value(const char* fmt, T value) {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), fmt, value);
+    c_snprintf(buf, sizeof(buf), fmt, value);
     return buf;
 }
 #pragma GCC diagnostic pop

@@ -1,5 +1,6 @@
 #include "model/tcParamText.h"
 
+#include "os/tcCNumeric.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +37,7 @@ bool read_real(const std::string& text, double& out) {
     if (text.empty()) return false;
     errno = 0;
     char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
+    out = c_strtod(text.c_str(), &end);
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
@@ -109,7 +110,7 @@ bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& te
             const double slack = (hi - lo) * 1e-6 + 1e-6;
             if (v < lo - slack || v > hi + slack) {
                 char range[96];
-                std::snprintf(range, sizeof range, " is outside %g .. %g", lo, hi);
+                c_snprintf(range, sizeof range, " is outside %g .. %g", lo, hi);
                 why = name + ": " + t + range;
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "model/tcSettings.h"
 
+#include "os/tcCNumeric.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -94,7 +95,7 @@ std::string SETTINGS::raw_text(uint16_t id, uint32_t raw) const {
         const uint32_t d = get_int(VALUE_ID_DELAY);
         if (d >= DELAY_MAX_SAMPLES) return "10.0000S";
         if (d < 1) return "OFF     ";
-        std::snprintf(buf, sizeof(buf), "%8.6f", d / DELAY_SAMPLE_RATE);
+        c_snprintf(buf, sizeof(buf), "%8.6f", d / DELAY_SAMPLE_RATE);
         return buf;
     }
     case VALUE_ID_FM_BS412_L:

@@ -1,5 +1,6 @@
 #include "model/tcValueTables.h"
 
+#include "os/tcCNumeric.h"
 #include <cmath>
 #include <cstdio>
 
@@ -26,7 +27,7 @@ float db_entry(uint32_t i, char* text) {
     const int halves = i <= 20 ? (-160 + 2 * static_cast<int>(i)) : (-120 + static_cast<int>(i - 20));
     const double db = halves / 2.0;
     const char sign = halves < 0 ? '-' : (halves > 0 ? '+' : ' ');
-    std::snprintf(text, TEXT_CAP, "%c%4.1f dB", sign, std::fabs(db));
+    c_snprintf(text, TEXT_CAP, "%c%4.1f dB", sign, std::fabs(db));
     return static_cast<float>(db);
 }
 
@@ -47,9 +48,9 @@ float time_entry(uint32_t i, char* text) {
     const int tenths = s->start_tenths + s->step_tenths * static_cast<int>(i - s->first);
     const double ms = tenths / 10.0;
     if (tenths < 10000)
-        std::snprintf(text, TEXT_CAP, "%5.1f mS", ms);
+        c_snprintf(text, TEXT_CAP, "%5.1f mS", ms);
     else
-        std::snprintf(text, TEXT_CAP, "%5.3f S ", ms / 1000.0);
+        c_snprintf(text, TEXT_CAP, "%5.3f S ", ms / 1000.0);
     return static_cast<float>(ms);
 }
 
@@ -69,13 +70,13 @@ double freq_value(uint32_t i) {
 float freq_entry(uint32_t i, char* text) {
     const float hz = static_cast<float>(freq_value(i));
     if (hz < 100.0f)
-        std::snprintf(text, TEXT_CAP, "%5.1f Hz", hz);
+        c_snprintf(text, TEXT_CAP, "%5.1f Hz", hz);
     else if (hz < 1000.0f)
-        std::snprintf(text, TEXT_CAP, "%4.0f  Hz", hz);
+        c_snprintf(text, TEXT_CAP, "%4.0f  Hz", hz);
     else if (hz < 10000.0f)
-        std::snprintf(text, TEXT_CAP, "%4.2f kHz", hz / 1000.0);
+        c_snprintf(text, TEXT_CAP, "%4.2f kHz", hz / 1000.0);
     else
-        std::snprintf(text, TEXT_CAP, "%4.1f kHz", hz / 1000.0);
+        c_snprintf(text, TEXT_CAP, "%4.1f kHz", hz / 1000.0);
     return hz;
 }
 
@@ -96,7 +97,7 @@ template <size_t N> int ladder_hundredths(const tsLadder (&ladder)[N], uint32_t 
 float octave_entry(uint32_t i, char* text) {
     static const tsLadder ladder[] = {{0, 10, 1}, {40, 50, 2}, {50, 70, 3}, {53, 80, 5}};
     const double oct = ladder_hundredths(ladder, i) / 100.0;
-    std::snprintf(text, TEXT_CAP, "%4.2f oct", oct);
+    c_snprintf(text, TEXT_CAP, "%4.2f oct", oct);
     return static_cast<float>(oct);
 }
 
@@ -106,21 +107,21 @@ float ratio_entry(uint32_t i, char* text) {
     static const tsLadder ladder[] = {{0, 100, 2},   {50, 200, 4},   {75, 300, 5},
                                       {95, 400, 10}, {115, 600, 25}, {131, 1000, 50}};
     if (i >= RATIO_TABLE_USED) {
-        std::snprintf(text, TEXT_CAP, "????????");
+        c_snprintf(text, TEXT_CAP, "????????");
         return 100.0f;
     }
     const int h = ladder_hundredths(ladder, i);
     if (h < 1000)
-        std::snprintf(text, TEXT_CAP, "%4.2f : 1", h / 100.0);
+        c_snprintf(text, TEXT_CAP, "%4.2f : 1", h / 100.0);
     else
-        std::snprintf(text, TEXT_CAP, "%4.1f : 1", h / 100.0);
+        c_snprintf(text, TEXT_CAP, "%4.1f : 1", h / 100.0);
     return static_cast<float>(h / 100.0);
 }
 
 // Eight-entry frequency tables: "%4.0f  Hz".
 template <int START, int STEP> float hz8_entry(uint32_t i, char* text) {
     const int hz = START + STEP * static_cast<int>(i);
-    std::snprintf(text, TEXT_CAP, "%4d  Hz", hz);
+    c_snprintf(text, TEXT_CAP, "%4d  Hz", hz);
     return static_cast<float>(hz);
 }
 

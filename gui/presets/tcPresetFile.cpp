@@ -1,5 +1,6 @@
 #include "presets/tcPresetFile.h"
 
+#include "os/tcCNumeric.h"
 #include "link/tcLeField.h"
 #include "presets/tcRc4.h"
 #include "util/tcAtomicFile.h"
@@ -94,7 +95,7 @@ bool parse_long(const std::string& text, long long& v) {
 bool parse_float(const std::string& text, float& v) {
     const char* s = text.c_str();
     char* end = nullptr;
-    const double d = std::strtod(s, &end);
+    const double d = c_strtod(s, &end);
     if (end == s) return false;
     while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0') return false;

@@ -1,5 +1,6 @@
 #include "presets/tcPresetReport.h"
 
+#include "os/tcCNumeric.h"
 #include "model/tcParamIds.h"
 #include "model/tcSettings.h"
 #include "presets/tcPresetFile.h"
@@ -21,7 +22,7 @@ std::string format(const char* fmt, ...) {
     char buf[512];
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    const int n = c_vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     if (n < 0) return {};
     return std::string(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));

@@ -1,5 +1,6 @@
 #include "screens/tcControlGroupFMOut.h"
 
+#include "os/tcCNumeric.h"
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
@@ -180,7 +181,7 @@ void tcControlGroupFMOut::refresh_delay() {
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_value(ms);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_US_KNOB, GUI_KIND_KNOB))) k->set_value(us);
     char text[32];
-    std::snprintf(text, sizeof text, "%8.6f", samples / 48000.0);
+    c_snprintf(text, sizeof text, "%8.6f", samples / 48000.0);
     if (auto* dsp = dynamic_cast<tcGuiDisplay*>(find_typed(ID_DELAY_DSPY, GUI_KIND_DISPLAY)))
         dsp->set_value_text(QString::fromLatin1(text).trimmed() + QStringLiteral(" s"));
     if (auto* dsp = dynamic_cast<tcGuiDisplay*>(find_typed(ID_DELAY_SAMPLES_DSPY, GUI_KIND_DISPLAY)))

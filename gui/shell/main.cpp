@@ -1,10 +1,13 @@
 #include "tcApWidget.h"
 #include "tcPallFunc.h"
 #include "tcSplash.h"
+#include "fonts/tcBundledFonts.h"
 
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
+
+#include <clocale>
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(resources);
@@ -14,9 +17,13 @@ int main(int argc, char* argv[]) {
     // (about 50 MB resident) that nothing uses. Set the variable to use GL.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     auto* app = new QApplication(argc, argv);
+    // The toolkit switched the C library to the desktop's locale; numbers in
+    // files, on the wire and in logs are always written the C way.
+    std::setlocale(LC_NUMERIC, "C");
     install_print_hooks();
 
-    QApplication::setFont(QFont(QStringLiteral("Lato"), 9, QFont::Normal, false));
+    add_bundled_fonts();
+    QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));
     QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
 

@@ -1,5 +1,6 @@
 #include "skin/tcBench.h"
 
+#include "os/tcCNumeric.h"
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiImage.h"
 #include "skin/tcSkinValue.h"
@@ -133,7 +134,7 @@ void tcBench::print(const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    c_vsnprintf(line, sizeof line, format, args);
     va_end(args);
     message(line);
 }

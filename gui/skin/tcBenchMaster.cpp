@@ -1,5 +1,6 @@
 #include "skin/tcBenchMaster.h"
 
+#include "fonts/tcBundledFonts.h"
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiMeter.h"
 #include "skin/tcGuiSelect.h"
@@ -34,6 +35,9 @@ int tcBenchMaster::load_skin(const std::string& skin_folder) {
 }
 
 int tcBenchMaster::load_skin() {
+    // Skin fonts named "Lato" or "DejaVu Sans Mono" are the bundled faces on
+    // every machine.
+    add_bundled_fonts();
     unload();
     m_open_groups.clear();
     m_anonymous = 0;

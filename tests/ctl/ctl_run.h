@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ inline std::string read_text(const std::string& path) {
 }
 
 // Runs zp90ctl with `args`; `env` entries ("NAME=value") are added to the
-// environment.
+// environment, each replacing an inherited variable of the same name.
 inline tsRun run_ctl(const std::vector<std::string>& args, const std::string& scratch,
                      const std::vector<std::string>& env = {}) {
     const std::string out_path = scratch + "/ctl.out", err_path = scratch + "/ctl.err";
@@ -54,7 +55,16 @@ inline tsRun run_ctl(const std::vector<std::string>& args, const std::string& sc
     for (std::string& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    const auto overridden = [&](const char* entry) {
+        for (const std::string& e : env) {
+            const size_t eq = e.find('=');
+            if (eq == std::string::npos) continue;
+            if (std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e)) envs.emplace_back(*e);
     envs.insert(envs.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (std::string& e : envs) envp.push_back(&e[0]);

@@ -1,5 +1,7 @@
 #include "sg_paint.h"
 
+#include "fonts/tcBundledFonts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -70,9 +72,12 @@ const tcPalette& palette() { return g_palette; }
 bool load_palette(const QString& path, QString& error) { return g_palette.load(path, error); }
 
 QFont lato(int px, int weight) {
-    QFont f(QStringLiteral("Lato"));
+    // The bundled face, unhinted: hinting follows the machine's font
+    // settings, and the pictures must not.
+    QFont f(bundled_font_family());
     f.setPixelSize(px);
     f.setWeight(weight);
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "ctl.h"
 
+#include "os/tcCNumeric.h"
 #include <cmath>
 #include <cstdio>
 
@@ -55,7 +56,7 @@ tcJson& tcJson::value(double v) {
         return *this;
     }
     char b[40];
-    std::snprintf(b, sizeof b, "%.9g", v);
+    c_snprintf(b, sizeof b, "%.9g", v);
     m_text += b;
     return *this;
 }

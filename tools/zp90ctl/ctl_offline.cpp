@@ -2,6 +2,7 @@
 #include "ctl.h"
 #include "ctl_params.h"
 
+#include "os/tcCNumeric.h"
 #include "locator/tcLocatorTable.h"
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetName.h"
@@ -207,7 +208,7 @@ int run_discover(tsCtl& c, const tcArgs& args) {
             if (!end || *end || listen < 0 || listen > 65535) return c.usage("discover", "bad --listen-port");
         } else if (a == "--wait" && more) {
             char* end = nullptr;
-            wait_s = std::strtod(args[++k].c_str(), &end);
+            wait_s = c_strtod(args[++k].c_str(), &end);
             if (!end || *end || !(wait_s > 0 && wait_s <= 60))
                 return c.usage("discover", "--wait needs 0.1 to 60 seconds");
         } else {

@@ -3,6 +3,7 @@
 #include "ctl.h"
 #include "ctl_params.h"
 
+#include "os/tcCNumeric.h"
 #include "link/tcMeterIface.h"
 #include "link/tcMeterLevels.h"
 #include "model/tcParamIds.h"
@@ -501,11 +502,11 @@ int cmd_meters(tsCtl& c, tcApSession& s, const tcArgs& args, bool tcp) {
             j.key("temperature").value(static_cast<double>(l.temperature)).end_object();
         } else {
             char line[200];
-            std::snprintf(line, sizeof line, "in %3u %3u (%6.2f %6.2f dB)  out %3u %3u (%6.2f %6.2f dB)  gr %3u %3u",
-                          l.in[0], l.in[1], static_cast<double>(meter_level_db(l.in[0])),
-                          static_cast<double>(meter_level_db(l.in[1])), l.out[0], l.out[1],
-                          static_cast<double>(meter_level_db(l.out[0])), static_cast<double>(meter_level_db(l.out[1])),
-                          l.gr[0], l.gr[1]);
+            c_snprintf(line, sizeof line, "in %3u %3u (%6.2f %6.2f dB)  out %3u %3u (%6.2f %6.2f dB)  gr %3u %3u",
+                       l.in[0], l.in[1], static_cast<double>(meter_level_db(l.in[0])),
+                       static_cast<double>(meter_level_db(l.in[1])), l.out[0], l.out[1],
+                       static_cast<double>(meter_level_db(l.out[0])), static_cast<double>(meter_level_db(l.out[1])),
+                       l.gr[0], l.gr[1]);
             *c.out << line << "\n";
         }
     }
