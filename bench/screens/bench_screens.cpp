@@ -8,6 +8,7 @@
 #include "screens/tcPSEQDragger.h"
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
+#include "sim/tcSimMeter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,5 +165,58 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
     qputenv("HOME", old_home);
 }
 BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One meter tick as the running window paints it: a record from the
+// simulator's generator handed to the bench, the animation tick, and the
+// window's own paint of whatever that asked for (tcGQGuiWidget::paintEvent
+// through the backing store, frames and graph included). The argument is
+// the control screen shown below the main screen.
+void BM_MeterTickInWindow(benchmark::State& state) {
+    app();
+    QTemporaryDir home, work;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    char old_cwd[4096];
+    if (!getcwd(old_cwd, sizeof old_cwd)) old_cwd[0] = 0;
+    QDir(work.path()).mkpath(QStringLiteral("gp_skins"));
+    QFile::link(QString::fromStdString(k_skin), work.filePath(QStringLiteral("gp_skins/default")));
+    if (chdir(work.path().toLocal8Bit().constData()) != 0) state.SkipWithError("no working folder");
+    {
+        RK5Widget window;
+        window.set_meter_base_port(0);
+        window.setup_with({QStringLiteral("zp90pro")});
+        tcRK5Bench* bench = window.rk5_bench();
+        if (!bench) {
+            state.SkipWithError("default skin not loaded");
+        } else {
+            window.show();
+            bench->select_control(static_cast<int>(state.range(0)));
+            QCoreApplication::processEvents();
+            zp90sim::tcMeterGen gen;
+            const zp90sim::tsMeterInputs inputs;
+            uint8_t record[METER_RECORD_BYTES];
+            double t = 0;
+            uint8_t counter = 0;
+            for (auto _ : state) {
+                t += 0.101;
+                gen.next(inputs, t, ++counter, record);
+                bench->on_meter_frame(record);
+                bench->tick();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    if (old_cwd[0] && chdir(old_cwd) != 0) {}
+    qputenv("HOME", old_home);
+}
+BENCHMARK(BM_MeterTickInWindow)
+    ->ArgName("screen")
+    ->Arg(tcRK5Bench::SCREEN_SYSTEM)
+    ->Arg(tcRK5Bench::SCREEN_COMP)
+    ->Arg(tcRK5Bench::SCREEN_PEQ)
+    ->Arg(tcRK5Bench::SCREEN_INPUT)
+    ->Arg(tcRK5Bench::SCREEN_FM_OUT)
+    ->Arg(tcRK5Bench::SCREEN_FM_PLEX)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,8 +11,7 @@
 
 // snprintf and vsnprintf with the "C" numeric conventions.
 int c_snprintf(char* out, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int c_vsnprintf(char* out, std::size_t size, const char* format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+int c_vsnprintf(char* out, std::size_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 
 // strtod with the "C" numeric conventions: "1.5" is one and a half, "1,5"
 // stops at the comma.

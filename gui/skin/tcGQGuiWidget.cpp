@@ -141,7 +141,18 @@ void tcGQGuiWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    m_bench->paint(painter, event->rect());
+    // Each dirty rectangle on its own: the meters at the left and the graph
+    // at the right dirty two small areas, and their bounding rectangle would
+    // repaint everything between them.
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1) {
+        m_bench->paint(painter, event->rect());
+        return;
+    }
+    for (const QRect& r : region) {
+        painter.setClipRect(r);
+        m_bench->paint(painter, r);
+    }
 }
 
 void tcGQGuiWidget::closeEvent(QCloseEvent* event) {
