@@ -61,18 +61,28 @@ int ring_style(const char* text) {
     return -1;
 }
 
-int knob_drag_step(int dx, int dy, int modifiers) {
+int tsFineDrag::take(int pixels) {
+    travel += pixels;
+    const int steps = travel / FINE_DRAG_PIXELS;
+    travel -= steps * FINE_DRAG_PIXELS;
+    return steps;
+}
+
+int knob_drag_step(int dx, int dy, int modifiers, tsFineDrag& fine) {
     if ((dx < 0 && dy > 0) || (dx > 0 && dy < 0)) return 0; // left+up or right+down
     int step = std::abs(dy) >= std::abs(dx) ? dy : dx;
-    if (modifiers & GUI_MOD_SHIFT) step *= 5;
+    if (modifiers & GUI_MOD_SHIFT)
+        step = fine.take(step);
+    else
+        fine.reset();
     if (modifiers & GUI_MOD_CONTROL) step = clamp(step, -1, 1);
     return step;
 }
 
+// One step per notch; Shift (fine) and Control keep it at one.
 int knob_wheel_step(int step, int modifiers) {
-    if (modifiers & GUI_MOD_SHIFT) step *= 10;
-    if (modifiers & GUI_MOD_CONTROL) step = clamp(step, -1, 1);
-    return step;
+    (void)modifiers;
+    return clamp(step, -1, 1);
 }
 
 int knob_key_step(int key) {
@@ -157,6 +167,7 @@ void tcGuiKnob::step(int delta) {
 bool tcGuiKnob::on_left_press(int x, int y) {
     m_last_x = x;
     m_last_y = y;
+    m_fine.reset();
     return true;
 }
 
@@ -169,7 +180,7 @@ void tcGuiKnob::on_drag(int x, int y, int modifiers) {
     const int dx = x - m_last_x, dy = m_last_y - y;
     m_last_x = x;
     m_last_y = y;
-    step(knob_drag_step(dx, dy, modifiers));
+    step(knob_drag_step(dx, dy, modifiers, m_fine));
 }
 
 void tcGuiKnob::on_wheel(int step_value, int modifiers) { step(knob_wheel_step(step_value, modifiers)); }
@@ -282,6 +293,7 @@ void tcGuiKnombo::set_focus(bool focus) {
 bool tcGuiKnombo::on_left_press(int x, int y) {
     m_last_x = x;
     m_last_y = y;
+    m_fine.reset();
     return true;
 }
 
@@ -294,7 +306,7 @@ void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
     const int dx = x - m_last_x, dy = m_last_y - y;
     m_last_x = x;
     m_last_y = y;
-    browse(knob_drag_step(dx, dy, modifiers));
+    browse(knob_drag_step(dx, dy, modifiers, m_fine));
 }
 
 void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }

@@ -18,10 +18,20 @@ unsigned ring_mask(int style, int value, int min, int max);
 // Ring style of a skin keyword; -1 for other texts.
 int ring_style(const char* text);
 
+// Shift makes a drag fine: one step per FINE_DRAG_PIXELS of travel, the
+// pixels between steps carried over to the next move of the same drag.
+constexpr int FINE_DRAG_PIXELS = 5;
+struct tsFineDrag {
+    int travel = 0;
+    // Whole steps in the travel so far; the rest is kept.
+    int take(int pixels);
+    void reset() { travel = 0; }
+};
+
 // Step of a drag (dx right-positive, dy up-positive), a wheel step or a key
-// code, with the Shift/Control rules of the knob family. Keys that do not
-// step give 0.
-int knob_drag_step(int dx, int dy, int modifiers);
+// code, with the Shift (fine) and Control (at most one per move) rules of
+// the knob family. Keys that do not step give 0.
+int knob_drag_step(int dx, int dy, int modifiers, tsFineDrag& fine);
 int knob_wheel_step(int step, int modifiers);
 int knob_key_step(int key);
 
@@ -65,6 +75,7 @@ protected:
     int m_value = 0;
     unsigned m_mask = 0;
     int m_last_x = 0, m_last_y = 0;
+    tsFineDrag m_fine;
     tfGuiCallback m_change = nullptr;
 };
 
@@ -136,6 +147,7 @@ protected:
     int m_committed = 0;
     bool m_wrap = false;
     int m_last_x = 0, m_last_y = 0;
+    tsFineDrag m_fine;
     bool m_timer_running = false;
     std::chrono::steady_clock::time_point m_deadline;
     tfGuiCallback m_on_browse = nullptr;
@@ -201,5 +213,6 @@ private:
     int m_thumb_pos = 0;
     bool m_pressed = false;
     int m_last_x = 0, m_last_y = 0;
+    tsFineDrag m_fine;
     tfGuiCallback m_change = nullptr;
 };

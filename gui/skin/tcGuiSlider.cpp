@@ -102,6 +102,7 @@ void tcGuiSlider::move_by(int d, bool by_value) {
 bool tcGuiSlider::on_left_press(int x, int y) {
     m_last_x = x;
     m_last_y = y;
+    m_fine.reset();
     m_pressed = true;
     request_repaint();
     return true;
@@ -114,15 +115,25 @@ void tcGuiSlider::on_left_release(int x, int y) {
 }
 
 void tcGuiSlider::on_drag(int x, int y, int modifiers) {
-    int d = m_cfg.horizontal ? x - m_last_x : m_last_y - y;
+    const int d = m_cfg.horizontal ? x - m_last_x : m_last_y - y;
     m_last_x = x;
     m_last_y = y;
-    if (modifiers & GUI_MOD_SHIFT) d *= 5;
+    // Shift: one value step per FINE_DRAG_PIXELS of travel.
+    if (modifiers & GUI_MOD_SHIFT) {
+        const int steps = m_fine.take(d);
+        for (int i = 0; i < std::abs(steps); ++i) move_by(steps > 0 ? 1 : -1, true);
+        return;
+    }
+    m_fine.reset();
     move_by(d, (modifiers & GUI_MOD_CONTROL) != 0);
 }
 
+// Three pixels per notch; with Shift (fine) or Control one value step.
 void tcGuiSlider::on_wheel(int step, int modifiers) {
-    move_by(step * ((modifiers & GUI_MOD_SHIFT) ? 10 : 3), (modifiers & GUI_MOD_CONTROL) != 0);
+    if (modifiers & (GUI_MOD_SHIFT | GUI_MOD_CONTROL))
+        move_by(step, true);
+    else
+        move_by(step * 3, false);
 }
 
 void tcGuiSlider::paint(QPainter& painter) {

@@ -36,7 +36,9 @@ TEST_F(SkinKnob, DragStepsWithShiftAndControl) {
         const char* what;
     } cases[] = {
         {{1, -3}, Qt::NoModifier, 3, "3 up 1 right"},
-        {{1, -3}, Qt::ShiftModifier, 15, "shift"},
+        {{1, -3}, Qt::ShiftModifier, 0, "shift: 3 px is less than a fine step"},
+        {{0, -5}, Qt::ShiftModifier, 1, "shift: one step per 5 px"},
+        {{2, -12}, Qt::ShiftModifier, 2, "shift: 12 px"},
         {{1, -3}, Qt::ControlModifier, 1, "control"},
         {{0, 4}, Qt::ControlModifier, -1, "control down"},
         {{4, 0}, Qt::NoModifier, 4, "right"},
@@ -64,7 +66,7 @@ TEST_F(SkinKnob, WheelAndKeySteps) {
         Qt::KeyboardModifiers mods;
         int step;
     } wheels[] = {{120, Qt::NoModifier, 1},      {-120, Qt::NoModifier, -1},
-                  {120, Qt::ShiftModifier, 10},  {-120, Qt::ShiftModifier, -10},
+                  {120, Qt::ShiftModifier, 1},   {-120, Qt::ShiftModifier, -1},
                   {120, Qt::ControlModifier, 1}, {-120, Qt::ShiftModifier | Qt::ControlModifier, -1}};
     for (const auto& c : wheels) {
         knob->set_value(50);
@@ -85,12 +87,13 @@ TEST_F(SkinKnob, WheelAndKeySteps) {
 
 TEST_F(SkinKnob, ClampsAtTheEndsAndReportsOnlyChanges) {
     knob->set_value(98);
-    w.wheel(centre, 120, Qt::ShiftModifier);
+    w.wheel(centre, 120);
+    w.key(Qt::Key_PageUp);
     EXPECT_EQ(knob->value(), 100);
     w.wheel(centre, 120);
-    EXPECT_EQ(calls.values(), std::vector<int>{100});
+    EXPECT_EQ(calls.values(), (std::vector<int>{99, 100}));
     knob->set_value(3); // program-side: no callback
-    EXPECT_EQ(calls.values(), std::vector<int>{100});
+    EXPECT_EQ(calls.values(), (std::vector<int>{99, 100}));
 }
 
 TEST_F(SkinKnob, BenchRefusalAndDisabledBlockChanges) {
@@ -229,11 +232,11 @@ TEST_F(SkinKnombo, BrowsesClampedOrWrapped) {
         else
             EXPECT_EQ(browsed, std::vector<int>{c.expected});
     }
-    // Shift browses by ten, clamped to the list.
+    // Shift is the fine step: one item per notch.
     knombo->set_wrap(false);
     knombo->set_items({"a", "b", "c", "d", "e"}, 0);
     w.wheel(at, 120, Qt::ShiftModifier);
-    EXPECT_EQ(knombo->browse_index(), 4);
+    EXPECT_EQ(knombo->browse_index(), 1);
 }
 
 TEST_F(SkinKnombo, EnterAndReleaseCommit) {
@@ -377,7 +380,8 @@ TEST_F(SkinSlider, DragMovesTheThumbAndTheValueFollows) {
         const char* what;
     } cases[] = {
         {10, Qt::NoModifier, 60, "10 px up"},
-        {2, Qt::ShiftModifier, 60, "shift: 5 px per px"},
+        {10, Qt::ShiftModifier, 52, "shift: one step per 5 px"},
+        {4, Qt::ShiftModifier, 50, "shift: less than one fine step"},
         {7, Qt::ControlModifier, 51, "control: one step"},
         {-3, Qt::ControlModifier, 49, "control down"},
         {-80, Qt::NoModifier, 0, "past the bottom"},
@@ -392,7 +396,10 @@ TEST_F(SkinSlider, DragMovesTheThumbAndTheValueFollows) {
         w.release(start - QPoint(0, c.up));
         EXPECT_EQ(slider->value(), c.value) << c.what;
         EXPECT_EQ(slider->thumb_position(), slider->position_of(c.value)) << c.what;
-        EXPECT_EQ(calls.values(), std::vector<int>{c.value}) << c.what;
+        if (c.value != 50)
+            EXPECT_EQ(calls.values().back(), c.value) << c.what;
+        else
+            EXPECT_TRUE(calls.values().empty()) << c.what;
     }
 }
 
@@ -400,13 +407,13 @@ TEST_F(SkinSlider, WheelStepsAndRefusal) {
     w.wheel(QPoint(50, 30), 120);
     EXPECT_EQ(slider->value(), 53);
     w.wheel(QPoint(50, 30), -120, Qt::ShiftModifier);
-    EXPECT_EQ(slider->value(), 43);
+    EXPECT_EQ(slider->value(), 52) << "shift: one fine step";
     w.wheel(QPoint(50, 30), 120, Qt::ControlModifier);
-    EXPECT_EQ(slider->value(), 44);
+    EXPECT_EQ(slider->value(), 53);
     w.bench->allow = false;
     w.wheel(QPoint(50, 30), 120);
-    EXPECT_EQ(slider->value(), 44);
-    EXPECT_EQ(calls.values(), (std::vector<int>{53, 43, 44}));
+    EXPECT_EQ(slider->value(), 53);
+    EXPECT_EQ(calls.values(), (std::vector<int>{53, 52, 53}));
 }
 
 TEST_F(SkinSlider, RailAndThumbSectionsFollowPressAndHover) {
