@@ -7,7 +7,8 @@
 
 tsTypedValue read_typed_value(const QString& text, const QString& unit) {
     tsTypedValue out;
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\s*(?:\\d+(?:[.,]\\d*)?|[.,]\\d+))\\s*(\\S*)\\s*$"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([-+]?\\s*(?:\\d+(?:[.,]\\d*)?|[.,]\\d+))\\s*(\\S*)\\s*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch()) return out;
     QString digits = m.captured(1);

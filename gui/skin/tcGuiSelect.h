@@ -284,6 +284,7 @@ public:
     void set_value_text(const QString& text);
     const QString& shown_text() const { return m_shown; }
     void set_alarm(int state);
+    int alarm() const { return m_alarm; }
     int max_chars() const { return m_cfg.maxchars; }
     bool pad() const { return m_cfg.pad; }
     bool editable() const { return m_cfg.editable; }
