@@ -38,6 +38,7 @@ tsMeterInputs meter_inputs(const tcSimState& s) {
     in.bs412_in = s.live_int(VALUE_ID_FM_BS412_I) != 0;
     in.bs412_level = s.live_float(VALUE_ID_FM_BS412_L);
     in.net_enabled = s.global_int(GLOBAL_ID_TLNK_ENABLE) != 0;
+    in.map_stream = static_cast<int>(s.global_int(GLOBAL_ID_MAP_STREAM));
     return in;
 }
 
@@ -127,12 +128,16 @@ void tcMeterGen::next(const tsMeterInputs& in, double t, uint8_t counter, uint8_
 
     // Spectrum shaped like music: a bass hump, a falling slope to the top,
     // moving with the programme level and a little per-bin shimmer.
-    const float level = (in_db[0] + in_db[1]) / 2 + 18.0f;
+    // The output has been levelled and limited: a flatter, denser spectrum
+    // held below full scale.
+    const bool output = in.map_stream == 2 || in.map_stream == 3;
+    const float level = ((in.map_stream & 1) ? in_db[0] : (in_db[0] + in_db[1]) / 2) + 18.0f;
     for (unsigned i = 0; i < METER_SPECTRUM_SIZE; ++i) {
         const float x = static_cast<float>(i) / METER_SPECTRUM_SIZE; // log-frequency axis
         const float hump = 6.0f * std::exp(-(x - 0.15f) * (x - 0.15f) / 0.01f);
         const float slope = -28.0f * x * x - 6.0f * x;
-        const float db = -12.0f + hump + slope + level * 0.8f + 2.0f * noise() + 3.0f * std::sin(tf * 3.0f + x * 17.0f);
+        float db = -12.0f + hump + slope + level * 0.8f + 2.0f * noise() + 3.0f * std::sin(tf * 3.0f + x * 17.0f);
+        if (output) db = std::min(-6.0f + 0.5f * hump + 0.4f * slope + level * 0.2f + noise(), -2.0f);
         const float target = db_to_meter(db);
         m_spectrum[i] = m_spectrum[i] * 0.5f + target * 0.5f;
         rec[MOFS_SPECTRUM + i] = to_byte(m_spectrum[i]);

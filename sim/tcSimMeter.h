@@ -26,6 +26,9 @@ struct tsMeterInputs {
     bool bs412_in = false;
     float bs412_level = 0; // dB
     bool net_enabled = false;
+    // What the analyser asks for (GLOBAL_ID_MAP_STREAM): bit 0 the left
+    // channel alone, values 2 and 3 the processed output, else the input.
+    int map_stream = 0;
 };
 
 tsMeterInputs meter_inputs(const tcSimState& state);

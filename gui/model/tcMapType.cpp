@@ -1,6 +1,8 @@
 #include "model/tcMapType.h"
 
+#include "model/tcValueTables.h"
 #include "os/tcCNumeric.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +35,7 @@ bool format_ok(const char* fmt, const char* allowed) {
 template <typename T> std::string format_value(const char* fmt, T value) {
     char buf[64];
     c_snprintf(buf, sizeof(buf), fmt, value);
-    return buf;
+    return latin1_to_utf8(buf);
 }
 #pragma GCC diagnostic pop
 

@@ -201,3 +201,18 @@ const tsChoiceList& choice_list(teChoiceList which) {
     };
     return which < CL_COUNT ? lists[which] : lists[CL_NONE];
 }
+
+std::string latin1_to_utf8(const std::string& latin1) {
+    std::string out;
+    out.reserve(latin1.size() + 4);
+    for (const char c : latin1) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}

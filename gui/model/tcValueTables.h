@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One table entry: a real value and the text shown for it.
 struct tsValueText {
@@ -66,3 +67,7 @@ const tsChoiceList& choice_list(teChoiceList which);
 // Number of meaningful entries of the ratio table; the rest are filler
 // entries of value 100.0 shown as "????????".
 constexpr uint32_t RATIO_TABLE_USED = 152;
+
+// Display formats and choice texts are written in Latin-1 (the degree sign
+// is byte 0xB0); every text the program shows, prints or writes is UTF-8.
+std::string latin1_to_utf8(const std::string& latin1);

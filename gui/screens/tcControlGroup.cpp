@@ -7,6 +7,7 @@
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiMeter.h"
 #include "skin/tcGuiSelect.h"
+#include "screens/tcValueEntry.h"
 
 #include <QStringList>
 
@@ -170,7 +171,32 @@ void tcControlGroup::register_knobs(const tsKnobRow* table) {
             if (p.set && knob->kind() != GUI_KIND_KNOMBO && knob->kind() != GUI_KIND_NAVKNOMBO)
                 knob->set_range(static_cast<int>(p.set->min_raw(p.id)), static_cast<int>(p.set->max_raw(p.id)));
         }
+        // Every display bound to a parameter takes a typed value.
+        if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(r->display_id, GUI_KIND_DISPLAY))) {
+            const int display_id = r->display_id;
+            d->set_value_entry(QString::fromLatin1(r->unit ? r->unit : ""),
+                               [this, display_id](const QString& text) { return check_typed(display_id, text); });
+        }
     }
+}
+
+bool tcControlGroup::typed_range(const tsParamRef& p, double& lo, double& hi) {
+    if (!p.set) return false;
+    const double a = p.set->position_to_value(p.id, p.set->min_raw(p.id));
+    const double b = p.set->position_to_value(p.id, p.set->max_raw(p.id));
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+    return true;
+}
+
+QString tcControlGroup::check_typed(int display_id, const QString& text) const {
+    const tsKnobRow* row = knob_row(display_id);
+    if (!row) return QString();
+    const QString unit = QString::fromLatin1(row->unit ? row->unit : "");
+    double lo = 0, hi = 0;
+    if (!typed_range(resolve_knob_param(row->param_id), lo, hi)) return QString();
+    if (read_typed_value(text, unit).status == tsTypedValue::OK) return QString();
+    return QStringLiteral("Enter a number: ") + typed_range_text(lo, hi, unit);
 }
 
 void tcControlGroup::register_skin_controls() {
@@ -271,8 +297,9 @@ tcControlGroup::tsParamRef tcControlGroup::value_param(const tsValueRow& row) co
 QString tcControlGroup::display_text(const tsParamRef& p, const char* unit) {
     if (!p.set) return QString();
     QString text = QString::fromStdString(p.set->current_text(p.id)).trimmed();
-    if (unit && *unit && !text.endsWith(QLatin1String(unit)) && !text.isEmpty() && text.at(0) != QLatin1Char('O'))
-        text += QLatin1Char(' ') + QLatin1String(unit);
+    // A row's unit completes a bare number; a text that carries its own
+    // unit ("100%", "+0.0 °", "- 3.0 dB") or is a word ("Off") keeps it.
+    if (unit && *unit && !text.isEmpty() && text.back().isDigit()) text += QLatin1Char(' ') + QLatin1String(unit);
     return text;
 }
 
@@ -356,14 +383,21 @@ void tcControlGroup::on_text(int id, const QString& text) {
     const tsKnobRow* row = knob_row(id);
     if (!row) return;
     const tsParamRef p = resolve_knob_param(row->param_id);
-    bool ok = false;
-    const float v = text.trimmed().split(QLatin1Char(' ')).value(0).toFloat(&ok);
-    if (p.set && ok) {
-        // Typed numbers go through the parameter's own conversion: the
-        // nearest position for tables, the clamped value otherwise.
-        p.set->set_raw(p.id, p.set->value_to_position(p.id, v), EDIT_SOURCE);
+    const tsTypedValue typed = read_typed_value(text, QString::fromLatin1(row->unit ? row->unit : ""));
+    bool clamped = false;
+    double lo = 0, hi = 0;
+    if (p.set && typed.status == tsTypedValue::OK && typed_range(p, lo, hi)) {
+        // Outside the range the value stops at its end, and the display
+        // says so in its warning colours until the value next changes.
+        const double v = std::min(std::max(typed.value, lo), hi);
+        clamped = v != typed.value;
+        // The parameter's own conversion: the nearest position for tables,
+        // the nearest step otherwise.
+        p.set->set_raw(p.id, p.set->value_to_position(p.id, static_cast<float>(v)), EDIT_SOURCE);
     }
     refresh_knob_row(*row);
+    if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row->display_id, GUI_KIND_DISPLAY)); d && clamped)
+        d->set_alarm(tcGuiDisplay::WARNING);
     if (p.set) refresh_after_edit(p);
 }
 
@@ -402,8 +436,12 @@ void tcControlGroup::refresh_knob_row(const tsKnobRow& row) {
             slider->set_value(static_cast<int>(raw));
         }
     }
-    if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row.display_id, GUI_KIND_DISPLAY)))
-        d->set_value_text(display_text(p, row.unit));
+    if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row.display_id, GUI_KIND_DISPLAY))) {
+        const QString text = display_text(p, row.unit);
+        // A clamped entry's warning lasts until the value moves again.
+        if (text != d->value_text() && m_live) d->set_alarm(tcGuiDisplay::NORMAL);
+        d->set_value_text(text);
+    }
 }
 
 void tcControlGroup::refresh_value_row(const tsValueRow& row) {
@@ -643,6 +681,5 @@ void tcControlGroup::attach_graph(tcGuiApGraph* graph) {
     // A screen without its own use of the graph leaves it to the spectrum.
     if (!graph) return;
     graph->set_editor(nullptr);
-    graph->set_mode(graph->mode() & ~tcGuiApGraph::MODE_CALLER);
-    graph->set_title_part(QString());
+    graph->clear_caller();
 }

@@ -215,6 +215,10 @@ protected:
     tsParamRef value_param(const tsValueRow& row) const;
     // The parameter's display text with the unit where the text lacks it.
     static QString display_text(const tsParamRef& p, const char* unit);
+    // The real values a typed entry may take (false without a parameter).
+    static bool typed_range(const tsParamRef& p, double& lo, double& hi);
+    // Empty when `text` is a value for the display's row, else the refusal.
+    QString check_typed(int display_id, const QString& text) const;
     void refresh_knob_row(const tsKnobRow& row);
     void refresh_value_row(const tsValueRow& row);
     void refresh_switch_row(const tsSwitchRow& row);

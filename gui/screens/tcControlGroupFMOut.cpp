@@ -39,7 +39,6 @@ const tsNameRow k_names[] = {{11001, "CNTRL_LIMITERS_FREE_DRAW"},
                              {11022, "CNTRL_LIMITERS_DELAY_GROUP"},
                              {11023, "CNTRL_LIMITERS_DELAY_DSPY_LABEL"},
                              {11024, "CNTRL_LIMITERS_DELAY_SAMPLES_DSPY_LABEL"},
-                             {11025, "CNTRL_LIMITERS_MBLIM_TYPE_EQ"},
                              {0, nullptr}};
 
 const tsSwitchRow k_switches[] = {
@@ -142,7 +141,6 @@ void tcControlGroupFMOut::load_graph() {
     }
     m_graph->set_caller_axis(m_eq_axis);
     m_graph->set_title_part(QStringLiteral("EQ"));
-    m_graph->set_mode(m_graph->mode() | tcGuiApGraph::MODE_CALLER);
     if (m_eq) m_eq->attach(m_graph);
     m_graph->mark_dirty();
 }

@@ -70,9 +70,7 @@ void tcControlGroupMBLim::show_graph_controls() {
     if (!main) return;
     auto* box = dynamic_cast<tcGuiCheckBox*>(main->find_typed(tcControlGroupMain::ID_VIEW_CNTRLS, GUI_KIND_CHECKBOX));
     if (box) box->set_checked(true);
-    const tcApConfig* config = m_bench->config();
-    const int view = config ? config->graph_view() : tcApConfig::GRAPH_VIEW_DEFAULT;
-    if (!(view & 1)) main->on_toggle(tcControlGroupMain::ID_VIEW_CNTRLS, 1);
+    if (!(main->graph_view() & tcGuiApGraph::MODE_CALLER)) main->on_toggle(tcControlGroupMain::ID_VIEW_CNTRLS, 1);
 }
 
 void tcControlGroupMBLim::refresh_navigation() {
@@ -111,7 +109,6 @@ void tcControlGroupMBLim::load_graph() {
     m_graph->set_caller_axis(k->axis);
     m_graph->set_gr_axis(m_gr_axis);
     m_graph->set_title_part(QString::fromLatin1(k->title));
-    m_graph->set_mode(m_graph->mode() | tcGuiApGraph::MODE_CALLER);
     if (m_dragger) {
         m_dragger->attach(m_graph);
         load_crossovers();

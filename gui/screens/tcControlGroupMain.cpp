@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 const tsNameRow k_main_names[] = {{1001, "MAIN_FREE_DRAW"},
@@ -105,17 +107,34 @@ const struct {
 tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
     register_rows(k_main_switches, k_main_values, k_main_knobs);
     if (tcApConfig* config = bench->config()) m_gr_choice = config->gr_choice();
-    const int view = bench->config() ? bench->config()->graph_view() : 13;
+    m_view = bench->config() ? bench->config()->graph_view() : tcApConfig::GRAPH_VIEW_DEFAULT;
     for (const auto& v : k_view_bits)
         if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(v.id, GUI_KIND_CHECKBOX)))
-            box->set_checked((view & v.bit) != 0);
-    const int range = bench->config() ? bench->config()->in_meter_range() : 0;
-    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_METER_IN_RANGE, GUI_KIND_CHECKBOX)))
-        box->set_checked(range != 0);
+            box->set_checked((m_view & v.bit) != 0);
     set_display(ID_STAT_ONLINE, m_online_text, 0);
     set_display(ID_STAT_DEVICE, m_device_text, 0);
     fill_lists();
+    rk5(bench)->set_graph_view(m_view);
     refresh_screen();
+    // The input meter's range: 0 to -30 dBFS, or 0 to -60 when wide.
+    if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_METER_IN_RANGE, GUI_KIND_CHECKBOX))) {
+        const int range = bench->config() ? bench->config()->in_meter_range() : 0;
+        box->set_checked(range != 0);
+        set_in_meter_range(range != 0);
+    }
+    for (int id : {ID_METER_TX, ID_METER_AES})
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER))) m->set_mode_flag(VUFS30);
+}
+
+void tcControlGroupMain::set_in_meter_range(bool wide) {
+    if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(ID_METER_IN, GUI_KIND_METER)))
+        m->set_mode_flag(wide ? VUFS60 : VUFS30);
+    if (tcApConfig* config = m_bench->config()) config->set_in_meter_range(wide ? 1 : 0);
+}
+
+void tcControlGroupMain::set_graph_view_bit(int bit, bool on) {
+    m_view = on ? (m_view | bit) : (m_view & ~bit);
+    rk5(m_bench)->set_graph_view(m_view);
 }
 
 void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
@@ -240,6 +259,12 @@ void tcControlGroupMain::show_quick_save(int active_side) {
 }
 
 void tcControlGroupMain::refresh_screen() {
+    // The meter records carry no waveform for an oscilloscope to draw, so
+    // the box is not offered; the processor's switch stays mirrored.
+    if (tcGuiObject* scope = find(ID_VIEW_OSCOPE); scope && scope->visible()) {
+        scope->set_visible(false);
+        scope->request_repaint();
+    }
     show_quick_save(m_quick_side);
     refresh_graph_buttons();
     tcControlGroup::refresh_screen();
@@ -297,17 +322,14 @@ void tcControlGroupMain::on_toggle(int id, int state) {
         refresh_graph_buttons();
         return;
     case ID_METER_IN_RANGE:
-        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(ID_METER_IN, GUI_KIND_METER)))
-            m->set_mode_flag(state ? 5 : 3);
-        if (tcApConfig* config = m_bench->config()) config->set_in_meter_range(state ? 1 : 0);
+        set_in_meter_range(state != 0);
+        refresh_screen();
         return;
     default: break;
     }
     for (const auto& v : k_view_bits)
         if (v.id == id) {
-            int flags = m_bench->config() ? m_bench->config()->graph_view() : 13;
-            flags = state ? (flags | v.bit) : (flags & ~v.bit);
-            rk5(m_bench)->set_graph_view(flags);
+            set_graph_view_bit(v.bit, state != 0);
             return;
         }
     tcControlGroup::on_toggle(id, state);
@@ -335,6 +357,7 @@ void tcControlGroupMain::on_meters_cleared() {
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         const unsigned char silence[METER_SPECTRUM_SIZE] = {};
         g->set_spectrum(silence, static_cast<int>(METER_SPECTRUM_SIZE));
+        g->set_gain_reduction({});
     }
 }
 
@@ -365,11 +388,12 @@ void tcControlGroupMain::on_meter_frame(const uint8_t* record) {
                               record[MOFS_BAND_EXTRA]);
     if (auto* lim = dynamic_cast<tcControlGroupFMOut*>(b->screen_of(b->current_control())))
         lim->set_band_meters(record + MOFS_BANDS3, record[MOFS_BAND_EXTRA]);
+    // The analyser draws what its view flags ask for: the spectrum of the
+    // chosen source and the five bands' gain reduction (quarter dB steps).
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
-        if (!(g->mode() & tcGuiApGraph::MODE_SPECTRUM)) {
-            g->set_channel(0, true);
-            g->set_mode(g->mode() | tcGuiApGraph::MODE_SPECTRUM);
-        }
         g->set_spectrum(record + MOFS_SPECTRUM, static_cast<int>(METER_SPECTRUM_SIZE));
+        std::vector<double> reduction(5);
+        for (size_t band = 0; band < reduction.size(); ++band) reduction[band] = record[MOFS_BANDS1 + band] / 4.0;
+        g->set_gain_reduction(reduction);
     }
 }

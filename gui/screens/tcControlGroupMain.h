@@ -87,8 +87,14 @@ signals:
 public:
     enum { QUICK_A = 0, QUICK_B = 1, QUICK_BOTH = 2 };
 
+    // The analyser's view flags (GRAPHVIEW2) as the checkboxes show them.
+    int graph_view() const { return m_view; }
+
 private:
     void set_display(int id, const QString& text, int kind);
+    // METER_IN's range (wide: 0 to -60 dBFS), stored as IN_METER_RANGE.
+    void set_in_meter_range(bool wide);
+    void set_graph_view_bit(int bit, bool on);
     void refresh_gr_labels();
 
     QString m_online_text = QStringLiteral("Offline ");
@@ -98,4 +104,5 @@ private:
     int m_preset_kind = 0;
     int m_gr_choice = 0;
     int m_quick_side = 0;
+    int m_view = 13;
 };

@@ -78,7 +78,6 @@ void tcControlGroupParametric::attach_graph(tcGuiApGraph* graph) {
     if (!graph) return;
     graph->set_caller_axis(m_axis);
     graph->set_title_part(QStringLiteral("Parametric EQ Response"));
-    graph->set_mode(graph->mode() | tcGuiApGraph::MODE_CALLER);
     m_dragger = make_dragger(graph);
 }
 

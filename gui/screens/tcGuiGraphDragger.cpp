@@ -3,7 +3,6 @@
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
 #include "screens/tcControlGroup.h"
-#include "shell/tcApConfig.h"
 
 #include <QPainter>
 
@@ -28,9 +27,8 @@ void tcGuiGraphDragger::attach(tcGuiApGraph* graph) {
 bool tcGuiGraphDragger::active() const {
     if (!m_graph || m_graph->editor() != this || !m_graph->visible()) return false;
     if (m_owner && !m_owner->is_visible()) return false;
-    const tcApConfig* config = m_owner && m_owner->bench() ? m_owner->bench()->config() : nullptr;
-    const int view = config ? config->graph_view() : tcApConfig::GRAPH_VIEW_DEFAULT;
-    return (view & VIEW_CONTROLS) != 0;
+    // The graph's mode bits are the analyser's view flags.
+    return (m_graph->mode() & VIEW_CONTROLS) != 0;
 }
 
 int tcGuiGraphDragger::mouse_release(int x, int y) {

@@ -69,7 +69,7 @@ tcPEQDragger::tcPEQDragger(tcControlGroup* owner) : tcGuiGraphDragger(owner) {
         const char* colour;
         QColor fallback;
     } defaults[SECTIONS] = {{50.0f, 1.0f, 6.0f, "PEQ1color", QColor(230, 88, 32)},
-                            {1800.0f, 2.0f, -4.0f, "PEQ2color", QColor(60, 208, 112)},
+                            {800.0f, 2.0f, -4.0f, "PEQ2color", QColor(60, 208, 112)},
                             {2800.0f, 1.4925373f, 3.0f, "PEQ3color", QColor(56, 182, 232)},
                             {16000.0f, 2.5f, 8.0f, "PEQ4color", QColor(242, 177, 52)}};
     for (int i = 0; i < SECTIONS; ++i) {

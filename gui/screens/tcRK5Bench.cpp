@@ -19,6 +19,13 @@
 tcRK5Bench::tcRK5Bench(const std::string& skin_folder) : tcAPBench(skin_folder) {}
 
 tcRK5Bench::~tcRK5Bench() {
+    // The analyser's range is kept and its editor taken off before the
+    // screens that own the editors go.
+    if (tcGuiApGraph* g = graph()) {
+        if (m_config) m_config->set_spectra_range(g->band());
+        g->detach_editor();
+    }
+    m_groups.clear();
     if (m_config) m_config->set_control(m_current_control);
 }
 
@@ -51,6 +58,7 @@ int tcRK5Bench::create_controls() {
     m_test_c = add_group(std::make_unique<tcControlGroupTest_c>(this));
     for (auto& g : m_groups) g->set_visible(false);
 
+    if (tcGuiApGraph* g = graph()) g->set_band(m_config ? m_config->spectra_range() : 0);
     m_main->set_visible(true);
     select_control(m_config ? m_config->control() : 0);
 
@@ -60,6 +68,7 @@ int tcRK5Bench::create_controls() {
             normalise_map_stream(static_cast<int>(m_model->globals().get_raw(GLOBAL_ID_MAP_STREAM)), source);
         m_map_source = source;
         m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+        if (tcGuiApGraph* g = graph()) g->set_channel(0, (value & 1) != 0);
     }
     m_main->refresh_graph_buttons();
     on_meters_cleared();
@@ -121,6 +130,8 @@ void tcRK5Bench::select_control(int index) {
 void tcRK5Bench::set_graph_view(int flags) {
     if (m_config) m_config->set_graph_view(flags);
     if (tcGuiApGraph* g = graph()) {
+        // The graph's mode bits are the view flags.
+        g->set_mode(flags);
         g->set_visible(true);
         if (tcControlGroup* screen = screen_of(m_current_control)) screen->attach_graph(g);
     }
@@ -130,6 +141,7 @@ void tcRK5Bench::set_map_source(int source, bool left_right) {
     m_map_source = source;
     const int value = source == 1 ? (left_right ? 3 : 2) : (left_right ? 1 : 0);
     if (m_model) m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+    if (tcGuiApGraph* g = graph()) g->set_channel(0, left_right);
 }
 
 int tcRK5Bench::permission_class(int id) {
@@ -165,8 +177,9 @@ int tcRK5Bench::on_global_changed(uint16_t id) {
     case GLOBAL_ID_MAP_STREAM:
         if (m_model) {
             int source = 0;
-            normalise_map_stream(static_cast<int>(m_model->globals().get_raw(id)), source);
+            const int value = normalise_map_stream(static_cast<int>(m_model->globals().get_raw(id)), source);
             m_map_source = source;
+            if (tcGuiApGraph* g = graph()) g->set_channel(0, (value & 1) != 0);
         }
         if (m_main) m_main->refresh_graph_buttons();
         return 0;

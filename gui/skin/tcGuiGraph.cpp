@@ -258,7 +258,9 @@ tcGuiApGraph::tcGuiApGraph(tcBench* owner, const std::string& name) : tcGuiGraph
     for (int band = 0; band < BANDS; ++band)
         m_spectrum_axes[band] = vertical_axis(-30, 0, true, -3.0 * band, "Audio Spectrum dBFS");
     m_caller_axis = m_laxis;
-    m_gr_axis = m_laxis;
+    // Gain reduction: 0 at the top, 30 dB down at the bottom.
+    m_gr_axis = vertical_axis(-30, 0, true, 0, "Gain Reduction dB");
+    for (tsGraphTick& t : m_gr_axis.ticks) t.label = QString::number(static_cast<int>(std::lround(-t.value)));
     build_rows();
 }
 
@@ -277,7 +279,7 @@ void tcGuiApGraph::inherit_from(const tcGuiObject& source) {
 }
 
 const tsGraphAxis& tcGuiApGraph::left_axis() const {
-    if (m_mode & MODE_CALLER) return m_caller_axis;
+    if ((m_mode & MODE_CALLER) && m_caller_set) return m_caller_axis;
     if (m_mode & MODE_GR) return m_gr_axis;
     return m_laxis;
 }
@@ -336,14 +338,23 @@ void tcGuiApGraph::set_mode(int mode) {
 }
 
 void tcGuiApGraph::set_band(int band) {
-    m_band = band < 0 ? 0 : (band >= BANDS ? BANDS - 1 : band);
+    band = band < 0 ? 0 : (band >= BANDS ? BANDS - 1 : band);
+    if (band == m_band) return;
+    m_band = band;
     rebuild_title();
 }
 
 void tcGuiApGraph::set_caller_axis(const tsGraphAxis& axis) {
     m_caller_axis = axis;
     m_caller_axis.length = plot_rect().height();
+    m_caller_set = true;
     mark_dirty();
+}
+
+void tcGuiApGraph::clear_caller() {
+    m_caller_set = false;
+    m_part.clear();
+    rebuild_title();
 }
 
 void tcGuiApGraph::set_gr_axis(const tsGraphAxis& axis) {
@@ -378,8 +389,8 @@ std::vector<QPoint> tcGuiApGraph::spectrum_points() const {
 
 void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
     if ((m_mode & MODE_GR) && !m_gr.empty()) {
-        // Gain reduction per band: bars hanging from the top of the plot.
-        const tsGraphAxis& axis = left_axis();
+        // Gain reduction per band: bars hanging from 0 dB.
+        const tsGraphAxis& axis = m_gr_axis;
         const int n = static_cast<int>(m_gr.size());
         QColor fill = m_audio;
         fill.setAlpha(110);
@@ -407,9 +418,7 @@ void tcGuiApGraph::set_editor(tcGraphEditor* editor) {
 
 void tcGuiApGraph::detach_editor() {
     m_editor = nullptr;
-    m_part.clear();
-    if (m_mode & MODE_CALLER) m_mode &= ~MODE_CALLER;
-    rebuild_title();
+    clear_caller();
 }
 
 void tcGuiApGraph::editor_result(int bits) {
@@ -457,7 +466,19 @@ void tcGuiApGraph::on_hover(int x, int y, int) {
 }
 
 void tcGuiApGraph::on_wheel(int step, int) {
-    if (m_editor && edit_allowed()) editor_result(m_editor->wheel(step));
+    if (m_editor && edit_allowed()) {
+        const int bits = m_editor->wheel(step);
+        editor_result(bits);
+        if (bits) return;
+    }
+    on_range_wheel(step);
+}
+
+// Turning up shows louder spectra (a lower band index), down quieter ones.
+void tcGuiApGraph::on_range_wheel(int step) {
+    if (!(m_mode & MODE_SPECTRUM) || step == 0) return;
+    if (m_owner && !m_owner->change_allowed(m_control_id)) return;
+    set_band(m_band - (step > 0 ? 1 : -1));
 }
 
 void tcGuiApGraph::on_double_click(int x, int y) {

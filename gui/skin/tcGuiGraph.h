@@ -125,7 +125,8 @@ protected:
 
 class tcGuiApGraph : public tcGuiGraph {
 public:
-    // Mode bits.
+    // Mode bits. They are the analyser's view flags as the main screen
+    // stores them: the controls view shows the caller's part (bit 0).
     enum { MODE_CALLER = 1, MODE_SPECTRUM = 2, MODE_GR = 4, MODE_GR_NO_CHANNEL = 8 };
     static constexpr int SPECTRUM_POINTS = 500;
     static constexpr int BANDS = 8;
@@ -143,11 +144,20 @@ public:
     // The caller's left axis (mode bit 0) and gain-reduction axis (bit 2).
     void set_caller_axis(const tsGraphAxis& axis);
     void set_gr_axis(const tsGraphAxis& axis);
+    // Forgets the caller's title part and axis (its screen is gone).
+    void clear_caller();
+    bool has_caller() const { return m_caller_set; }
+    const tsGraphAxis& gr_axis() const { return m_gr_axis; }
     // A new block of 500 spectrum bytes; repaints when the spectrum or
     // gain-reduction bit is set and the bytes changed.
     void set_spectrum(const unsigned char* bytes, int count);
-    // Gain reduction per band in dB (0 or positive), drawn as bars.
+    // Gain reduction per band in dB (0 or positive), drawn as bars
+    // hanging from 0 dB on the gain-reduction axis.
     void set_gain_reduction(const std::vector<double>& db);
+    const std::vector<double>& gain_reduction() const { return m_gr; }
+    // The spectrum's range (the band index) follows the wheel over the
+    // graph whenever no editor on it takes the turn.
+    void on_range_wheel(int step);
 
     // The editor laid over the plot (null: none). Not owned.
     void set_editor(tcGraphEditor* editor);
@@ -159,7 +169,7 @@ public:
 
     bool accepts_left() const override { return m_editor != nullptr; }
     bool accepts_right() const override { return m_editor != nullptr; }
-    bool accepts_wheel() const override { return m_editor != nullptr; }
+    bool accepts_wheel() const override { return m_editor != nullptr || (m_mode & MODE_SPECTRUM); }
     bool accepts_double_click() const override { return m_editor != nullptr; }
     bool wants_hover() const override { return m_editor != nullptr; }
     bool on_left_press(int x, int y) override;
@@ -199,6 +209,7 @@ private:
     int m_band = 0;
     QString m_part;
     tsGraphAxis m_caller_axis, m_gr_axis;
+    bool m_caller_set = false;
     tsGraphAxis m_spectrum_axes[BANDS];
     unsigned char m_spectrum[SPECTRUM_POINTS] = {};
     std::vector<double> m_gr;

@@ -201,6 +201,11 @@ void tcGuiMeter::set_scale(int style) {
     request_repaint();
 }
 
+void tcGuiMeter::set_mode_flag(int flag) {
+    tcGuiObject::set_mode_flag(flag);
+    set_scale(flag);
+}
+
 QRect tcGuiMeter::bar_rect(int ch) const {
     const QPoint p = m_cfg.bars[static_cast<size_t>(ch)];
     return m_cfg.vertical ? QRect(m_x + p.x(), m_y + p.y(), m_bar_thick, m_bar_len)
@@ -273,7 +278,23 @@ void tcGuiMeter::paint(QPainter& painter) {
     for (int ch = 0; ch < m_cfg.channels; ++ch) {
         const QRect bar = bar_rect(ch);
         const int t = m_table[m_level[static_cast<size_t>(ch)]];
-        if (m_cfg.bar) {
+        if (m_cfg.bar && is_gr()) {
+            // Gain reduction grows from the scale's 0 (the full end) toward
+            // its far end, so more reduction reads as a longer bar.
+            const int grown = m_bar_len - (t < 0 ? 0 : std::min(t, m_bar_len));
+            const int lit_section = m_on[static_cast<size_t>(ch)] ? pair : pair + 1;
+            if (m_cfg.vertical) {
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_thick, m_bar_len), bar.x(), bar.y());
+                if (grown > 0)
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(0, 0, m_bar_thick, grown), bar.x(),
+                                                 bar.y());
+            } else {
+                m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_len, m_bar_thick), bar.x(), bar.y());
+                if (grown > 0)
+                    m_cfg.bar->draw_section_part(painter, lit_section, QRect(m_bar_len - grown, 0, grown, m_bar_thick),
+                                                 bar.x() + m_bar_len - grown, bar.y());
+            }
+        } else if (m_cfg.bar) {
             const int lit = t < 0 ? 0 : std::min(t, m_bar_len);
             const int lit_section = m_on[static_cast<size_t>(ch)] ? pair : pair + 1;
             if (m_cfg.vertical) {
@@ -291,7 +312,19 @@ void tcGuiMeter::paint(QPainter& painter) {
         }
         const int peak = m_peak[static_cast<size_t>(ch)];
         const int at = m_table[peak];
-        if (m_cfg.bar && peak < 255 && at > 0 && (!is_gr() || m_gr_peak)) {
+        if (m_cfg.bar && is_gr() && m_gr_peak && peak < 255) {
+            // The peak of the reduction: a marker at the far end of the grown bar.
+            const int grown = m_bar_len - (at < 0 ? 0 : std::min(at, m_bar_len));
+            const int from = std::max(grown - m_peak_width, 0), len = grown - from;
+            if (len > 0) {
+                if (m_cfg.vertical)
+                    m_cfg.bar->draw_section_part(painter, pair, QRect(0, from, m_bar_thick, len), bar.x(),
+                                                 bar.y() + from);
+                else
+                    m_cfg.bar->draw_section_part(painter, pair, QRect(m_bar_len - grown, 0, len, m_bar_thick),
+                                                 bar.x() + m_bar_len - grown, bar.y());
+            }
+        } else if (m_cfg.bar && peak < 255 && at > 0 && !is_gr()) {
             // The marker ends at the peak's lit length, drawn from the lit section.
             const int from = std::max(std::min(at, m_bar_len) - m_peak_width, 0);
             const int len = std::min(at, m_bar_len) - from;

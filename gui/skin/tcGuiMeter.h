@@ -36,6 +36,8 @@ public:
 
     int style() const { return m_cfg.style; }
     void set_scale(int style);
+    // A meter's range mode is its scale style (VUFS30, VUFS60, ...).
+    void set_mode_flag(int flag) override;
     bool clip() const { return m_cfg.clip; }
     bool vertical() const { return m_cfg.vertical; }
     bool ticks() const { return m_cfg.ticks; }

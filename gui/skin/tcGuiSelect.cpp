@@ -279,22 +279,38 @@ void tcGuiDisplay::on_tick() {
     update_shown();
 }
 
+void tcGuiDisplay::set_value_entry(const QString& units, std::function<QString(const QString&)> check) {
+    m_cfg.editable = true;
+    m_cfg.units = units;
+    m_cfg.regexp = QStringLiteral(".*");
+    m_check = std::move(check);
+}
+
+void tcGuiDisplay::on_key(int, int, int key) {
+    if (key == GUI_KEY_ENTER) open_entry();
+}
+
+void tcGuiDisplay::open_entry() {
+    if (!m_cfg.editable || !m_on_edit || m_disabled) return;
+    if (m_owner && !m_owner->change_allowed(m_control_id)) return;
+    const std::weak_ptr<int> alive = m_alive;
+    QWidget* widget = host_widget();
+    const double sx = m_owner ? m_owner->scale_x() : 1.0, sy = m_owner ? m_owner->scale_y() : 1.0;
+    const QPoint local(static_cast<int>(std::lround(m_x * sx)), static_cast<int>(std::lround((m_y + m_height) * sy)));
+    QString text;
+    const bool accepted = tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units,
+                                                m_cfg.regexp, text, m_check);
+    if (alive.expired()) return; // the skin went while the dialog ran
+    if (accepted) m_on_edit(m_user_context, m_control_id, text);
+}
+
 void tcGuiDisplay::on_double_click(int, int) {
     if (m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;
     const bool edit = m_cfg.editable && m_on_edit, dclick = m_cfg.dclickable && m_on_dclick;
     if (!edit && !dclick) return;
-    if (edit) {
-        const std::weak_ptr<int> alive = m_alive;
-        QWidget* widget = host_widget();
-        const double sx = m_owner ? m_owner->scale_x() : 1.0, sy = m_owner ? m_owner->scale_y() : 1.0;
-        const QPoint local(static_cast<int>(std::lround(m_x * sx)),
-                           static_cast<int>(std::lround((m_y + m_height) * sy)));
-        QString text;
-        const bool accepted =
-            tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units, m_cfg.regexp, text);
-        if (alive.expired()) return; // the skin went while the dialog ran
-        if (accepted) m_on_edit(m_user_context, m_control_id, text);
-    }
+    const std::weak_ptr<int> alive = m_alive;
+    if (edit) open_entry();
+    if (alive.expired()) return;
     if (dclick) m_on_dclick(m_user_context, m_control_id, 0);
 }
 

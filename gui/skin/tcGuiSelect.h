@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -117,6 +119,7 @@ private:
     tfGuiCallback m_on_select = nullptr;
     tfGuiTextCallback m_on_edit = nullptr;
     tfGuiCallback m_on_dclick = nullptr;
+    std::function<QString(const QString&)> m_check;
 };
 
 class tcGuiListbox : public tcGuiObject {
@@ -269,10 +272,19 @@ public:
     bool marquee() const { return m_mode_flag != 0; }
     void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = cb; }
     void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = cb; }
+    // Typed entry of a value (program-side): makes the display editable
+    // with these units, any text typed, and `check` deciding (empty answer:
+    // taken; else the refusal shown in the dialog).
+    void set_value_entry(const QString& units, std::function<QString(const QString&)> check);
+    // Opens the edit dialog (double click, or Enter over the display).
+    void open_entry();
+    bool accepts_keys() const override { return m_cfg.editable; }
+    void on_key(int x, int y, int key) override;
     const QString& value_text() const { return m_value; }
     void set_value_text(const QString& text);
     const QString& shown_text() const { return m_shown; }
     void set_alarm(int state);
+    int alarm() const { return m_alarm; }
     int max_chars() const { return m_cfg.maxchars; }
     bool pad() const { return m_cfg.pad; }
     bool editable() const { return m_cfg.editable; }
@@ -308,4 +320,5 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     tfGuiTextCallback m_on_edit = nullptr;
     tfGuiCallback m_on_dclick = nullptr;
+    std::function<QString(const QString&)> m_check;
 };

@@ -145,8 +145,8 @@ void tcComboPopup::leaveEvent(QEvent*) {
 
 // ---- tcDisplayEditDlg ----
 
-tcDisplayEditDlg::tcDisplayEditDlg(QWidget* parent, const QString& units, const QString& regexp)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint) {
+tcDisplayEditDlg::tcDisplayEditDlg(QWidget* parent, const QString& units, const QString& regexp, tfCheck check)
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_check(std::move(check)) {
     QRegularExpression expression(regexp);
     if (!expression.isValid()) {
         m_expression_valid = false;
@@ -165,6 +165,9 @@ tcDisplayEditDlg::tcDisplayEditDlg(QWidget* parent, const QString& units, const 
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setGeometry(44, 20, 55, 16);
+    m_refusal = new QLabel(this);
+    m_refusal->setGeometry(2, 38, 200, 16);
+    m_refusal->hide();
     setFixedSize(std::max(101, 73 + m_units->sizeHint().width()), 38);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,10 +176,12 @@ tcDisplayEditDlg::tcDisplayEditDlg(QWidget* parent, const QString& units, const 
 
 QString tcDisplayEditDlg::text() const { return m_edit->text(); }
 
+QString tcDisplayEditDlg::refusal() const { return m_refusal->isVisible() ? m_refusal->text() : QString(); }
+
 bool tcDisplayEditDlg::ask(QWidget* parent, const QPoint& global, const QString& units, const QString& regexp,
-                           QString& text) {
+                           QString& text, tfCheck check) {
     // The window may go while the dialog runs, and the dialog with it.
-    QPointer<tcDisplayEditDlg> dialog = new tcDisplayEditDlg(parent, units, regexp);
+    QPointer<tcDisplayEditDlg> dialog = new tcDisplayEditDlg(parent, units, regexp, std::move(check));
     dialog->move(global);
     const int result = dialog->exec();
     if (!dialog) return false;
@@ -187,5 +192,18 @@ bool tcDisplayEditDlg::ask(QWidget* parent, const QPoint& global, const QString&
 
 void tcDisplayEditDlg::accept() {
     if (!m_edit->hasAcceptableInput()) return; // Enter on a text the expression does not take yet
+    if (m_check) {
+        const QString why = m_check(m_edit->text());
+        if (!why.isEmpty()) {
+            // Refused: say why (with what is accepted) and let the user retype.
+            m_refusal->setText(why);
+            m_refusal->adjustSize();
+            m_refusal->show();
+            setFixedSize(std::max(width(), m_refusal->width() + 4), 56);
+            m_edit->selectAll();
+            m_edit->setFocus();
+            return;
+        }
+    }
     QDialog::accept();
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,7 +57,13 @@ private:
 class tcDisplayEditDlg : public QDialog {
     Q_OBJECT
 public:
-    tcDisplayEditDlg(QWidget* parent, const QString& units, const QString& regexp);
+    // Checks a text before the dialog closes with it: an empty answer takes
+    // the text, any other is shown and the dialog stays open.
+    using tfCheck = std::function<QString(const QString&)>;
+
+    tcDisplayEditDlg(QWidget* parent, const QString& units, const QString& regexp, tfCheck check = nullptr);
+    // The check's last refusal (empty: none).
+    QString refusal() const;
 
     QString text() const;
     // Closes with success only when the expression takes the whole text.
@@ -67,12 +75,15 @@ public:
 
     // Runs the dialog at `global`; returns true with the text when the
     // user accepted a non-empty text.
-    static bool ask(QWidget* parent, const QPoint& global, const QString& units, const QString& regexp, QString& text);
+    static bool ask(QWidget* parent, const QPoint& global, const QString& units, const QString& regexp, QString& text,
+                    tfCheck check = nullptr);
 
 private:
     QLineEdit* m_edit;
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QLabel* m_units;
+    QLabel* m_refusal;
+    tfCheck m_check;
     bool m_expression_valid = true;
 };

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "model/tcValueTables.h"
+#include "model/tcParamIds.h"
+#include "model/tcSettings.h"
+#include "model/tcGlobals.h"
 
 namespace {
 
@@ -144,3 +147,34 @@ TEST(ChoiceLists, TextsAndLengths) {
 }
 
 } // namespace
+
+// Every display text the model hands out (screens, reports, CSV and the
+// command line's get) is strict UTF-8: the degree sign of the pilot phase
+// comes out as two bytes, never as the raw Latin-1 byte.
+namespace {
+bool strict_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || (n == 2 && b < 0xC2) || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+} // namespace
+
+TEST(DisplayTexts, EveryParameterTextIsValidUtf8) {
+    SETTINGS settings;
+    GLOBALS globals;
+    for (tcParamSet* set : {static_cast<tcParamSet*>(&settings), static_cast<tcParamSet*>(&globals)})
+        for (uint16_t id = set->first_id(); id != PARAM_ID_END; id = set->next_id(id)) {
+            const uint32_t lo = set->min_raw(id), hi = set->max_raw(id);
+            for (uint32_t raw : {lo, hi, lo + (hi - lo) / 2})
+                EXPECT_TRUE(strict_utf8(set->raw_text(id, raw))) << set->id_name(id) << " " << raw;
+        }
+    EXPECT_EQ(settings.raw_text(VALUE_ID_FM_PILOT_PHASE, settings.value_to_position(VALUE_ID_FM_PILOT_PHASE, 0.0f)),
+              " +0.0 \xC2\xB0");
+    EXPECT_EQ(latin1_to_utf8("a\xB0z"), "a\xC2\xB0z");
+}

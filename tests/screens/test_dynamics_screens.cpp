@@ -391,7 +391,7 @@ TEST_F(Dynamics, LimiterKindsAxesAndTheLimiterEq) {
     ASSERT_EQ(eq, out->eq_dragger());
     const struct {
         float f, q, g;
-    } defaults[] = {{50, 1.0f, 6}, {1800, 2.0f, -4}, {2800, 1.4925373f, 3}, {16000, 2.5f, 8}};
+    } defaults[] = {{50, 1.0f, 6}, {800, 2.0f, -4}, {2800, 1.4925373f, 3}, {16000, 2.5f, 8}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(eq->section(i).freq, defaults[i].f);
         EXPECT_FLOAT_EQ(eq->section(i).width, defaults[i].q);
