@@ -3,6 +3,7 @@
 #include "dialogs/tcGuiLockCheckDlg.h"
 #include "os/tcPrint.h"
 #include "screens/tcControlGroup.h"
+#include "skin/tcGuiGraph.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -81,13 +82,22 @@ int tcAPBench::unlock_prompt(int local_id) {
     return 1;
 }
 
+// Any change of a setting may move a curve or handle of the editor on the
+// analyser, whichever screen drew it: the graph draws its editor again.
+void tcAPBench::editors_changed() {
+    for (const auto& o : objects())
+        if (o->kind() == GUI_KIND_APGRAPH) static_cast<tcGuiApGraph*>(o.get())->editor_changed();
+}
+
 void tcAPBench::on_setting_changed(uint16_t id, uint16_t slot) {
     for (auto& g : m_groups) g->on_setting_changed(id, slot);
+    editors_changed();
 }
 
 int tcAPBench::on_global_changed(uint16_t id) {
     int result = 0;
     for (auto& g : m_groups) result = g->on_global_changed(id);
+    editors_changed();
     return result;
 }
 

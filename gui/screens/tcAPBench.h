@@ -57,6 +57,8 @@ public:
 
     // ---- broadcasts to every group in list order
     virtual void on_setting_changed(uint16_t id, uint16_t slot);
+    // Tells the analyser that its editor's drawing may have changed.
+    void editors_changed();
     virtual int on_global_changed(uint16_t id);
     void on_meters_cleared();
     void on_meter_frame(const uint8_t* record);

@@ -289,7 +289,7 @@ void tcControlGroupCompressor::on_setting_changed(uint16_t id, uint16_t slot) {
     default:
         if (id >= VALUE_ID_COMP00_MIX_MUTE && id < VALUE_ID_COMP00_MIX_MUTE + 5) {
             refresh_mutes();
-            if (m_graph && m_visible && m_kind == KIND_MIX) m_graph->request_repaint();
+            if (m_graph && m_visible && m_kind == KIND_MIX) m_graph->editor_changed();
         }
         break;
     }

@@ -140,12 +140,12 @@ void tcControlGroupMBLim::on_setting_changed(uint16_t id, uint16_t slot) {
     const tsBandKind* k = kind_info(m_kind);
     if (k && m_dragger && id >= k->first_param && id < k->first_param + tcMBSlideDragger::BANDS) {
         if (tcParamSet* live = live_set()) m_dragger->set_band_value(id - k->first_param, live->get_float(id));
-        if (m_graph && m_visible) m_graph->request_repaint();
+        if (m_graph && m_visible) m_graph->editor_changed();
     }
     if (id >= VALUE_ID_COMP_XFR1 && id <= VALUE_ID_COMP_XFR4) {
         refresh_values();
         load_crossovers();
-        if (m_graph && m_visible) m_graph->request_repaint();
+        if (m_graph && m_visible) m_graph->editor_changed();
     }
 }
 

@@ -91,7 +91,7 @@ tcPSEQDragger* tcControlGroupParametric::make_dragger(tcGuiApGraph* graph) {
 }
 
 void tcControlGroupParametric::on_knob_changed(int) {
-    if (m_dragger && m_dragger->sync_from_model() && m_dragger->graph()) m_dragger->graph()->request_repaint();
+    if (m_dragger && m_dragger->sync_from_model() && m_dragger->graph()) m_dragger->graph()->editor_changed();
 }
 
 void tcControlGroupParametric::set_highlight(bool flag) {

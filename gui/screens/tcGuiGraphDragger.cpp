@@ -64,5 +64,5 @@ QColor tcGuiGraphDragger::skin_colour(const char* name, const QColor& fallback) 
 }
 
 void tcGuiGraphDragger::repaint() const {
-    if (m_graph) m_graph->request_repaint();
+    if (m_graph) m_graph->editor_changed();
 }

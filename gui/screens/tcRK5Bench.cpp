@@ -115,6 +115,7 @@ void tcRK5Bench::select_control(int index) {
     if (tcGuiApGraph* g = graph(); g && chosen) {
         g->set_visible(true);
         chosen->attach_graph(g);
+        g->editor_changed();
     }
     m_current_control = index;
     if (m_main) {

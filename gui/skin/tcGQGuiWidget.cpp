@@ -141,15 +141,11 @@ void tcGQGuiWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    // Each dirty rectangle on its own: the meters at the left and the graph
-    // at the right dirty two small areas, and their bounding rectangle would
-    // repaint everything between them.
-    const QRegion& region = event->region();
-    if (region.rectCount() <= 1) {
-        m_bench->paint(painter, event->rect());
-        return;
-    }
-    for (const QRect& r : region) {
+    // Each dirty rectangle on its own, clipped to it: the meters at the left
+    // and the graph at the right dirty two small areas, and their bounding
+    // rectangle would repaint everything between them. Objects skip what
+    // lies outside the clip (see tcGuiObject::draw_text).
+    for (const QRect& r : event->region()) {
         painter.setClipRect(r);
         m_bench->paint(painter, r);
     }

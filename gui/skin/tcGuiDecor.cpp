@@ -45,29 +45,45 @@ void tcGuiFrame::finish_load() {
     } else if (m_cfg.fill) {
         m_brush = QBrush(m_cfg.colour);
     }
+    m_shape = QPixmap();
     tcGuiObject::finish_load();
+}
+
+void tcGuiFrame::draw_shape(QPainter& painter, const QRect& box) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_brush.style() != Qt::NoBrush) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_brush);
+        painter.drawRoundedRect(shape, m_cfg.radius, m_cfg.radius);
+    }
+    if (m_cfg.border > 0) {
+        const qreal inset = m_cfg.border / 2.0;
+        painter.setPen(QPen(m_cfg.colour, m_cfg.border));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(box).adjusted(inset, inset, -inset, -inset), m_cfg.radius, m_cfg.radius);
+    }
+    painter.restore();
 }
 
 void tcGuiFrame::draw_decoration(QPainter& painter, int ox, int oy) {
     const QRect box(ox + m_x, oy + m_y, m_width, m_height);
     if (m_cfg.image) {
         m_cfg.image->draw_scaled(painter, box);
+    } else if (painter.transform().type() <= QTransform::TxTranslate && box.width() > 0 && box.height() > 0) {
+        // Panels sit behind meters and graphs and are painted again with
+        // every tick that touches them: their anti-aliased outline is drawn
+        // once into a picture, and each paint lays the picture down.
+        if (m_shape.size() != box.size()) {
+            m_shape = QPixmap(box.size());
+            m_shape.fill(Qt::transparent);
+            QPainter p(&m_shape);
+            draw_shape(p, QRect(QPoint(0, 0), box.size()));
+        }
+        painter.drawPixmap(box.topLeft(), m_shape);
     } else {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_brush.style() != Qt::NoBrush) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_brush);
-            painter.drawRoundedRect(shape, m_cfg.radius, m_cfg.radius);
-        }
-        if (m_cfg.border > 0) {
-            const qreal inset = m_cfg.border / 2.0;
-            painter.setPen(QPen(m_cfg.colour, m_cfg.border));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(box).adjusted(inset, inset, -inset, -inset), m_cfg.radius, m_cfg.radius);
-        }
-        painter.restore();
+        draw_shape(painter, box);
     }
     draw_decorations(painter, ox, oy);
 }

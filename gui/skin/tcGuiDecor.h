@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QGradientStops>
+#include <QPixmap>
 
 class tcGuiFrame : public tcGuiObject {
 public:
@@ -38,7 +39,11 @@ private:
         tcGuiImage* image = nullptr;
         bool w_given = false, h_given = false;
     };
+    // The outline and fill at `box`.
+    void draw_shape(QPainter& painter, const QRect& box) const;
+
     tsFrameSkin m_cfg;
+    QPixmap m_shape; // the outline and fill, drawn once per size
     QBrush m_brush;
 };
 

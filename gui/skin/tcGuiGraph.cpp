@@ -131,29 +131,36 @@ void tcGuiGraph::set_title_shown(bool shown) {
     mark_dirty();
 }
 
-void tcGuiGraph::draw_axes(QPainter& painter, const QRect& plot) {
+// Grid lines: minor ones first, major ones over them. Each line is a
+// one-pixel fill, the cheapest thing the raster engine draws, as the grid is
+// drawn again over the curves on every paint.
+void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
+    if (plot.isEmpty()) return;
     const tsGraphAxis* axes[3] = {&horizontal_axis(), &left_axis(), &right_axis()};
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // Minor lines first, then major lines over them.
     for (int pass = 0; pass < 2; ++pass) {
         for (int a = 0; a < 3; ++a) {
             for (const tsGraphTick& t : axes[a]->ticks) {
                 if (!(t.flags & tsGraphTick::LINE)) continue;
                 const bool major = (t.flags & tsGraphTick::MAJOR) != 0;
                 if (major != (pass == 1)) continue;
-                painter.setPen(major ? m_colours.axis_major : m_colours.axis_minor);
+                const QColor& colour = major ? m_colours.axis_major : m_colours.axis_minor;
                 const int p = axes[a]->to_pixel(t.value);
-                if (a == 0) {
-                    const int x = plot.left() + std::min(p, plot.width() - 1);
-                    painter.drawLine(x, plot.top(), x, plot.bottom());
-                } else {
-                    const int y = plot.top() + std::min(p, plot.height() - 1);
-                    painter.drawLine(plot.left(), y, plot.right(), y);
-                }
+                if (a == 0)
+                    painter.fillRect(QRect(plot.left() + std::min(p, plot.width() - 1), plot.top(), 1, plot.height()),
+                                     colour);
+                else
+                    painter.fillRect(QRect(plot.left(), plot.top() + std::min(p, plot.height() - 1), plot.width(), 1),
+                                     colour);
             }
         }
     }
+}
+
+// Tick labels and axis titles, in the gutters around the plot.
+void tcGuiGraph::draw_axis_labels(QPainter& painter, const QRect& plot) {
+    const tsGraphAxis* axes[3] = {&horizontal_axis(), &left_axis(), &right_axis()};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(m_colours.gutter_fg);
     QFont small = m_font;
     small.setPixelSize(9);
@@ -189,40 +196,53 @@ void tcGuiGraph::draw_axes(QPainter& painter, const QRect& plot) {
     painter.restore();
 }
 
+// The cached part: what changes only with parameters, the view or the skin.
+void tcGuiGraph::rebuild_cache() {
+    ++m_rebuilds;
+    layout_axes();
+    m_cache = QPixmap(m_width, m_height);
+    m_cache.fill(Qt::transparent);
+    QPainter p(&m_cache);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_colours.gutter_bg);
+    p.drawRoundedRect(QRectF(0, 0, m_width, m_height), m_radius, m_radius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect plot = plot_rect().translated(-m_x, -m_y);
+    p.fillRect(plot, m_colours.plot_bg);
+    p.setFont(m_font);
+    if (m_title_shown && !m_title.isEmpty()) {
+        p.setPen(m_colours.gutter_fg);
+        p.drawText(QRect(0, 0, m_width, GUTTER_TOP), Qt::AlignCenter, m_title);
+    }
+    draw_background(p, plot);
+    draw_axis_labels(p, plot);
+    m_dirty = false;
+}
+
+// Layers, bottom to top: the cached picture; the curves (the spectrum and
+// gain reduction change with every meter tick); the grid over them; the
+// overlay, last and live layers. A meter tick redraws the curves and the
+// grid lines only, never the cached part.
 void tcGuiGraph::paint(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
-    if (m_dirty || m_cache.size() != QSize(m_width, m_height)) {
-        ++m_rebuilds;
-        layout_axes();
-        m_cache = QPixmap(m_width, m_height);
-        m_cache.fill(Qt::transparent);
-        QPainter p(&m_cache);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_colours.gutter_bg);
-        p.drawRoundedRect(QRectF(0, 0, m_width, m_height), m_radius, m_radius);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        const QRect plot = plot_rect().translated(-m_x, -m_y);
-        p.fillRect(plot, m_colours.plot_bg);
-        p.setFont(m_font);
-        if (m_title_shown && !m_title.isEmpty()) {
-            p.setPen(m_colours.gutter_fg);
-            p.drawText(QRect(0, 0, m_width, GUTTER_TOP), Qt::AlignCenter, m_title);
-        }
-        draw_background(p, plot);
-        p.save();
-        p.setClipRect(plot);
-        draw_curves(p, plot);
-        p.restore();
-        draw_axes(p, plot);
-        p.save();
-        p.setClipRect(plot);
-        draw_overlay(p, plot);
-        p.restore();
-        draw_last(p, plot);
-        m_dirty = false;
-    }
+    if (m_dirty || m_cache.size() != QSize(m_width, m_height)) rebuild_cache();
     painter.drawPixmap(m_x, m_y, m_cache);
+    const QRect plot = plot_rect();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(m_font);
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
+    draw_curves(painter, plot);
+    painter.restore();
+    draw_grid(painter, plot);
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
+    draw_overlay(painter, plot);
+    painter.restore();
+    draw_last(painter, plot);
+    painter.restore();
     draw_live(painter);
     draw_decorations(painter, 0, 0);
     draw_focus(painter);
@@ -368,13 +388,13 @@ void tcGuiApGraph::set_spectrum(const unsigned char* bytes, int count) {
     const size_t n = static_cast<size_t>(std::min(count, SPECTRUM_POINTS));
     if (std::memcmp(m_spectrum, bytes, n) == 0) return;
     std::memcpy(m_spectrum, bytes, n);
-    if (m_mode & (MODE_SPECTRUM | MODE_GR)) mark_dirty();
+    if (m_mode & (MODE_SPECTRUM | MODE_GR)) request_repaint();
 }
 
 void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
     if (db == m_gr) return;
     m_gr = db;
-    if (m_mode & MODE_GR) mark_dirty();
+    if (m_mode & MODE_GR) request_repaint();
 }
 
 std::vector<QPoint> tcGuiApGraph::spectrum_points() const {
@@ -413,6 +433,11 @@ void tcGuiApGraph::draw_curves(QPainter& painter, const QRect& plot) {
 void tcGuiApGraph::set_editor(tcGraphEditor* editor) {
     if (editor == m_editor) return;
     m_editor = editor;
+    editor_changed();
+}
+
+void tcGuiApGraph::editor_changed() {
+    m_editor_stale = true;
     request_repaint();
 }
 
@@ -422,7 +447,7 @@ void tcGuiApGraph::detach_editor() {
 }
 
 void tcGuiApGraph::editor_result(int bits) {
-    if (bits) request_repaint();
+    if (bits) editor_changed();
 }
 
 // An editor on the graph changes settings: its gestures ask the bench first,
@@ -488,13 +513,27 @@ void tcGuiApGraph::on_double_click(int x, int y) {
     editor_result(m_editor->mouse_double(x - plot.left(), y - plot.top()));
 }
 
+// The editor's curves and handles change with parameters and gestures, not
+// with meter data: they are drawn into a picture of the plot's size when
+// something told the graph they changed, and a meter tick only lays that
+// picture over the plot.
 void tcGuiApGraph::draw_live(QPainter& painter) {
     if (!m_editor) return;
     const QRect plot = plot_rect();
-    painter.save();
-    painter.setClipRect(plot, Qt::IntersectClip);
-    m_editor->paint_live(painter, plot);
-    painter.restore();
+    if (plot.isEmpty()) return;
+    if (m_editor_stale || m_editor_built != m_rebuilds || m_editor_layer.size() != plot.size()) {
+        m_editor_layer = QPixmap(plot.size());
+        m_editor_layer.fill(Qt::transparent);
+        QPainter p(&m_editor_layer);
+        p.setFont(painter.font());
+        p.translate(-plot.topLeft());
+        p.setClipRect(plot);
+        m_editor->paint_live(p, plot);
+        m_editor_stale = false;
+        m_editor_built = m_rebuilds;
+        ++m_editor_paints;
+    }
+    painter.drawPixmap(plot.topLeft(), m_editor_layer);
 }
 
 // ---- tcGuiDynGraph ----

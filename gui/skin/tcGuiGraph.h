@@ -47,8 +47,10 @@ public:
     virtual int mouse_double(int x, int y) = 0;
     virtual int mouse_move(int x, int y) = 0;
     virtual int wheel(int delta) = 0;
-    // Painted over the cached picture, clipped to the plot; `plot` is in
-    // skin pixels.
+    // Painted over the graph, clipped to the plot; `plot` is in skin pixels.
+    // The graph keeps the drawing until told it changed (editor_changed, or
+    // a gesture's result bits), so it depends only on parameters, gestures
+    // and the view, never on meter data.
     virtual void paint_live(QPainter& painter, const QRect& plot) = 0;
 };
 
@@ -80,7 +82,8 @@ public:
     QRect plot_rect() const;
     void mark_dirty();
     bool dirty() const { return m_dirty; }
-    // How often the cached picture was rebuilt.
+    // How often the cached part (panel, plot ground, title, labels) was
+    // rebuilt: parameter, view and skin changes do, meter data does not.
     int rebuilds() const { return m_rebuilds; }
 
     // The axes drawn: horizontal, left and right.
@@ -91,16 +94,21 @@ public:
 protected:
     // Sets the axes' pixel lengths from the plot size.
     virtual void layout_axes();
-    // Layers of the cached picture, in graph-local pixels, in this order.
+    // The cached part, in graph-local pixels: drawn again only when the
+    // graph is marked dirty (parameters, view, skin) or resized.
     virtual void draw_background(QPainter& painter, const QRect& plot) {
         (void)painter;
         (void)plot;
     }
+    void draw_axis_labels(QPainter& painter, const QRect& plot);
+    // Drawn on every paint, in skin pixels, in this order (plot_rect() is
+    // passed as `plot`): the curves, clipped to the plot; the grid; the
+    // overlay, clipped to the plot; the last layer.
     virtual void draw_curves(QPainter& painter, const QRect& plot) {
         (void)painter;
         (void)plot;
     }
-    void draw_axes(QPainter& painter, const QRect& plot);
+    void draw_grid(QPainter& painter, const QRect& plot);
     virtual void draw_overlay(QPainter& painter, const QRect& plot) {
         (void)painter;
         (void)plot;
@@ -109,8 +117,9 @@ protected:
         (void)painter;
         (void)plot;
     }
-    // Drawn over the cached picture on every paint (skin pixels).
+    // Drawn over everything on every paint (skin pixels).
     virtual void draw_live(QPainter& painter) { (void)painter; }
+    void rebuild_cache();
 
     tsGraphColours m_colours;
     int m_radius = 0;
@@ -163,6 +172,11 @@ public:
     void set_editor(tcGraphEditor* editor);
     bool edit_allowed() const;
     tcGraphEditor* editor() const { return m_editor; }
+    // The editor's drawing changed (parameters, a gesture, its screen): it is
+    // drawn again at the next paint. Meter data never needs this.
+    void editor_changed();
+    // How often the editor's drawing was made (meter ticks reuse it).
+    int editor_paints() const { return m_editor_paints; }
     // Removes the editor and the caller's title part and axis (the screen
     // that set them is no longer shown).
     void detach_editor();
@@ -200,6 +214,9 @@ private:
     // Hands an editor's answer on: repaints when it handled or changed.
     void editor_result(int bits);
     tcGraphEditor* m_editor = nullptr;
+    QPixmap m_editor_layer;
+    bool m_editor_stale = true;
+    int m_editor_built = -1, m_editor_paints = 0;
     void build_rows();
 
     QColor m_audio{0, 255, 0};

@@ -195,6 +195,11 @@ void tcGuiObject::layout_text(int alignment) {
 
 void tcGuiObject::draw_text(QPainter& painter, int alignment, int dip, int dx, int dy) {
     if (m_text.isEmpty()) return;
+    // Laying text out costs more than anything else an object draws: a text
+    // wholly outside the area being painted is not laid out at all.
+    if (m_skin_font.angle == 0 && m_text_w > 0 && m_text_h > 0 && painter.hasClipping() &&
+        !painter.clipBoundingRect().intersects(QRectF(m_text_rect.translated(dx, dy))))
+        return;
     painter.save();
     painter.setFont(m_font);
     painter.setPen(m_text_colour);

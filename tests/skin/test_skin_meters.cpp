@@ -236,22 +236,24 @@ TEST_F(SkinGraphWindow, SpectrumCurveFromTheBytesThroughTheBandTable) {
     EXPECT_LT(graph->spectrum_row(255), 0);
 }
 
-TEST_F(SkinGraphWindow, CachedPictureIsRebuiltOnlyWhenDirty) {
-    graph->request_repaint();
-    QTest::qWait(30);
+// Meter data repaints the graph without redrawing its cached part (panel,
+// plot ground, title, labels); a change of the view does redraw it.
+TEST_F(SkinGraphWindow, CachedPartIsRebuiltForTheViewNotForMeterData) {
+    w.widget->repaint();
     const int built = graph->rebuilds();
     ASSERT_GE(built, 1);
-    graph->request_repaint();
-    QTest::qWait(30);
+    w.widget->repaint();
     EXPECT_EQ(graph->rebuilds(), built);
     unsigned char bytes[500] = {};
-    graph->set_spectrum(bytes, 500); // all zero: no change from the start
-    QTest::qWait(30);
-    EXPECT_EQ(graph->rebuilds(), built);
-    bytes[10] = 200;
+    for (int i = 0; i < 500; ++i) bytes[i] = 171;
     graph->set_spectrum(bytes, 500);
-    QTest::qWait(30);
-    EXPECT_EQ(graph->rebuilds(), built + 1);
+    w.widget->repaint();
+    EXPECT_EQ(graph->rebuilds(), built) << "a spectrum frame redrew the cached part";
+    const QImage shot = w.widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(50 + 60, 35 + 69), QColor(0, 255, 0)) << "the new spectrum is not drawn";
+    graph->set_channel(1, true);
+    w.widget->repaint();
+    EXPECT_EQ(graph->rebuilds(), built + 1) << "the title changed but the cached part was kept";
 }
 
 TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
