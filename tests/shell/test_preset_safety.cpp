@@ -38,6 +38,12 @@ std::string inner_name(const QString& path) {
     return load_preset_file(path.toStdString(), s, set) == PRESET_FILE_OK ? s.name_text() : std::string("?");
 }
 
+uint32_t tweek_of(const QString& path) {
+    tsPresetSummary s{};
+    SETTINGS set;
+    return load_preset_file(path.toStdString(), s, set) == PRESET_FILE_OK ? set.get_int(VALUE_ID_TWEEK_B) : 0xFFFFFFFFu;
+}
+
 // Answers the save dialog with OK, message boxes with `box_answer` (a
 // button text such as "&No", "Keep Both"), other dialogs with OK.
 tcModalScript::tfAnswer answer_with(const QString& box_answer) {
@@ -174,11 +180,12 @@ TEST_F(PresetSafety, FavouriteFilesAreNeverReplacedWithoutAsking) {
         tcModalScript script(answer_with(QString::fromLatin1(c.answer)));
         trigger(dlg, tcPDlgListBox::PANE_FOLDERS, "Paste\tCtrl+V");
         EXPECT_TRUE(script.saw("Paste presets|A favourite preset file \"News.zp90\" already exists."));
-        const QByteArray now = bytes_of(favorites() + "/News.zp90");
+        // The pasted preset holds 3, the one in the folder 9 (a rewritten
+        // file carries a new creation time, so its values are compared).
         if (c.replaced)
-            EXPECT_EQ(now, bytes_of(favorites() + "/Drive/News.zp90"));
+            EXPECT_EQ(tweek_of(favorites() + "/News.zp90"), 3u);
         else
-            EXPECT_EQ(now, kept);
+            EXPECT_EQ(bytes_of(favorites() + "/News.zp90"), kept);
         if (c.extra) {
             const QString extra = favorites() + "/" + c.extra + ".zp90";
             EXPECT_TRUE(QFileInfo::exists(extra));
@@ -205,7 +212,8 @@ TEST_F(PresetSafety, FavouriteFilesAreNeverReplacedWithoutAsking) {
     const QString first = favorites() + "/Preset.zp90", second = favorites() + "/Preset 2.zp90";
     ASSERT_TRUE(QFileInfo::exists(first));
     ASSERT_TRUE(QFileInfo::exists(second));
-    EXPECT_NE(bytes_of(first), bytes_of(second));
+    EXPECT_EQ(tweek_of(first), 4u);
+    EXPECT_EQ(tweek_of(second), 5u);
 }
 
 // Renaming a favourite renames the preset inside: taking it afterwards puts
