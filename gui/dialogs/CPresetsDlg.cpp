@@ -1,6 +1,7 @@
 #include "dialogs/CPresetsDlg.h"
 
 #include "dialogs/tcPresetNameDlgs.h"
+#include "dialogs/tcPresetReplace.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "link/tcApStores.h"
 #include "presets/tcPresetFile.h"
@@ -327,6 +328,9 @@ void CPresetsDlg::slot_arc_save() {
         return QString::fromStdString(s.name_text());
     });
     if (dlg.exec() != QDialog::Accepted) return;
+    if (!confirm_replace_slots(this, QStringLiteral("Save preset"), table, {dlg.number()},
+                               m_actions->running_preset_name()))
+        return;
     show_result(m_actions->ops().save_live_preset(dlg.number(), dlg.name().toStdString()));
     refresh_processor();
 }
@@ -346,6 +350,11 @@ void CPresetsDlg::slot_arc_copy() {
 void CPresetsDlg::slot_arc_paste() {
     const int n = current_number();
     if (n < 0) return;
+    std::vector<int> targets;
+    for (size_t k = 0; k < m_actions->clipboard().size() && n + static_cast<int>(k) < 80; ++k)
+        targets.push_back(n + static_cast<int>(k));
+    if (!confirm_replace_slots(this, QStringLiteral("Preset Paste"), m_window->summaries(), targets, std::string()))
+        return;
     ++m_busy;
     show_result(m_actions->ops().paste_to_processor(n));
     --m_busy;
@@ -383,9 +392,15 @@ void CPresetsDlg::slot_file_save() {
     }
     tcPresetSaveDlg dlg(this, 0, nullptr);
     if (dlg.exec() != QDialog::Accepted) return;
-    const tsPresetResult r = m_actions->ops().save_live_to_file(folder.toStdString(), dlg.name().toStdString());
+    QString name = dlg.name();
+    if (QFileInfo::exists(QDir(folder).filePath(name + QString::fromLatin1(PRESET_FILE_EXT)))) {
+        const int answer = ask_file_clash(this, QStringLiteral("Save preset"), name);
+        if (answer == CLASH_CANCEL) return;
+        if (answer == CLASH_KEEP_BOTH) name = unique_preset_name(folder, name);
+    }
+    const tsPresetResult r = m_actions->ops().save_live_to_file(folder.toStdString(), name.toStdString());
     show_result(r);
-    if (r.ok()) index_add(folder.toStdString(), dlg.name().toStdString() + PRESET_FILE_EXT);
+    if (r.ok()) index_add(folder.toStdString(), name.toStdString() + PRESET_FILE_EXT);
     refresh_files();
 }
 
@@ -409,10 +424,21 @@ void CPresetsDlg::paste_to_folder(const QString& folder) {
     tcPresetClipboard& clip = m_actions->clipboard();
     for (size_t k = 0; k < clip.size(); ++k) {
         const tcPresetClipboard::tsEntry& e = clip.at(k);
-        std::string name = e.summary.name_text(), why;
-        if (!check_preset_name(name, why)) name = "Preset";
-        const std::string file = name + PRESET_FILE_EXT;
-        if (write_preset_file(folder.toStdString() + "/" + file, e.summary, *e.settings, &why) != PRESET_FILE_OK) {
+        std::string why;
+        QString name = QString::fromStdString(e.summary.name_text());
+        if (!check_preset_name(name.toStdString(), why)) {
+            // A name that cannot be a file name gets a fresh one of its own.
+            name = unique_preset_name(folder, QStringLiteral("Preset"));
+        } else if (QFileInfo::exists(QDir(folder).filePath(name + QString::fromLatin1(PRESET_FILE_EXT)))) {
+            const int answer = ask_file_clash(this, QStringLiteral("Paste presets"), name);
+            if (answer == CLASH_CANCEL) break;
+            if (answer == CLASH_KEEP_BOTH) name = unique_preset_name(folder, name);
+        }
+        // The preset inside carries the name its file shows.
+        tsPresetSummary summary = e.summary;
+        summary.set_name(name.toStdString().c_str());
+        const std::string file = name.toStdString() + PRESET_FILE_EXT;
+        if (write_preset_file(folder.toStdString() + "/" + file, summary, *e.settings, &why) != PRESET_FILE_OK) {
             warn(QStringLiteral("Error"), QStringLiteral("Error saving preset:\n") + QString::fromStdString(why));
             break;
         }
@@ -463,8 +489,16 @@ void CPresetsDlg::slot_file_rename() {
         warn(QStringLiteral("Rename Favorite File"), QStringLiteral("A file with that name already exists."));
         return;
     }
-    if (!QFile::rename(fi.absoluteFilePath(), to)) {
-        warn(QStringLiteral("Error"), QStringLiteral("Unable to rename file."));
+    // The preset inside takes the new name too: a copy under the new name
+    // is renamed inside, and only then does the old file go.
+    std::string inner_why;
+    if (!QFile::copy(fi.absoluteFilePath(), to) ||
+        rename_preset_file(to.toStdString(), dlg.name().toStdString(), &inner_why) != PRESET_FILE_OK ||
+        !QFile::remove(fi.absoluteFilePath())) {
+        if (QFileInfo::exists(fi.absoluteFilePath())) QFile::remove(to);
+        QString text = QStringLiteral("Unable to rename file.");
+        if (!inner_why.empty()) text += QLatin1Char('\n') + QString::fromStdString(inner_why);
+        warn(QStringLiteral("Error"), text);
         return;
     }
     index_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), QFileInfo(to).fileName().toStdString());

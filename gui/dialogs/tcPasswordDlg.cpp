@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 tcPasswordDlg::tcPasswordDlg(QWidget* parent, uint32_t mask, bool hide) : QDialog(parent) {
@@ -21,6 +22,10 @@ tcPasswordDlg::tcPasswordDlg(QWidget* parent, uint32_t mask, bool hide) : QDialo
     m_code->edit()->setObjectName(QStringLiteral("access_code"));
     m_code->set_hidden(hide);
     form->addRow(QStringLiteral("Access Code:"), m_code);
+    m_verify = new tcPasswordField(QStringLiteral("Verify Access Code"), tcPasswordKeybdDlg::MODE_ANY, this);
+    m_verify->edit()->setObjectName(QStringLiteral("access_code_verify"));
+    m_verify->set_hidden(hide);
+    form->addRow(QStringLiteral("Verify:"), m_verify);
     layout->addLayout(form);
 
     auto* group = new QGroupBox(QStringLiteral("Locked User Access: "), this);
@@ -56,6 +61,20 @@ uint32_t tcPasswordDlg::mask() const {
 }
 
 QLineEdit* tcPasswordDlg::code_field() const { return m_code->edit(); }
+QLineEdit* tcPasswordDlg::verify_field() const { return m_verify->edit(); }
+
+void tcPasswordDlg::accept() {
+    if (m_code->text() != m_verify->text()) {
+        QMessageBox::warning(this, QStringLiteral("GUI Access Code"),
+                             QStringLiteral("The access code and its verification differ.\n"
+                                            "Please enter the new access code twice."));
+        m_code->edit()->clear();
+        m_verify->edit()->clear();
+        m_code->edit()->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
 
 QCheckBox* tcPasswordDlg::box(uint32_t bit) const {
     for (QCheckBox* b : {m_meters, m_settings, m_takes, m_screens, m_saves})

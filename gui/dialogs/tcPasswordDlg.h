@@ -1,6 +1,8 @@
 // tcPasswordDlg: the GUI access code and the classes of actions that need
-// it while the GUI is locked ("Locked User Access: "). Gives the code's
-// CRC-32 (0 for an empty code: no code) and the permission mask.
+// it while the GUI is locked ("Locked User Access: "). The new code is
+// typed twice; OK with two different entries says so and keeps the dialog
+// open. Gives the code's CRC-32 (0 for an empty code: no code) and the
+// permission mask.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +35,7 @@ public:
     uint32_t mask() const;
 
     QLineEdit* code_field() const;
+    QLineEdit* verify_field() const;
     tcPasswordField* code() const { return m_code; }
     // The check box of one class bit.
     QCheckBox* box(uint32_t bit) const;
@@ -40,9 +43,12 @@ public:
 public slots:
     // Keypad input for the access code field.
     void slot_keypress(int key_code);
+    // Closes with the code only when both entries agree.
+    void accept() override;
 
 private:
     tcPasswordField* m_code;
+    tcPasswordField* m_verify;
     QCheckBox* m_meters;
     QCheckBox* m_settings;
     QCheckBox* m_takes;

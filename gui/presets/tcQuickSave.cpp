@@ -24,6 +24,7 @@ int tcQuickSave::load_all(std::string* why) {
         SETTINGS loaded;
         tsPresetSummary summary;
         const int r = load_preset_file(path(side), summary, loaded, why);
+        (side == SIDE_B ? m_holds_b : m_holds_a) = r == PRESET_FILE_OK;
         if (r == PRESET_FILE_OK)
             side_set(side).copy_from(loaded);
         else if (r != PRESET_FILE_UNREADABLE)
@@ -43,6 +44,7 @@ int tcQuickSave::save_to(int side, std::string* why) {
     stamp_checksums(*live, summary);
     if (write_preset_file(path(side), summary, *live, why) != PRESET_FILE_OK) return -1;
     side_set(side).assign_from(live, 0);
+    (side == SIDE_B ? m_holds_b : m_holds_a) = true;
     return 0;
 }
 

@@ -18,9 +18,10 @@ public:
     // settings whose current slot is saved and loaded.
     tcQuickSave(std::string folder, tcLiveSettings& live);
 
-    // Loads both files into the A and B sets. A missing file leaves its set
-    // at the defaults; so does a damaged one (its reason goes to `why`).
-    // Returns 0, or -1 when a file was refused.
+    // Loads both files into the A and B sets. A side whose file is missing
+    // or damaged (its reason goes to `why`) keeps its set at the defaults
+    // and holds nothing of its own (holds()). Returns 0, or -1 when a file
+    // was refused.
     int load_all(std::string* why = nullptr);
 
     // Writes the live set to the side's file (summary "QSAVE", in use 1,
@@ -34,7 +35,9 @@ public:
     // saves the live values to the other side, makes `side` active and
     // writes its set into the live set (every parameter, Follow I/O
     // included, source 4: the values go to the processor). When the save
-    // fails nothing is switched and -1 comes back.
+    // fails nothing is switched and -1 comes back. A caller switching to a
+    // side that holds nothing (holds()) saves it first, so the switch
+    // changes nothing on air.
     int switch_to(int side, std::string* why = nullptr);
 
     int active() const { return m_active; }
@@ -43,6 +46,9 @@ public:
     const char* save_both_label() const { return m_active == SIDE_A ? "B = A" : "A = B"; }
     std::string path(int side) const;
     SETTINGS& side_set(int side) { return side == SIDE_B ? m_b : m_a; }
+    // True when the side holds values of its own (read from its file or
+    // saved this run).
+    bool holds(int side) const { return side == SIDE_B ? m_holds_b : m_holds_a; }
 
 private:
     std::string m_folder;
@@ -50,4 +56,6 @@ private:
     SETTINGS m_a;
     SETTINGS m_b;
     int m_active = SIDE_A;
+    bool m_holds_a = false;
+    bool m_holds_b = false;
 };

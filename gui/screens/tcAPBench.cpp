@@ -39,6 +39,7 @@ void tcAPBench::set_lock(uint32_t code_crc, uint32_t mask, bool locked) {
 void tcAPBench::set_locked(bool locked) {
     if (locked != m_gui_locked) m_gui_locked = locked;
     m_refused = false;
+    for (auto& g : m_groups) g->on_lock_changed(m_gui_locked);
 }
 
 namespace {
@@ -75,7 +76,7 @@ int tcAPBench::unlock_prompt(int local_id) {
         return 2;
     }
     if (entered)
-        QMessageBox::warning(parent, title, QStringLiteral("Wrong password! This GUI interface remains locked.\n"));
+        QMessageBox::warning(parent, title, QStringLiteral("Wrong access code! This GUI interface remains locked.\n"));
     m_refused = true;
     m_refused_id = local_id;
     m_refused_at_ms = QDateTime::currentMSecsSinceEpoch();
@@ -132,10 +133,13 @@ void tcAPBench::on_state_hook_3() {
     for (auto& g : m_groups) g->on_state_hook_3();
 }
 
+void tcAPBench::set_surface_live(bool live) {
+    m_surface_live = live;
+    for (auto& g : m_groups) g->set_live(live);
+}
+
 void tcAPBench::on_connection_state(int state) {
     m_connection_state = state;
-    const bool live = state == 3;
-    for (auto& g : m_groups) g->set_live(live);
     on_meters_cleared();
     on_state_hook_1();
     on_state_hook_2();

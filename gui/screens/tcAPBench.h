@@ -69,9 +69,14 @@ public:
     void on_state_hook_2();
     void on_state_hook_3();
     // Stores the connection state (window's values: 3 online) and resets
-    // the meters; every group shows whether its values are live.
+    // the meters.
     void on_connection_state(int state);
     int connection_state() const { return m_connection_state; }
+    // Whether the surface shows the processor as it is: only while the link
+    // is online, healthy and its mirror complete. A stale surface keeps
+    // every mirrored value, dimmed, and refuses edits.
+    void set_surface_live(bool live);
+    bool surface_live() const { return m_surface_live; }
 
     // Objects ask before acting on user input.
     bool change_allowed(int control_id) override { return access_state(control_id) != 1; }
@@ -101,6 +106,7 @@ protected:
     uint32_t m_lock_code_crc = 0;
     uint32_t m_lock_mask = 0;
     int m_connection_state = 0;
+    bool m_surface_live = true;
     std::function<void()> m_user_edit_hook;
     std::function<void()> m_unlock_listener;
     bool m_prompting = false;

@@ -533,7 +533,7 @@ void tcControlGroup::register_guards(const tsGuardRow* visibility, const tsGuard
 }
 
 void tcControlGroup::dim_object(tcGuiObject* object, bool dimmed) {
-    object->set_disabled(dimmed || !m_live);
+    object->set_disabled(dimmed);
     object->request_repaint();
 }
 
@@ -648,18 +648,41 @@ void tcControlGroup::set_visible(bool visible) {
 void tcControlGroup::set_live(bool live) {
     if (live == m_live) return;
     m_live = live;
-    auto dim = [&](int local_id) {
-        tcGuiObject* o = find(local_id);
-        if (!o) return;
-        if (auto* d = dynamic_cast<tcGuiDisplay*>(o))
+    // A stale control keeps the value last mirrored, drawn dimmed, and
+    // takes no input; bound value displays also turn to their warning
+    // colour.
+    for (const auto& e : m_objects) {
+        tcGuiObject* o = e.second;
+        if (!mirrors(e.first, *o)) continue;
+        o->set_stale(!live);
+        if (auto* d = dynamic_cast<tcGuiDisplay*>(o); d && is_bound(e.first))
             d->set_alarm(live ? tcGuiDisplay::NORMAL : tcGuiDisplay::WARNING);
-        else
-            o->set_disabled(!live || guard_dimmed(local_id));
-        o->request_repaint();
-    };
-    for (const auto& e : m_switches) dim(e.first);
-    for (const auto& e : m_values) dim(e.first);
-    for (const auto& e : m_knobs) dim(e.first);
+    }
+}
+
+bool tcControlGroup::is_bound(int local_id) const {
+    return m_switches.count(local_id) != 0 || m_values.count(local_id) != 0 || m_knobs.count(local_id) != 0;
+}
+
+bool tcControlGroup::mirrors(int local_id, const tcGuiObject& object) const {
+    if (is_bound(local_id)) return true;
+    // Every value-showing object of a control screen shows the processor.
+    switch (object.kind()) {
+    case GUI_KIND_LAMP:
+    case GUI_KIND_CHECKBOX:
+    case GUI_KIND_DISPLAY:
+    case GUI_KIND_KNOB:
+    case GUI_KIND_KNOMBO:
+    case GUI_KIND_SLIDER:
+    case GUI_KIND_COMBO:
+    case GUI_KIND_LISTBOX:
+    case GUI_KIND_RADIOGROUP:
+    case GUI_KIND_RADIOITEM:
+    case GUI_KIND_DYNGRAPH:
+    case GUI_KIND_NAVKNOB:
+    case GUI_KIND_NAVKNOMBO: return true;
+    default: return false;
+    }
 }
 
 void tcControlGroup::nav_step(int delta) {

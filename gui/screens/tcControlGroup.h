@@ -135,10 +135,18 @@ public:
     // After a model change moved the knob of `knob_id`.
     virtual void on_knob_changed(int knob_id) { (void)knob_id; }
 
-    // Shows whether the mirrored values are live: while not, every bound
-    // control is dimmed and refuses edits.
+    // Shows whether the mirrored values are live: while not, every control
+    // that shows the processor keeps its last value, drawn dimmed, and
+    // refuses edits.
     void set_live(bool live);
     bool live() const { return m_live; }
+    // Whether an attached object shows a value of the processor (and so
+    // goes stale with the link). Bound rows always do.
+    virtual bool mirrors(int local_id, const tcGuiObject& object) const;
+    // Whether a local id has a switch, value or knob row.
+    bool is_bound(int local_id) const;
+    // The GUI access lock was engaged or released.
+    virtual void on_lock_changed(bool locked) { (void)locked; }
 
     // ---- binding
     void attach_object(int local_id, const std::string& name);

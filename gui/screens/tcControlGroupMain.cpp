@@ -70,6 +70,7 @@ const tsNameRow k_main_names[] = {{1001, "MAIN_FREE_DRAW"},
                                   {1048, "GR_BS_LABEL_TITLE"},
                                   {1049, "GR_BS_LABEL_LEFT"},
                                   {1050, "GR_BS_LABEL_RIGHT"},
+                                  {1051, "STAT_LOCK"},
                                   {0, nullptr}};
 
 const tsSwitchRow k_main_switches[] = {{1035, 0, GLOBAL_ID_OSCOPE}, {-1, 0, 0}};
@@ -94,6 +95,18 @@ const struct {
 
 tcRK5Bench* rk5(tcAPBench* bench) { return static_cast<tcRK5Bench*>(bench); }
 
+// Word, plate colour and text colour of each link look (skin colour names).
+const struct {
+    const char* word;
+    const char* plate;
+    const char* text;
+} k_looks[tcControlGroupMain::LOOK_COUNT] = {
+    {"ONLINE", "LINK_ONLINE", "LINK_TEXT_DARK"},           {"CONNECTING", "LINK_CONNECTING", "LINK_TEXT_DARK"},
+    {"LOGGING IN", "LINK_LOGIN", "LINK_TEXT_DARK"},        {"STALLED", "LINK_STALLED", "LINK_TEXT_LIGHT"},
+    {"OFFLINE", "LINK_OFFLINE", "LINK_TEXT_LIGHT"},        {"REJECTED", "LINK_REJECTED", "LINK_TEXT_LIGHT"},
+    {"OFF-LINE MODE", "LINK_USER_OFF", "LINK_TEXT_LIGHT"}, {"NO METERS", "LINK_NO_METERS", "LINK_TEXT_DARK"},
+};
+
 // Graph view bits of the three view checkboxes.
 const struct {
     int id;
@@ -113,6 +126,7 @@ tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench,
             box->set_checked((m_view & v.bit) != 0);
     set_display(ID_STAT_ONLINE, m_online_text, 0);
     set_display(ID_STAT_DEVICE, m_device_text, 0);
+    set_link_look(m_link_look);
     fill_lists();
     rk5(bench)->set_graph_view(m_view);
     refresh_screen();
@@ -155,7 +169,60 @@ void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
 void tcControlGroupMain::set_status_online(const QString& text, int kind) {
     m_online_text = text;
     m_online_kind = kind;
-    set_display(ID_STAT_ONLINE, text, kind);
+    // The indicator wears its look's plate; the text and kind are what a
+    // skin without the link colours shows.
+    const auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(ID_STAT_ONLINE, GUI_KIND_DISPLAY));
+    if (!d || !d->has_plate()) set_display(ID_STAT_ONLINE, text, kind);
+}
+
+const char* tcControlGroupMain::look_word(int look) { return look >= 0 && look < LOOK_COUNT ? k_looks[look].word : ""; }
+const char* tcControlGroupMain::look_colour(int look) {
+    return look >= 0 && look < LOOK_COUNT ? k_looks[look].plate : "";
+}
+const char* tcControlGroupMain::look_text_colour(int look) {
+    return look >= 0 && look < LOOK_COUNT ? k_looks[look].text : "";
+}
+
+void tcControlGroupMain::set_link_look(int look) {
+    if (look < 0 || look >= LOOK_COUNT) return;
+    m_link_look = look;
+    auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(ID_STAT_ONLINE, GUI_KIND_DISPLAY));
+    if (!d) return;
+    const QColor* plate = m_bench->find_colour(look_colour(look));
+    const QColor* text = m_bench->find_colour(look_text_colour(look));
+    // A skin without the link colours keeps its display's own colours.
+    if (plate && text)
+        d->set_plate(*plate, *text);
+    else
+        d->clear_plate();
+    d->set_value_text(QString::fromLatin1(look_word(look)));
+    d->request_repaint();
+}
+
+void tcControlGroupMain::on_lock_changed(bool locked) {
+    m_locked = locked;
+    tcGuiObject* mark = find(ID_STAT_LOCK);
+    if (!mark) return;
+    if (auto* d = dynamic_cast<tcGuiDisplay*>(mark)) {
+        const QColor* plate = m_bench->find_colour("LOCK_MARK");
+        const QColor* text = m_bench->find_colour("LINK_TEXT_DARK");
+        if (plate && text) d->set_plate(*plate, *text);
+        d->set_value_text(QStringLiteral("LOCKED"));
+    }
+    mark->request_repaint();
+    mark->set_visible(locked && m_visible);
+    mark->request_repaint();
+}
+
+bool tcControlGroupMain::mirrors(int local_id, const tcGuiObject& object) const {
+    return is_bound(local_id) || object.kind() == GUI_KIND_APGRAPH;
+}
+
+void tcControlGroupMain::set_meters_no_data(bool no_data) {
+    if (no_data) on_meters_cleared();
+    for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
+        if (tcGuiObject* m = find_typed(id, GUI_KIND_METER)) m->set_no_data(no_data);
+    if (tcGuiObject* g = find_typed(ID_GRAPH, GUI_KIND_APGRAPH)) g->set_no_data(no_data);
 }
 
 void tcControlGroupMain::set_status_device(const QString& text) {
@@ -269,7 +336,9 @@ void tcControlGroupMain::refresh_screen() {
     refresh_graph_buttons();
     tcControlGroup::refresh_screen();
     set_display(ID_STAT_DEVICE, m_device_text, 0);
-    set_display(ID_STAT_ONLINE, m_online_text, m_online_kind);
+    set_status_online(m_online_text, m_online_kind);
+    set_link_look(m_link_look);
+    on_lock_changed(m_locked);
     refresh_nav_buttons();
     refresh_gr_labels();
 }
@@ -351,9 +420,12 @@ void tcControlGroupMain::on_reset(int id) {
 void tcControlGroupMain::on_meters_cleared() {
     static const unsigned char rest_in[2] = {0, 0};
     static const unsigned char off[2] = {0, 0};
+    static const unsigned char no_peak[2] = {255, 255};
     for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
-        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2)
+        if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2) {
             m->set_levels(rest_in, off, off);
+            m->set_peaks(no_peak);
+        }
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         const unsigned char silence[METER_SPECTRUM_SIZE] = {};
         g->set_spectrum(silence, static_cast<int>(METER_SPECTRUM_SIZE));

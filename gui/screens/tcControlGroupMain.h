@@ -53,12 +53,36 @@ public:
         ID_FLOW_TEST_B = 1039,
         ID_FLOW_TEST_C = 1040,
         ID_HDPN_SRC = 1041,
+        ID_STAT_LOCK = 1051,
     };
+    // What the link indicator shows; each has its own word and colour.
+    enum teLinkLook {
+        LOOK_ONLINE = 0,
+        LOOK_CONNECTING,
+        LOOK_LOGGING_IN,
+        LOOK_STALLED,
+        LOOK_OFFLINE,
+        LOOK_REJECTED,
+        LOOK_USER_OFFLINE,
+        LOOK_NO_METERS,
+        LOOK_COUNT
+    };
+    // The word of a look, and the skin colour names of its plate and text.
+    static const char* look_word(int look);
+    static const char* look_colour(int look);
+    static const char* look_text_colour(int look);
 
     explicit tcControlGroupMain(tcAPBench* bench);
 
     // The three status lines of the window (text and kind).
     void set_status_online(const QString& text, int kind);
+    // The link indicator: one of teLinkLook, shown with its word on a plate
+    // of its colour.
+    void set_link_look(int look);
+    int link_look() const { return m_link_look; }
+    // Meters and spectrum without data: they fall to rest and carry the
+    // "no data" mark until data comes again.
+    void set_meters_no_data(bool no_data);
     void set_status_device(const QString& text);
     void set_status_preset(const QString& text, int kind);
     // Shows the on-line mode on the ONLINE checkbox.
@@ -79,6 +103,11 @@ public:
     void on_step(int id, int value) override;
     void on_reset(int id) override;
     void fill_lists() override;
+    // Only the bound rows and the graph (whose editors change the
+    // processor) go stale; the window's own buttons stay usable.
+    bool mirrors(int local_id, const tcGuiObject& object) const override;
+    // Shows or hides the lock mark of the title strip.
+    void on_lock_changed(bool locked) override;
 
 signals:
     // A quick-save button was pressed: QUICK_A, QUICK_B or QUICK_BOTH.
@@ -105,4 +134,6 @@ private:
     int m_gr_choice = 0;
     int m_quick_side = 0;
     int m_view = 13;
+    int m_link_look = LOOK_USER_OFFLINE;
+    bool m_locked = false;
 };

@@ -60,6 +60,17 @@ void tcControlGroupSystem::on_toggle(int id, int state) {
     tcControlGroup::on_toggle(id, state);
 }
 
+bool tcControlGroupSystem::mirrors(int local_id, const tcGuiObject& object) const {
+    return local_id != ID_TCP_METERS && tcControlGroup::mirrors(local_id, object);
+}
+
+void tcControlGroupSystem::on_lock_changed(bool locked) {
+    if (tcGuiObject* b = find(ID_GUILOCK)) {
+        b->set_text(locked ? QStringLiteral("UNLOCK") : QStringLiteral("LOCK"));
+        b->request_repaint();
+    }
+}
+
 void tcControlGroupSystem::set_lamp(int id, const QString& text, int state) {
     tcGuiObject* o = find(id);
     if (!o) return;

@@ -38,6 +38,10 @@ public:
     void on_toggle(int id, int state) override;
     void on_meters_cleared() override;
     void on_meter_frame(const uint8_t* record) override;
+    // The meter transport is this program's own choice, not the processor's.
+    bool mirrors(int local_id, const tcGuiObject& object) const override;
+    // The lock button offers what can be done next: lock, or unlock.
+    void on_lock_changed(bool locked) override;
 
 signals:
     // The user asked for meters over TCP (true) or UDP (false).

@@ -108,7 +108,10 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
     // The password, access and lock buttons of any screen.
     if (access_actions()) access_actions()->attach_bench(rk5);
     m_shown_state = -1;
+    m_shown_live = -1;
+    m_shown_data = -1;
     show_status_on_skin();
+    show_meter_data(meter_data());
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
     if (QFileInfo(qss).isFile())
         qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
@@ -163,6 +166,15 @@ void RK5Widget::show_meters(const uint8_t* record) {
     if (tcRK5Bench* b = rk5_bench()) b->on_meter_frame(record);
 }
 
+void RK5Widget::show_meter_data(bool has_data) {
+    tcApWidget::show_meter_data(has_data);
+    tcRK5Bench* b = rk5_bench();
+    if (!b || m_shown_data == (has_data ? 1 : 0)) return;
+    m_shown_data = has_data ? 1 : 0;
+    if (!has_data) b->on_meters_cleared();
+    if (tcControlGroupMain* main = b->main_screen()) main->set_meters_no_data(!has_data);
+}
+
 void RK5Widget::show_status_on_skin() {
     tcRK5Bench* b = rk5_bench();
     if (!b) return;
@@ -170,7 +182,12 @@ void RK5Widget::show_status_on_skin() {
         m_shown_state = connection_state();
         b->on_connection_state(m_shown_state);
     }
+    if ((surface_live() ? 1 : 0) != m_shown_live) {
+        m_shown_live = surface_live() ? 1 : 0;
+        b->set_surface_live(m_shown_live != 0);
+    }
     if (tcControlGroupMain* main = b->main_screen()) {
+        main->set_link_look(link_look());
         main->set_status_online(connection_status(), connection_status_kind());
         main->set_status_device(device_name());
         main->set_status_preset(running_preset(), running_preset_kind());

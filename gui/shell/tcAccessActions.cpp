@@ -7,6 +7,7 @@
 #include "locator/tcDevice.h"
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroup.h"
+#include "screens/tcControlGroupSystem.h"
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
 
@@ -138,8 +139,10 @@ void tcAccessActions::slot_gui_lock() {
     tcAPBench* b = bench();
     if (!b) return;
     const QString title = QLatin1String(k_lock_title);
+    // On a locked GUI the button offers the unlock: the code, then the
+    // lock is released everywhere.
     if (b->gui_locked()) {
-        QMessageBox::information(m_window, title, QStringLiteral("This GUI interface is already locked."));
+        b->unlock_prompt(tcControlGroupSystem::ID_GUILOCK);
         return;
     }
     if (b->lock_code_crc() == 0) {

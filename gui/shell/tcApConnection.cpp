@@ -98,8 +98,14 @@ void tcApConnection::on_host_event(unsigned generation, int what, int a, int b) 
     switch (what) {
     case HOST_LINK_EVENT: on_link_event(a); break;
     case HOST_LOGIN: on_login(a != 0); break;
-    case HOST_SUMMARY: emit sig_summary_changed(); break;
-    case HOST_VERSION: emit sig_recv_version(); break;
+    case HOST_SUMMARY:
+        note_activity();
+        emit sig_summary_changed();
+        break;
+    case HOST_VERSION:
+        if (m_state == CONN_ONLINE) m_version_seen = true;
+        emit sig_recv_version();
+        break;
     case HOST_MAC: emit sig_recv_macaddr(); break;
     case HOST_REBOOT: emit sig_reboot_enable(a != 0); break;
     case HOST_FACTORY: emit sig_install_factory_presets(); break;
@@ -131,6 +137,7 @@ void tcApConnection::on_link_event(int event) {
     case TCP_EVENT_DESTROYED:
         m_heartbeat_timer.stop();
         set_health(LINK_HEALTHY);
+        set_mirrored(false);
         if (m_state != CONN_REJECTED) set_state(CONN_OFFLINE);
         if (m_ctx.summaries) m_ctx.summaries->clear_all();
         emit sig_disconnect();
@@ -144,6 +151,11 @@ void tcApConnection::login_result(bool accepted) { post(HOST_LOGIN, accepted ? 1
 
 void tcApConnection::on_login(bool accepted) {
     if (accepted) {
+        // A forced connect gets no state from the processor to wait for.
+        m_mirrored = m_force_connect;
+        m_version_seen = false;
+        m_last_activity = m_activity.load();
+        m_quiet.start();
         set_state(CONN_ONLINE);
         emit sig_connect_accepted();
         request_meters();
@@ -175,11 +187,29 @@ void tcApConnection::start_heartbeat() {
     m_last_records = m_ctx.meters ? m_ctx.meters->records_accepted() : 0;
     m_silence.start();
     set_health(LINK_HEALTHY);
-    if (m_ctx.meters) m_heartbeat_timer.start();
+    m_heartbeat_timer.start();
+}
+
+void tcApConnection::set_mirrored(bool mirrored) {
+    if (mirrored == m_mirrored) return;
+    m_mirrored = mirrored;
+    os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", mirrored ? "mirrored" : "not mirrored");
+    emit sig_mirror_changed(mirrored);
+}
+
+void tcApConnection::check_mirror() {
+    const unsigned activity = m_activity.load();
+    if (activity != m_last_activity) {
+        m_last_activity = activity;
+        m_quiet.restart();
+    }
+    if (!m_iface->first_summary_pending() && m_version_seen && m_quiet.elapsed() >= m_hb.settle_ms) set_mirrored(true);
 }
 
 void tcApConnection::check_heartbeat() {
-    if (!m_iface || m_state != CONN_ONLINE || !m_ctx.meters) return;
+    if (!m_iface || m_state != CONN_ONLINE) return;
+    if (!m_mirrored) check_mirror();
+    if (!m_ctx.meters) return;
     const uint32_t records = m_ctx.meters->records_accepted();
     if (records != m_last_records) {
         m_last_records = records;

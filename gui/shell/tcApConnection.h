@@ -46,12 +46,17 @@ public:
 
     // Meter-stream heartbeat, in milliseconds of silence after records had
     // been arriving: ask for meters again, show the link stalled, drop it
-    // (the receive thread then reconnects as after any loss).
+    // (the receive thread then reconnects as after any loss). The window
+    // shows the meters without data after meter_silence_ms. After a login
+    // the mirror counts as complete once the live preset's summary and the
+    // versions are in and nothing has arrived for settle_ms.
     struct tsHeartbeat {
-        int rerequest_ms = 10000;
-        int stall_ms = 30000;
+        int rerequest_ms = 2000;
+        int stall_ms = 5000;
         int drop_ms = 60000;
         int check_ms = 250;
+        int meter_silence_ms = 1000;
+        int settle_ms = 300;
     };
 
     explicit tcApConnection(QObject* parent = nullptr);
@@ -61,6 +66,7 @@ public:
     void set_context(const tsApIfaceContext& context) { m_ctx = context; }
     void set_port(uint16_t port) { m_port = port; }
     void set_heartbeat(const tsHeartbeat& hb);
+    const tsHeartbeat& heartbeat() const { return m_hb; }
     // The processor to talk to; without one nothing connects.
     void set_device(const QString& address, uint32_t login_value);
     void clear_device();
@@ -77,6 +83,12 @@ public:
     bool online() const { return m_online; }
     int state() const { return m_state; }
     int health() const { return m_health; }
+    // True once the processor's state has been mirrored whole on the
+    // current link (false while connecting, logging in and reading it).
+    bool mirrored() const { return m_mirrored; }
+    // Something arrived from the processor (any thread): the mirror is
+    // taken as complete only after a quiet moment.
+    void note_activity() { ++m_activity; }
     tcApIface* iface() const { return m_iface.get(); }
 
     // After sig_login_refused: log in again with another password value
@@ -92,6 +104,7 @@ public:
 signals:
     void sig_state_changed(int state);
     void sig_health_changed(int health);
+    void sig_mirror_changed(bool mirrored);
     void sig_connect_accepted();
     void sig_connect_rejected();
     // The processor refused the password; the link waits for retry_login
@@ -126,6 +139,8 @@ private:
     void on_link_event(int event);
     void on_login(bool accepted);
     void check_heartbeat();
+    void check_mirror();
+    void set_mirrored(bool mirrored);
     void start_heartbeat();
     enum {
         HOST_LINK_EVENT,
@@ -164,4 +179,10 @@ private:
     uint32_t m_last_records = 0;
     bool m_meters_seen = false;
     bool m_rerequested = false;
+
+    bool m_mirrored = false;
+    bool m_version_seen = false;
+    std::atomic<unsigned> m_activity{0};
+    unsigned m_last_activity = 0;
+    QElapsedTimer m_quiet;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/tcApDevices.h"
 #include "dialogs/tcFilePathsDlg.h"
 #include "dialogs/tcPswdEntryDlg.h"
+#include "screens/tcControlGroupMain.h"
 #include "locator/tcDevice.h"
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
@@ -34,14 +35,13 @@ struct tsStateLook {
     int kind;
 };
 
-// Status text and kind of each connection state (offline's kind depends on
-// the on-line mode and is set where it is shown).
-const tsStateLook k_state_look[] = {
-    {"OffLine ", 0}, {"Trying..", 2}, {"Pending", 0}, {"Online", 0}, {"Offline", 1}, {"Rejected", 1},
+// Status text and kind of each link look (tcControlGroupMain::teLinkLook):
+// online, connecting, logging in, stalled, offline, rejected, off-line
+// mode, no meters.
+const tsStateLook k_link_look[] = {
+    {"Online", 0},  {"Connecting", 2}, {"Logging in", 0},    {"Stalled", 1},
+    {"Offline", 1}, {"Rejected", 1},   {"Off-line mode", 0}, {"No meters", 2},
 };
-// An on-line link whose meter stream is missing or has stopped.
-const tsStateLook k_meters_missing_look = {"NoMeters", 2};
-const tsStateLook k_stalled_look = {"Stalled", 1};
 
 } // namespace
 
@@ -57,6 +57,7 @@ tcApWidget::tcApWidget(QWidget* parent)
     // passes its reports on under its own signals.
     connect(&m_conn, &tcApConnection::sig_state_changed, this, &tcApWidget::show_connection);
     connect(&m_conn, &tcApConnection::sig_health_changed, this, &tcApWidget::show_connection);
+    connect(&m_conn, &tcApConnection::sig_mirror_changed, this, &tcApWidget::show_connection);
     connect(&m_conn, &tcApConnection::sig_connect_accepted, this, &tcApWidget::sig_connect_accepted);
     connect(&m_conn, &tcApConnection::sig_connect_rejected, this, [this] {
         if (m_online_action) m_online_action->setChecked(false);
@@ -219,14 +220,34 @@ void tcApWidget::set_preset_text(const QString& text, int kind) {
 
 void tcApWidget::show_meters(const uint8_t*) {}
 
-void tcApWidget::show_connection() {
+void tcApWidget::show_meter_data(bool has_data) { m_meter_data = has_data; }
+
+int tcApWidget::link_look() const {
+    using M = tcControlGroupMain;
     const int state = m_conn.state();
-    tsStateLook look = k_state_look[state];
-    if (state == CONN_OFFLINE) look.kind = m_conn.online() ? 1 : 0;
-    if (state == CONN_ONLINE && m_conn.health() == LINK_STALLED) look = k_stalled_look;
-    if (state == CONN_ONLINE && m_conn.health() == LINK_METERS_MISSING) look = k_meters_missing_look;
-    set_connection_status(QString::fromLatin1(look.text), look.kind);
-    if (state != CONN_ONLINE && m_reboot_action) m_reboot_action->setEnabled(false);
+    if (!m_conn.online()) return state == CONN_REJECTED ? M::LOOK_REJECTED : M::LOOK_USER_OFFLINE;
+    switch (state) {
+    case CONN_IDLE:
+    case CONN_CONNECTING: return M::LOOK_CONNECTING;
+    case CONN_PENDING: return M::LOOK_LOGGING_IN;
+    case CONN_ONLINE:
+        if (m_conn.health() == LINK_STALLED) return M::LOOK_STALLED;
+        if (!m_conn.mirrored()) return M::LOOK_LOGGING_IN;
+        if (m_conn.health() == LINK_METERS_MISSING) return M::LOOK_NO_METERS;
+        return M::LOOK_ONLINE;
+    case CONN_REJECTED: return M::LOOK_REJECTED;
+    default: return M::LOOK_OFFLINE;
+    }
+}
+
+bool tcApWidget::surface_live() const {
+    return m_conn.state() == CONN_ONLINE && m_conn.mirrored() && m_conn.health() != LINK_STALLED;
+}
+
+void tcApWidget::show_connection() {
+    const int look = link_look();
+    set_connection_status(QString::fromLatin1(k_link_look[look].text), k_link_look[look].kind);
+    if (m_conn.state() != CONN_ONLINE && m_reboot_action) m_reboot_action->setEnabled(false);
 }
 
 // ---- on-line mode and the device interface ---------------------------------
@@ -254,9 +275,15 @@ void tcApWidget::slot_reboot_enable(bool enabled) {
 // ---- dirty routing ----------------------------------------------------------
 
 void tcApWidget::map_settings_dirty(uint16_t slot) { emit sig_map_settings_dirty(slot); }
-void tcApWidget::gui_settings_dirty(uint16_t slot) { emit sig_gui_settings_dirty(slot); }
+void tcApWidget::gui_settings_dirty(uint16_t slot) {
+    m_conn.note_activity();
+    emit sig_gui_settings_dirty(slot);
+}
 void tcApWidget::map_globals_dirty() { emit sig_map_globals_dirty(); }
-void tcApWidget::gui_globals_dirty() { emit sig_gui_globals_dirty(); }
+void tcApWidget::gui_globals_dirty() {
+    m_conn.note_activity();
+    emit sig_gui_globals_dirty();
+}
 
 void tcApWidget::slot_map_settings_dirty(int live_index) {
     if (tcApIface* iface = m_conn.iface()) iface->send_settings_dirty(static_cast<uint16_t>(live_index));
@@ -283,11 +310,20 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
 void tcApWidget::slot_request_meters() { m_conn.request_meters(); }
 
 void tcApWidget::slot_meter_timer() {
-    if (m_conn.state() != CONN_ONLINE || !m_meters) return;
+    const bool running = m_conn.state() == CONN_ONLINE && m_meters;
     uint8_t record[METER_RECORD_BYTES];
-    if (m_meters->take_record(record) != 0) return;
-    ++m_meter_records_shown;
-    show_meters(record);
+    if (running && m_meters->take_record(record) == 0) {
+        m_last_meter.restart();
+        ++m_meter_records_shown;
+        show_meter_data(true);
+        show_meters(record);
+        return;
+    }
+    // Levels that stopped coming are not shown as if they were current.
+    if (!running || !m_last_meter.isValid() || m_last_meter.elapsed() >= m_conn.heartbeat().meter_silence_ms) {
+        m_last_meter.invalidate();
+        show_meter_data(false);
+    }
 }
 
 void tcApWidget::slot_animate_timer() {

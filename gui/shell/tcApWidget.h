@@ -19,6 +19,7 @@
 #include "shell/tcCommandLine.h"
 #include "skin/tcGQGuiWidget.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -101,6 +102,15 @@ public:
     // Status lines: connection status, device name, running preset.
     QString connection_status() const { return m_status_text; }
     int connection_status_kind() const { return m_status_kind; }
+    // What the link indicator shows (tcControlGroupMain::teLinkLook).
+    int link_look() const;
+    // True while the surface shows the processor as it is: online, the
+    // mirror complete and the link not stalled. Otherwise every mirrored
+    // control is stale: dimmed, refusing edits.
+    bool surface_live() const;
+    // False while meters show no data (none yet, or none for the meter
+    // silence of the heartbeat).
+    bool meter_data() const { return m_meter_data; }
     QString device_name() const { return m_device_text; }
     QString running_preset() const { return m_preset_text; }
     int running_preset_kind() const { return m_preset_kind; }
@@ -167,6 +177,8 @@ protected:
     virtual void set_preset_text(const QString& text, int kind);
     // A new meter record (612 bytes) for the surface.
     virtual void show_meters(const uint8_t* record);
+    // Meter records are (true) or are not (false) arriving.
+    virtual void show_meter_data(bool has_data);
     // Sends the status lines to the loaded skin.
     virtual void show_status_on_skin() {}
 
@@ -207,6 +219,8 @@ private:
     bool m_sockets_started = false;
     bool m_shut_down = false;
     int m_meter_records_shown = 0;
+    QElapsedTimer m_last_meter; // since the last meter record shown
+    bool m_meter_data = false;
 
     QString m_status_text = QStringLiteral("OffLine ");
     int m_status_kind = 0;
@@ -261,6 +275,7 @@ public slots:
 
 protected:
     void show_meters(const uint8_t* record) override;
+    void show_meter_data(bool has_data) override;
     void show_status_on_skin() override;
     void set_connection_status(const QString& text, int kind) override;
     void set_device_text(const QString& text) override;
@@ -274,6 +289,8 @@ private:
     QString m_skin_folder;
     QString m_skin_error;   // why the last load failed
     int m_shown_state = -1; // connection state last given to the bench
+    int m_shown_live = -1;  // surface liveness last given to the bench
+    int m_shown_data = -1;  // meter data state last given to the bench
 };
 
 // The process-wide main window, used by dialogs and the device interface.

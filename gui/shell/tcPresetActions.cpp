@@ -2,6 +2,7 @@
 
 #include "dialogs/CPresetsDlg.h"
 #include "dialogs/tcPresetProgressDlg.h"
+#include "dialogs/tcPresetReplace.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
 #include "link/tcApIface.h"
@@ -141,22 +142,34 @@ void tcPresetActions::slot_pset_take() {
 void tcPresetActions::slot_pset_save() {
     if (!require_online("Preset Save")) return;
     tcSummaryTable& table = m_window->summaries();
-    // Offer the first slot that may be overwritten.
-    int first = 0;
-    for (const tsPresetSummary& s : table.snapshot()) {
-        if (!s.in_use || s.locked == PRESET_UNLOCKED) break;
-        ++first;
-    }
-    tcPresetSaveDlg dlg(m_window, first < static_cast<int>(PRESET_COUNT) ? first : 0, [&table](int n) {
+    // Offer the first empty slot; when every slot is used, the first one
+    // that may be overwritten (replacing it asks first).
+    const auto all = table.snapshot();
+    int first = -1;
+    for (size_t n = 0; n < all.size() && first < 0; ++n)
+        if (!all[n].in_use) first = static_cast<int>(n);
+    for (size_t n = 0; n < all.size() && first < 0; ++n)
+        if (all[n].locked == PRESET_UNLOCKED) first = static_cast<int>(n);
+    tcPresetSaveDlg dlg(m_window, first >= 0 ? first : 0, [&table](int n) {
         tsPresetSummary s{};
         if (table.get(static_cast<size_t>(n), s) != 0 || !s.in_use) return QString();
         return QString::fromStdString(s.name_text());
     });
     if (dlg.exec() != QDialog::Accepted) return;
+    if (!confirm_replace_slots(m_window, QStringLiteral("Preset Save"), table, {dlg.number()}, running_preset_name()))
+        return;
     show_result(m_ops->save_live_preset(dlg.number(), dlg.name().toStdString()));
 }
 
 CPresetsDlg* tcPresetActions::library() const { return m_library.data(); }
+
+std::string tcPresetActions::running_preset_name() const {
+    tcParamModel* model = m_window->model();
+    if (!model) return std::string();
+    tsPresetSummary s{};
+    if (model->live().get_summary(model->live().current_slot(), s) != 0) return std::string();
+    return s.name_text();
+}
 
 void tcPresetActions::slot_pset_library() {
     if (!m_library) m_library = new CPresetsDlg(m_window, this);
@@ -191,7 +204,10 @@ void tcPresetActions::slot_preset_pkg_install() {
 
 void tcPresetActions::quick_switch(int side) {
     std::string why;
-    if (m_quick->switch_to(side, &why) < 0)
+    // A side never saved, or whose file could not be read, starts as a copy
+    // of the live settings: the first switch to it changes nothing on air.
+    const bool seeded = side == m_quick->active() || m_quick->holds(side) || m_quick->save_to(side, &why) == 0;
+    if (!seeded || m_quick->switch_to(side, &why) < 0)
         QMessageBox::warning(m_window, QStringLiteral("Quick Save"),
                              QStringLiteral("The quick-save file could not be written.\n") +
                                  QString::fromStdString(why));

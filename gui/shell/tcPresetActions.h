@@ -61,6 +61,8 @@ public:
     QAction* save_both_action() const { return m_save_both; }
     // The open preset library, or null.
     CPresetsDlg* library() const;
+    // The name of the running preset (the live summary's).
+    std::string running_preset_name() const;
 
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.

@@ -166,7 +166,9 @@ int tcBench::press(int x, int y, bool (tcGuiObject::*accepts)() const, bool (tcG
     capture = nullptr;
     tcGuiObject* object = hit_object(x, y, accepts);
     if (!object) return PRESS_NO_OBJECT;
-    if (!(object->*take)(x, y)) return PRESS_HANDLED;
+    // A stale control takes the press so nothing beneath it acts, and
+    // does nothing with it.
+    if (object->stale() || !(object->*take)(x, y)) return PRESS_HANDLED;
     capture = object;
     return PRESS_CAPTURED;
 }
@@ -201,7 +203,7 @@ bool tcBench::pointer_move(int x, int y, int modifiers) {
         return true;
     }
     for (const auto& object : m_objects)
-        if (object->visible() && object->wants_hover()) object->on_hover(x, y, modifiers);
+        if (object->visible() && object->wants_hover() && !object->stale()) object->on_hover(x, y, modifiers);
     return false;
 }
 
@@ -212,7 +214,7 @@ bool tcBench::wheel(int x, int y, int step, int modifiers) {
     m_last_y = y;
     tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_wheel);
     if (!object) return false;
-    object->on_wheel(step, modifiers);
+    if (!object->stale()) object->on_wheel(step, modifiers);
     return true;
 }
 
@@ -221,7 +223,7 @@ bool tcBench::double_click(int x, int y) {
     y = to_skin_y(y);
     tcGuiObject* object = hit_object(x, y, &tcGuiObject::accepts_double_click);
     if (!object) return false;
-    object->on_double_click(x, y);
+    if (!object->stale()) object->on_double_click(x, y);
     return true;
 }
 
@@ -233,7 +235,7 @@ bool tcBench::key(int key_code) {
         tcGuiObject* object = m_objects[i].get();
         if (!object->accepts_keys()) continue;
         if (object->visible() && object->hit_test(m_last_x, m_last_y)) {
-            object->on_key(m_last_x, m_last_y, key_code);
+            if (!object->stale()) object->on_key(m_last_x, m_last_y, key_code);
             handled = true;
         } else if (key_code == GUI_KEY_ESCAPE && object->wants_escape()) {
             object->on_key(m_last_x, m_last_y, key_code);
@@ -252,8 +254,20 @@ void tcBench::paint(QPainter& painter, const QRect& exposed) {
                      static_cast<int>(std::ceil(exposed.width() / m_scale_x)) + 1,
                      static_cast<int>(std::ceil(exposed.height() / m_scale_y)) + 1);
     }
-    for (const auto& object : m_objects)
-        if (object->needs_paint(area)) object->paint(painter);
+    for (const auto& object : m_objects) {
+        if (!object->needs_paint(area)) continue;
+        if (!object->stale()) {
+            object->paint(painter);
+            if (object->no_data()) object->draw_no_data(painter);
+            continue;
+        }
+        // The last value stays readable, washed into the panel behind it.
+        painter.save();
+        painter.setOpacity(STALE_OPACITY);
+        object->paint(painter);
+        painter.restore();
+        if (object->no_data()) object->draw_no_data(painter);
+    }
     painter.restore();
 }
 

@@ -33,6 +33,8 @@ public:
     static constexpr size_t MAX_OFFSETS = 10000;
     static constexpr size_t MAX_REGIONS = 1024;
     static constexpr int FIRST_SERIAL = 10001;
+    // Opacity of a stale object over the surface behind it.
+    static constexpr double STALE_OPACITY = 0.5;
 
     // Results of left_press / right_press.
     enum { PRESS_CAPTURED = 0, PRESS_HANDLED = 1, PRESS_NO_OBJECT = 2 };

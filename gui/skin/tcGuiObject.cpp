@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace {
 bool g_debug_text = false;
 }
@@ -325,4 +327,42 @@ void tcGuiObject::inherit_from(const tcGuiObject& source) {
     m_frame = source.m_frame;
     m_labels = source.m_labels;
     m_dip = source.m_dip;
+}
+
+void tcGuiObject::set_stale(bool stale) {
+    if (stale == m_stale) return;
+    m_stale = stale;
+    // A control that goes stale under the pointer must not stay lit.
+    if (stale) m_hover = false;
+    if (m_visible) request_repaint();
+}
+
+void tcGuiObject::set_no_data(bool no_data) {
+    if (no_data == m_no_data) return;
+    m_no_data = no_data;
+    if (m_visible) request_repaint();
+}
+
+void tcGuiObject::draw_no_data(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(m_bounds);
+    painter.fillRect(m_bounds, QColor(40, 40, 40, 150));
+    painter.fillRect(m_bounds, QBrush(QColor(160, 160, 160, 170), Qt::BDiagPattern));
+    // The words run along the longer side, on a plate of their own.
+    const bool upright = m_bounds.height() > m_bounds.width() * 2;
+    QFont f = m_font;
+    f.setBold(true);
+    f.setPixelSize(std::max(9, std::min(16, (upright ? m_bounds.width() : m_bounds.height()) - 4)));
+    painter.setFont(f);
+    const QString words = QStringLiteral("NO DATA");
+    painter.translate(m_bounds.center());
+    if (upright) painter.rotate(-90);
+    const int along = upright ? m_bounds.height() : m_bounds.width();
+    const int across = upright ? m_bounds.width() : m_bounds.height();
+    const QRect plate(-along / 2 + 2, -std::min(across, f.pixelSize() + 6) / 2, along - 4,
+                      std::min(across, f.pixelSize() + 6));
+    painter.fillRect(plate, QColor(20, 20, 20, 210));
+    painter.setPen(QColor(255, 190, 60));
+    painter.drawText(plate, Qt::AlignCenter | Qt::TextSingleLine, words);
+    painter.restore();
 }

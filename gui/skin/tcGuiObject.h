@@ -191,6 +191,15 @@ public:
     int mode_flag() const { return m_mode_flag; }
     bool disabled() const { return m_disabled; }
     void set_disabled(bool disabled) { m_disabled = disabled; }
+    // A stale object shows the last value mirrored from the processor, not
+    // a live one: the bench draws it dimmed and gives it no user input.
+    bool stale() const { return m_stale; }
+    void set_stale(bool stale);
+    // A meter or graph without data: the bench lays a hatched "NO DATA"
+    // mark over it, so frozen or empty levels are not read as silence.
+    bool no_data() const { return m_no_data; }
+    void set_no_data(bool no_data);
+    void draw_no_data(QPainter& painter) const;
     const tsGuiFocusLook& focus_look() const { return m_focus; }
     tcGuiFrame* frame() const { return m_frame; }
     const std::vector<tcGuiLabel*>& labels() const { return m_labels; }
@@ -229,6 +238,8 @@ protected:
     tcBench* m_owner;
     int m_mode_flag = 0;
     bool m_disabled = false;
+    bool m_stale = false;
+    bool m_no_data = false;
     tsGuiFocusLook m_focus;
     std::string m_name;
     int m_serial = 0;

@@ -320,8 +320,38 @@ void tcGuiDisplay::set_alarm(int state) {
     if (m_visible) request_repaint();
 }
 
+void tcGuiDisplay::set_plate(const QColor& plate, const QColor& text) {
+    if (m_has_plate && plate == m_plate && text == m_plate_text) return;
+    m_has_plate = true;
+    m_plate = plate;
+    m_plate_text = text;
+    if (m_visible) request_repaint();
+}
+
+void tcGuiDisplay::clear_plate() {
+    if (!m_has_plate) return;
+    m_has_plate = false;
+    if (m_visible) request_repaint();
+}
+
 void tcGuiDisplay::paint(QPainter& painter) {
     const tsDisplayColours& c = m_cfg.colours;
+    if (m_has_plate) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_plate);
+        const qreal r = m_bounds.height() / 2.0;
+        painter.drawRoundedRect(QRectF(m_bounds), r, r);
+        QFont bold = m_font;
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(m_plate_text);
+        painter.drawText(m_bounds, Qt::AlignCenter | Qt::TextSingleLine, m_value.trimmed());
+        painter.restore();
+        draw_focus(painter);
+        return;
+    }
     painter.save();
     if (!c.frame_transparent) {
         painter.setPen(c.frame);

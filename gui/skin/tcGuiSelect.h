@@ -285,6 +285,13 @@ public:
     const QString& shown_text() const { return m_shown; }
     void set_alarm(int state);
     int alarm() const { return m_alarm; }
+    // A plate: the display is drawn as a filled, rounded plate of `plate`
+    // with its text bold in `text`, over any alarm colours. Status
+    // indicators use it to give each state its own colour.
+    void set_plate(const QColor& plate, const QColor& text);
+    void clear_plate();
+    bool has_plate() const { return m_has_plate; }
+    const QColor& plate_colour() const { return m_plate; }
     int max_chars() const { return m_cfg.maxchars; }
     bool pad() const { return m_cfg.pad; }
     bool editable() const { return m_cfg.editable; }
@@ -315,6 +322,8 @@ private:
     QString m_value;
     QString m_shown = QStringLiteral("        ");
     int m_alarm = NORMAL;
+    bool m_has_plate = false;
+    QColor m_plate, m_plate_text;
     int m_scroll = 0;
     int m_countdown = 2;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

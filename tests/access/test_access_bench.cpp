@@ -123,7 +123,7 @@ TEST_F(AccessBench, WrongCodeRefusesAndTheRightOneUnlocksAndActs) {
     bench->set_lock(crc("1234"), 0x11, true);
     const uint32_t before = headphone_level();
     turn("HDPN_KNOB");
-    EXPECT_TRUE(script->saw("GUI Lock|Wrong password! This GUI interface remains locked.\n"));
+    EXPECT_TRUE(script->saw("GUI Lock|Wrong access code! This GUI interface remains locked.\n"));
     EXPECT_TRUE(bench->gui_locked());
     EXPECT_EQ(headphone_level(), before);
     EXPECT_EQ(globals_to_send(), 0u);

@@ -9,6 +9,7 @@
 #include "dialogs/tcGuiLockCheckDlg.h"
 #include "dialogs/tcPasswordDlg.h"
 #include "dialogs/tcPswdEntryDlg.h"
+#include "link/tcIddApGui.h"
 #include "locator/tcDevice.h"
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroup.h"
@@ -54,8 +55,9 @@ protected:
         windows.push_back(std::move(w));
         return windows.back().get();
     }
+    // Online with the processor mirrored: the surface takes edits.
     static bool online(RK5Widget* w) {
-        return zp90_wait_for([&] { return w->connection_state() == CONN_ONLINE; });
+        return zp90_wait_for([&] { return w->connection_state() == CONN_ONLINE && w->surface_live(); });
     }
     static void menu(RK5Widget* w, const char* entry) {
         QAction* a = zp90_find_action(w->main_menu(), QString::fromLatin1(entry));
@@ -184,6 +186,7 @@ tcModalScript::tfAnswer set_access(const char* code, std::vector<uint32_t> bits)
         for (uint32_t b : {1u, 2u, 4u, 16u, 32u}) dlg->box(b)->setChecked(false);
         for (uint32_t b : bits) dlg->box(b)->setChecked(true);
         QTest::keyClicks(dlg->code_field(), QString::fromLatin1(code));
+        QTest::keyClicks(dlg->verify_field(), QString::fromLatin1(code));
         dlg->accept();
     };
 }
@@ -259,11 +262,6 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     ASSERT_TRUE(zp90_wait_for([&] { return bench_b->gui_locked(); }));
     EXPECT_EQ(bench_b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
     EXPECT_TRUE(zp90_wait_for([&] { return bench_a->current_control() == tcRK5Bench::SCREEN_SYSTEM; }));
-    {
-        tcModalScript script(lock_answers("2468"));
-        a->access_actions()->slot_gui_lock();
-        EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is already locked."));
-    }
 
     // A lost link keeps both locks and their code.
     sim->drop_all_links();
@@ -351,6 +349,77 @@ TEST_F(AccessWindow, FrontPanelPasswordNeedsTheLinkAndReachesTheProcessor) {
         ASSERT_EQ(script.seen.size(), 1);
         EXPECT_TRUE(script.seen.front().endsWith("|You must be online to perform this action."));
     }
+}
+
+// A new access code is typed twice; two different entries change nothing.
+// A locked window shows the lock mark in its title strip, and its LOCK
+// button offers the unlock, which takes the code.
+TEST_F(AccessWindow, LockIsShownAndItsButtonUnlocksWithTheCodeTypedTwice) {
+    start_sim();
+    RK5Widget* w = open_window();
+    ASSERT_TRUE(online(w));
+    w->show();
+    tcRK5Bench* bench = w->rk5_bench();
+    const uint64_t sent = sim->frames_received(tcIddApGui::GLOBALS_MSG);
+    {
+        QString verify_title;
+        tcModalScript script([&](QWidget* m) {
+            auto* dlg = qobject_cast<tcPasswordDlg*>(m);
+            if (!dlg) return tcModalScript::press(m, QMessageBox::Ok);
+            // The first OK has two different entries; the dialog stays.
+            if (verify_title.isEmpty()) {
+                verify_title = dlg->windowTitle();
+                QTest::keyClicks(dlg->code_field(), QStringLiteral("2468"));
+                QTest::keyClicks(dlg->verify_field(), QStringLiteral("2469"));
+                dlg->accept();
+                return;
+            }
+            dlg->reject();
+        });
+        w->access_actions()->slot_gui_access();
+        EXPECT_TRUE(script.saw("GUI Access Code|The access code and its verification differ."));
+    }
+    zp90_wait_for([] { return false; }, 200);
+    EXPECT_EQ(sim->frames_received(tcIddApGui::GLOBALS_MSG), sent) << "a mismatch writes nothing";
+    EXPECT_EQ(sim->global_int(GLOBAL_ID_UCRC), 0u);
+    {
+        tcModalScript script(set_access("2468", {1}));
+        w->access_actions()->slot_gui_access();
+    }
+    ASSERT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_UCRC) == crc("2468"); }));
+
+    tcGuiObject* mark = bench->find_object("STAT_LOCK");
+    tcGuiObject* button = bench->find_object("CNTRL_GUILOCK");
+    ASSERT_TRUE(mark && button);
+    EXPECT_FALSE(mark->visible());
+    EXPECT_EQ(button->text(), QStringLiteral("LOCK"));
+    {
+        tcModalScript script(lock_answers("2468"));
+        bench->select_control(tcRK5Bench::SCREEN_SYSTEM);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, button->bounds().center());
+        ASSERT_TRUE(zp90_wait_for([&] { return bench->gui_locked(); }));
+    }
+    EXPECT_TRUE(mark->visible());
+    EXPECT_EQ(button->text(), QStringLiteral("UNLOCK"));
+
+    // A wrong code names the access code and keeps the lock.
+    {
+        tcModalScript script(lock_answers("1111"));
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, button->bounds().center());
+        ASSERT_TRUE(zp90_wait_for([&] { return script.seen.size() >= 2; }));
+        EXPECT_TRUE(script.saw("Restricted Access Code Required"));
+        EXPECT_TRUE(script.saw("GUI Lock|Wrong access code! This GUI interface remains locked."));
+    }
+    EXPECT_TRUE(bench->gui_locked());
+    QTest::qWait(700); // a new attempt, not the same click
+    {
+        tcModalScript script(lock_answers("2468"));
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, button->bounds().center());
+        ASSERT_TRUE(zp90_wait_for([&] { return !bench->gui_locked(); }));
+        EXPECT_TRUE(script.saw("GUI Lock|This GUI interface is now unlocked."));
+    }
+    EXPECT_FALSE(mark->visible());
+    EXPECT_EQ(button->text(), QStringLiteral("LOCK"));
 }
 
 } // namespace

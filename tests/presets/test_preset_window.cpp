@@ -272,10 +272,14 @@ TEST_F(PresetWindow, QuickSaveBFromTheMenuStoresAAndSendsB) {
     tsPresetSummary s;
     ASSERT_EQ(load_preset_file(presets_folder() + "/qsave_a.zp90", s, a), PRESET_FILE_OK);
     EXPECT_EQ(s.name_text(), "QSAVE");
-    SETTINGS defaults; // B had no file: defaults
+    // B had no file: it started as a copy of the live settings, so the
+    // switch changed nothing on air.
+    SETTINGS b;
+    ASSERT_EQ(load_preset_file(presets_folder() + "/qsave_b.zp90", s, b), PRESET_FILE_OK);
     for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
         ASSERT_EQ(a.get_raw(id), before.get_raw(id));
-        ASSERT_EQ(live.get_raw(id), defaults.get_raw(id));
+        ASSERT_EQ(b.get_raw(id), before.get_raw(id));
+        ASSERT_EQ(live.get_raw(id), before.get_raw(id));
     }
     // B's values reach the processor through the window's send path.
     const uint16_t id = live.first_id();

@@ -33,6 +33,8 @@ protected:
         window->show();
         ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() == CONN_ONLINE; }, 15000));
         ASSERT_TRUE(zp90_wait_for(mirrored, 15000));
+        // The surface takes edits once the window has the whole mirror.
+        ASSERT_TRUE(zp90_wait_for([&] { return window->surface_live(); }, 15000));
         zp90_wait_for([] { return false; }, 200);
     }
 

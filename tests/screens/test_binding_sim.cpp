@@ -21,7 +21,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -157,44 +159,125 @@ TEST_F(Binding, NavigationButtonsSwitchScreens) {
     EXPECT_EQ(reread.control(), tcRK5Bench::SCREEN_COMP);
 }
 
-TEST_F(Binding, StatusObjectsFollowTheLinkAndStaleValuesAreMarked) {
+// The link indicator gives every link state its own word and colour; the
+// ON-LINE tick says what the user chose.
+TEST_F(Binding, LinkIndicatorShowsEachStateWithItsOwnWordAndColour) {
     QStringList seen;
-    {
-        window = zp90_sim_window(*sim);
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->rk5_bench(), nullptr);
-        QObject::connect(&window->connection(), &tcApConnection::sig_state_changed, window.get(), [&] {
-            auto* s = window->rk5_bench()->find_as<tcGuiDisplay>("STAT_ONLINE");
-            if (s && (seen.isEmpty() || seen.back() != s->value_text())) seen << s->value_text();
-        });
-    }
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Trying..")));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Pending")));
-    EXPECT_EQ(seen.back(), QStringLiteral("Online"));
+    QList<QRgb> colours;
+    window = zp90_sim_window(*sim);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->rk5_bench(), nullptr);
+    auto* indicator = window->rk5_bench()->find_as<tcGuiDisplay>("STAT_ONLINE");
+    ASSERT_NE(indicator, nullptr);
+    auto note = [&] {
+        if (seen.isEmpty() || seen.back() != indicator->value_text()) {
+            seen << indicator->value_text();
+            colours << indicator->plate_colour().rgb();
+        }
+    };
+    QObject::connect(&window->connection(), &tcApConnection::sig_state_changed, window.get(), note);
+    QObject::connect(&window->connection(), &tcApConnection::sig_mirror_changed, window.get(), note);
+    ASSERT_TRUE(wait_for([&] { return window->surface_live(); }));
+    note();
+    EXPECT_TRUE(seen.contains(QStringLiteral("CONNECTING")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("LOGGING IN")));
+    EXPECT_EQ(seen.back(), QStringLiteral("ONLINE"));
+    EXPECT_TRUE(indicator->has_plate());
     EXPECT_EQ(object<tcGuiDisplay>("STAT_DEVICE")->value_text(), QStringLiteral("Sim"));
+
+    // The link lost while the user wants it; then the user's own choice.
+    sim->stop();
+    ASSERT_TRUE(wait_for([&] { return indicator->value_text() == QStringLiteral("OFFLINE"); }));
+    note();
+    auto* tick = object<tcGuiCheckBox>("ONLINE");
+    EXPECT_TRUE(tick->checked()) << "the tick shows the user's choice, not the link";
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(tick));
+    ASSERT_TRUE(wait_for([&] { return indicator->value_text() == QStringLiteral("OFF-LINE MODE"); }));
+    note();
+    EXPECT_FALSE(tick->checked());
+
+    // Every look has its own word and its own plate colour, and the skin
+    // holds the colours of all of them.
+    QSet<QString> words;
+    QSet<QRgb> plates;
+    for (int look = 0; look < tcControlGroupMain::LOOK_COUNT; ++look) {
+        words << QString::fromLatin1(tcControlGroupMain::look_word(look));
+        const QColor* c = window->rk5_bench()->find_colour(tcControlGroupMain::look_colour(look));
+        ASSERT_NE(c, nullptr) << tcControlGroupMain::look_colour(look);
+        plates << c->rgb();
+    }
+    EXPECT_EQ(words.size(), tcControlGroupMain::LOOK_COUNT);
+    EXPECT_EQ(plates.size(), tcControlGroupMain::LOOK_COUNT);
+    // What was shown matches the table, colour and word together.
+    for (int k = 0; k < seen.size(); ++k)
+        for (int look = 0; look < tcControlGroupMain::LOOK_COUNT; ++look)
+            if (seen[k] == QLatin1String(tcControlGroupMain::look_word(look))) {
+                EXPECT_EQ(colours[k], window->rk5_bench()->find_colour(tcControlGroupMain::look_colour(look))->rgb())
+                    << seen[k].toStdString();
+            }
+}
+
+// Off-line, every mirrored control keeps its last value (pointer, tick,
+// list item, text), drawn dimmed, and a click or a wheel turn changes
+// nothing; back on-line it is live again.
+TEST_F(Binding, OfflineSurfaceKeepsTheLastValuesDimmedAndRefusesEdits) {
+    // Switches that are In, so a dropped tick would show.
+    sim->set_live_int(VALUE_ID_PEQ_MSTR_IN, 1);
+    open_window();
+    click("FLOW_PEQ");
+    auto* peq_in = object<tcGuiCheckBox>("CNTRL_PEQ_ENABLE");
+    ASSERT_NE(peq_in, nullptr);
+    ASSERT_TRUE(wait_for([&] { return peq_in->checked(); }));
     click("FLOW_INPUT");
     auto* knob = object<tcGuiKnob>("CNTRL_INPUT_ANA_GAIN_KNOB");
     auto* display = object<tcGuiDisplay>("CNTRL_INPUT_ANA_GAIN_DSPY");
-    ASSERT_TRUE(wait_for([&] { return !knob->disabled(); }));
+    auto* source = object<tcGuiCombo>("HDPN_SRC");
+    ASSERT_TRUE(knob && display && source);
+    const int value = knob->value();
+    const QString text = display->value_text();
+    const int item = source->current_index();
+    ASSERT_FALSE(knob->stale());
 
     sim->stop();
-    ASSERT_TRUE(
-        wait_for([&] { return object<tcGuiDisplay>("STAT_ONLINE")->value_text() == QStringLiteral("Offline"); }));
-    // The surface keeps the last values but shows they are not live.
-    EXPECT_TRUE(knob->disabled());
-    EXPECT_NE(display->value_text(), QString());
-    const int kept = knob->value();
-    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(knob));
-    EXPECT_EQ(knob->value(), kept);
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }));
+    EXPECT_FALSE(window->surface_live());
+    for (const tcGuiObject* o : std::initializer_list<const tcGuiObject*>{knob, display, source, peq_in}) {
+        EXPECT_TRUE(o->stale()) << o->name();
+        EXPECT_FALSE(o->disabled()) << o->name() << ": stale is not the inactive look";
+    }
+    EXPECT_EQ(knob->value(), value);
+    EXPECT_EQ(display->value_text(), text);
+    EXPECT_EQ(source->current_index(), item);
+    EXPECT_TRUE(peq_in->checked());
+    // The window's own controls stay usable.
+    EXPECT_FALSE(object<tcGuiCheckBox>("ONLINE")->stale());
+    EXPECT_FALSE(object<tcGuiObject>("FLOW_PEQ")->stale());
 
+    // Mouse and wheel change nothing.
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(knob));
+    QWheelEvent wheel(QPointF(centre(knob)), QPointF(window->mapToGlobal(centre(knob))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.get(), &wheel);
+    EXPECT_EQ(knob->value(), value);
+    EXPECT_EQ(live()->get_raw(VALUE_ID_INPUT_ANA_GAIN), static_cast<uint32_t>(value));
+
+    // The painted knob is the live one, only dimmer.
+    const QImage stale_look = window->grab(knob->bounds()).toImage();
     ASSERT_EQ(sim->start(), 0);
     window->set_device_port(sim->tcp_port());
     window->set_online(false);
     window->set_online(true);
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-    EXPECT_EQ(object<tcGuiDisplay>("STAT_ONLINE")->value_text(), QStringLiteral("Online"));
-    EXPECT_FALSE(knob->disabled());
+    ASSERT_TRUE(wait_for([&] { return window->surface_live(); }));
+    EXPECT_FALSE(knob->stale());
+    const QImage live_look = window->grab(knob->bounds()).toImage();
+    EXPECT_NE(stale_look, live_look);
+    auto lightness = [](const QImage& img) {
+        long long sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) sum += qGray(img.pixel(x, y));
+        return sum;
+    };
+    EXPECT_NE(lightness(stale_look), lightness(live_look));
 }
 
 TEST_F(Binding, UserEditsMarkThePresetChangedUnlessItMustStayVirgin) {

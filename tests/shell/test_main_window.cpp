@@ -67,8 +67,9 @@ TEST_F(MainWindow, ConnectsLogsInAndMirrorsTheProcessor) {
     EXPECT_EQ(window->device_name(), "Sim");
     EXPECT_TRUE(window->online_mode());
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-    EXPECT_EQ(window->connection_status(), "Online");
-    ASSERT_TRUE(wait_for([&] { return mirrored(); }));
+    // "Online" once the processor's state is all in.
+    ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
+    EXPECT_TRUE(mirrored());
     // The modified-preset check shows the live preset's name, unchanged.
     const QString name = QString::fromStdString(sim->live_summary().name_text());
     // (A check made while the values were still arriving may show it as
@@ -163,7 +164,7 @@ TEST_F(MainWindow, RefusedLoginAsksForThePasswordAndTheRightOneLogsIn) {
     });
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
     EXPECT_TRUE(typed.isEmpty());
-    EXPECT_EQ(window->connection_status(), "Online");
+    EXPECT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
     EXPECT_EQ(sim->logged_in_count(), 1);
     // The device keeps the accepted value for the next connect.
     ASSERT_NE(window->current_device_record(), nullptr);
@@ -186,7 +187,7 @@ TEST_F(MainWindow, WithoutADeviceNothingConnects) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->current_device(), nullptr);
     EXPECT_EQ(window->device_interface(), nullptr);
-    EXPECT_EQ(window->connection_status(), "OffLine ");
+    EXPECT_EQ(window->connection_status(), "Off-line mode");
     EXPECT_EQ(window->device_name(), "????????");
 }
 
@@ -223,7 +224,7 @@ TEST_F(MainWindow, SilentProcessorIsShownStalledThenDroppedAndRejoined) {
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
     const int shown = window->meter_records_shown();
     ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > shown + 2; }));
-    EXPECT_EQ(window->connection_status(), "Online");
+    EXPECT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
 }
 
 // Meters that never arrive (a firewall) are reported, and the link is kept.
@@ -235,7 +236,7 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
     open_window();
     window->connection().set_heartbeat({300, 800, 1500, 50});
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
-    ASSERT_TRUE(wait_for([&] { return window->connection_status() == "NoMeters"; }, 5000));
+    ASSERT_TRUE(wait_for([&] { return window->connection_status() == "No meters"; }, 5000));
     tcApIface* iface = window->device_interface();
     // Well past the drop time the same link is still up.
     QElapsedTimer t;

@@ -44,6 +44,23 @@ private:
     bool m_takes;
 };
 
+// A picture behind everything: drawn, never hit.
+class tcBackdrop : public tcGuiObject {
+public:
+    tcBackdrop(tcBench* bench, const std::string& name, QRect r, QColor fill)
+        : tcGuiObject(bench, GUI_KIND_OBJECT, name), m_fill(fill) {
+        set_x(r.x());
+        set_y(r.y());
+        set_w(r.width());
+        set_h(r.height());
+    }
+    bool accepts_left() const override { return false; }
+    void paint(QPainter& painter) override { painter.fillRect(bounds(), m_fill); }
+
+private:
+    QColor m_fill;
+};
+
 struct tsWindow {
     tsWindow() {
         zp90_test_app();
@@ -120,6 +137,49 @@ TEST(SkinDispatch, CaptureSendsDragsToThePressedObjectOnly) {
     EXPECT_FALSE(w.bench->left_release(210, 110));
     EXPECT_EQ(declines->releases, 0);
     EXPECT_EQ(w.bench->left_press(5, 190), tcBench::PRESS_NO_OBJECT);
+}
+
+// A stale object (its value no longer live) is still drawn, dimmed, and
+// takes no pointer or key input; nothing beneath it acts in its place. A
+// "no data" mark is laid over an object without data.
+TEST(SkinDispatch, StaleObjectIsDrawnDimmedAndTakesNoInput) {
+    tsWindow w;
+    // The panel behind, as a skin's background picture is.
+    w.add<tcBackdrop>("panel", QRect(0, 0, 300, 200), QColor(Qt::black));
+    auto* stale = w.add<tcProbe>("stale", QRect(40, 40, 60, 60), QColor(Qt::red));
+    auto* below = w.add<tcProbe>("below", QRect(40, 40, 60, 60), QColor(Qt::green));
+    below->set_visible(false);
+    const QColor live_red = w.widget->grab().toImage().pixelColor(70, 70);
+    ASSERT_EQ(live_red, QColor(Qt::red));
+    below->set_visible(true); // hit after the stale one, drawn beneath nothing
+    stale->set_stale(true);
+    w.widget->repaint();
+    below->set_visible(false);
+    w.widget->repaint();
+    const QColor dimmed = w.widget->grab().toImage().pixelColor(70, 70);
+    below->set_visible(true);
+    EXPECT_NE(dimmed, live_red);
+    EXPECT_GT(dimmed.red(), dimmed.green()) << "the value is still shown";
+    EXPECT_LT(dimmed.red(), live_red.red());
+
+    QTest::mouseClick(w.widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 70));
+    QTest::keyClick(w.widget.get(), Qt::Key_Up);
+    w.settle();
+    QTest::mouseMove(w.widget.get(), QPoint(72, 72));
+    EXPECT_EQ(stale->presses, 0);
+    EXPECT_EQ(stale->releases, 0);
+    EXPECT_TRUE(stale->keys.empty());
+    EXPECT_EQ(stale->hovers, 0);
+    EXPECT_EQ(w.bench->left_press(70, 70), tcBench::PRESS_HANDLED) << "the press is taken, and dropped";
+    EXPECT_EQ(below->presses, 0);
+
+    stale->set_stale(false);
+    QTest::mouseClick(w.widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 70));
+    EXPECT_EQ(stale->presses, 1);
+
+    stale->set_no_data(true);
+    w.widget->repaint();
+    EXPECT_NE(w.widget->grab().toImage().pixelColor(45, 45), live_red) << "the mark covers the object";
 }
 
 TEST(SkinDispatch, PointerMovesAreThrottled) {
