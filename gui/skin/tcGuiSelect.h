@@ -285,6 +285,9 @@ public:
     const QString& shown_text() const { return m_shown; }
     void set_alarm(int state);
     int alarm() const { return m_alarm; }
+    // Shows alarm state `state` with its text in `colour` (a knombo's item
+    // colour), which stays the colour of that state.
+    void recolour(int state, const QColor& colour);
     int max_chars() const { return m_cfg.maxchars; }
     bool pad() const { return m_cfg.pad; }
     bool editable() const { return m_cfg.editable; }
