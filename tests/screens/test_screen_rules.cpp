@@ -373,7 +373,7 @@ TEST_F(ScreenRules, HpfKnobCarriesItsCaptionAndWritesTheFrequency) {
     auto* knob = object<tcGuiKnob>("CNTRL_INPUT_HPFS_KNOB");
     auto* display = object<tcGuiDisplay>("CNTRL_INPUT_HPFS_DSPY");
     ASSERT_TRUE(knob && display);
-    EXPECT_EQ(knob->text(), "S u m   F r e q.");
+    EXPECT_EQ(knob->text(), "SUM FREQ.");
     const uint32_t next = live()->get_raw(VALUE_ID_FILTER_HPFS_F) + 1;
     screen(tcRK5Bench::SCREEN_INPUT)->on_position(tcControlGroupInput::ID_HPFS_KNOB, static_cast<int>(next));
     EXPECT_EQ(live()->get_raw(VALUE_ID_FILTER_HPFS_F), next);
