@@ -344,7 +344,7 @@ void tcControlGroup::on_item(int id, int index) {
     const tsParamRef p = resolve_knob_param(row->param_id);
     if (!p.set || index < 0) return;
     p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(index), EDIT_SOURCE);
-    refresh_knob_row(*row);
+    refresh_knob_row(*row); // recolours the display too
     refresh_after_edit(p);
 }
 
@@ -427,6 +427,8 @@ void tcControlGroup::refresh_knob_row(const tsKnobRow& row) {
                 QStringList items;
                 for (uint32_t r = lo; r <= hi; ++r) items << QString::fromStdString(p.set->raw_text(p.id, r)).trimmed();
                 knombo->set_items(items, static_cast<int>(raw - lo));
+                const uint32_t def = default_raw(p);
+                knombo->set_reference(def >= lo && def <= hi ? static_cast<int>(def - lo) : 0);
             } else if (!knombo->browsing() && raw >= lo) {
                 knombo->set_items(knombo->items(), static_cast<int>(raw - lo));
             }
@@ -441,6 +443,7 @@ void tcControlGroup::refresh_knob_row(const tsKnobRow& row) {
         // A clamped entry's warning lasts until the value moves again.
         if (text != d->value_text() && m_live) d->set_alarm(tcGuiDisplay::NORMAL);
         d->set_value_text(text);
+        if (dynamic_cast<tcGuiKnombo*>(find(row.knob_id))) refresh_knob_display(row);
     }
 }
 
@@ -508,6 +511,24 @@ void tcControlGroup::refresh_knob_display(const tsKnobRow& row) {
     auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row.display_id, GUI_KIND_DISPLAY));
     if (!d) return;
     d->set_value_text(display_text(resolve_knob_param(row.param_id), row.unit));
+    // A knombo's display takes the colour of its item, plain at the
+    // reference item and marked at any other.
+    tcGuiObject* o = find(row.knob_id);
+    if (auto* knombo = dynamic_cast<tcGuiKnombo*>(o); knombo && !knombo->items().isEmpty()) {
+        const int item = knombo->committed_index();
+        d->recolour(item == knombo->reference() ? tcGuiDisplay::NORMAL : tcGuiDisplay::WARNING,
+                    knombo->item_colour(item));
+    }
+}
+
+uint32_t tcControlGroup::default_raw(const tsParamRef& p) {
+    if (!p.set) return 0;
+    switch (p.set->kind(p.id)) {
+    case PARAM_FLOAT: return p.set->value_to_position(p.id, p.set->default_float(p.id));
+    case PARAM_INT: return p.set->default_int(p.id);
+    case PARAM_BOOL: return p.set->default_bool(p.id) ? 1 : 0;
+    default: return 0;
+    }
 }
 
 void tcControlGroup::refresh_knob_display_by_id(int local_id) {

@@ -182,6 +182,10 @@ public:
     // Every name this screen knows, by local id (its table and the skin's
     // declarations for its page).
     const std::map<int, std::string>& names() const { return m_name_by_id; }
+    // The binding rows by local id (knob rows also by display id).
+    const std::map<int, tsSwitchRow>& switch_rows() const { return m_switches; }
+    const std::map<int, tsValueRow>& value_rows() const { return m_values; }
+    const std::map<int, tsKnobRow>& knob_rows() const { return m_knobs; }
     tcAPBench* bench() const { return m_bench; }
 
 signals:
@@ -219,6 +223,8 @@ protected:
     tcParamSet* live_set() const;
     tcParamSet* globals() const;
     tsParamRef resolve_knob_param(int32_t param_id) const;
+    // The raw value (position) of the parameter's default.
+    static uint32_t default_raw(const tsParamRef& p);
     tsParamRef switch_param(const tsSwitchRow& row) const;
     tsParamRef value_param(const tsValueRow& row) const;
     // The parameter's display text with the unit where the text lacks it.

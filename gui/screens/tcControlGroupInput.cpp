@@ -65,7 +65,8 @@ const tsRadioRow k_radios[] = {
 };
 
 constexpr uint32_t EMP_FIRST = 2; // value of the first list item
-const char* const HPFS_CAPTION = "S u m   F r e q.";
+// In the style of every knob caption: capitals, not spaced out.
+const char* const HPFS_CAPTION = "SUM FREQ.";
 
 } // namespace
 

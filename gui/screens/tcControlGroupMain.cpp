@@ -130,6 +130,10 @@ tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench,
     fill_lists();
     rk5(bench)->set_graph_view(m_view);
     refresh_screen();
+    // The oscilloscope box shows the processor's switch and writes it back
+    // as it shows it (a write of an unchanged value sends nothing).
+    if (auto* scope = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_VIEW_OSCOPE, GUI_KIND_CHECKBOX)))
+        set_control_value(ID_VIEW_OSCOPE, scope->checked() ? 1 : 0);
     // The input meter's range: 0 to -30 dBFS, or 0 to -60 when wide.
     if (auto* box = dynamic_cast<tcGuiCheckBox*>(find_typed(ID_METER_IN_RANGE, GUI_KIND_CHECKBOX))) {
         const int range = bench->config() ? bench->config()->in_meter_range() : 0;
@@ -418,13 +422,14 @@ void tcControlGroupMain::on_reset(int id) {
 }
 
 void tcControlGroupMain::on_meters_cleared() {
-    static const unsigned char rest_in[2] = {0, 0};
-    static const unsigned char off[2] = {0, 0};
+    // At rest the input meter holds the pair -1/0: no peak marker (index
+    // 255 draws none) over an empty bar; the others hold 0.
     static const unsigned char no_peak[2] = {255, 255};
+    static const unsigned char off[2] = {0, 0};
     for (int id = ID_METER_IN; id <= ID_METER_AES; ++id)
         if (auto* m = dynamic_cast<tcGuiMeter*>(find_typed(id, GUI_KIND_METER)); m && m->channels() <= 2) {
-            m->set_levels(rest_in, off, off);
-            m->set_peaks(no_peak);
+            m->set_levels(off, off, off);
+            m->set_peaks(id == ID_METER_IN ? no_peak : off);
         }
     if (auto* g = dynamic_cast<tcGuiApGraph*>(find_typed(ID_GRAPH, GUI_KIND_APGRAPH))) {
         const unsigned char silence[METER_SPECTRUM_SIZE] = {};

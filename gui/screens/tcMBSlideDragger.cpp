@@ -13,8 +13,6 @@
 
 namespace {
 int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-// Pixels one wheel notch drags.
-constexpr int WHEEL_PIXELS = 3;
 } // namespace
 
 tcMBSlideDragger::tcMBSlideDragger(tcControlGroup* owner) : tcGuiGraphDragger(owner) {
@@ -197,7 +195,7 @@ int tcMBSlideDragger::on_right(int x, int) {
 
 int tcMBSlideDragger::on_wheel(int delta) {
     snapshot();
-    return drag(0, -delta * WHEEL_PIXELS);
+    return drag(0, -delta); // one pixel per notch, up raises
 }
 
 // ---- menu ----

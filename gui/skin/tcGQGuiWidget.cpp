@@ -28,6 +28,7 @@ void tcGQGuiWidget::set_bench(std::unique_ptr<tcBench> bench) {
     m_bench = std::move(bench);
     if (m_bench) m_bench->set_widget(this);
     update();
+    if (m_bench) emit sig_focus_none();
 }
 
 int tcGQGuiWidget::modifiers_of(Qt::KeyboardModifiers modifiers) {

@@ -33,6 +33,9 @@ public:
     // not take the key.
     static int key_code(int qt_key);
 
+signals:
+    void sig_focus_none(); // a new bench holds no keyboard focus
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -234,6 +234,13 @@ void tcGuiKnombo::set_items(const QStringList& items, int committed) {
     request_repaint();
 }
 
+QColor tcGuiKnombo::item_colour(int index) const {
+    if (index >= 0 && static_cast<size_t>(index) < m_item_colours.size() &&
+        m_item_colours[static_cast<size_t>(index)].isValid())
+        return m_item_colours[static_cast<size_t>(index)];
+    return m_text_colour;
+}
+
 void tcGuiKnombo::browse(int step) {
     const int count = m_items.size();
     if (step == 0 || count == 0 || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return;

@@ -6,9 +6,11 @@
 
 #include "skin/tcGuiObject.h"
 
+#include <QColor>
 #include <QStringList>
 
 #include <chrono>
+#include <vector>
 
 // Ring styles of the knob family.
 enum teRingStyle { RING_SIMPLE = 0, RING_DOT, RING_BAR, RING_REBAR, RING_SPREAD, RING_Q, RING_PAN };
@@ -123,6 +125,14 @@ public:
     void browse(int step);
     void commit();
     void fall_back();
+    // What a display bound to the knombo shows its item in: a colour per
+    // item (program-side; items without one take the knombo's text
+    // colour), plain at the reference item (the parameter's default) and
+    // marked at any other.
+    void set_item_colours(const std::vector<QColor>& colours) { m_item_colours = colours; }
+    QColor item_colour(int index) const;
+    void set_reference(int index) { m_reference = index; }
+    int reference() const { return m_reference; }
 
     // Idle time after which a browse falls back (the KNOMBOTIMEOUT option,
     // milliseconds; 0 or less: never). Process-wide, 10000 by default.
@@ -137,6 +147,8 @@ protected:
     bool m_wrap = false;
     int m_last_x = 0, m_last_y = 0;
     bool m_timer_running = false;
+    std::vector<QColor> m_item_colours;
+    int m_reference = 0;
     std::chrono::steady_clock::time_point m_deadline;
     tfGuiCallback m_on_browse = nullptr;
     tfGuiCallback m_on_commit = nullptr;

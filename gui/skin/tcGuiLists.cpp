@@ -157,7 +157,9 @@ void tcGuiCombo::roll(int step) {
 }
 
 bool tcGuiCombo::on_left_press(int x, int y) {
-    const int half = half_at(x, y);
+    int half = half_at(x, y);
+    // A drop-down list opens from anywhere on the combo, not only its arrow.
+    if (half == HALF_NONE && m_cfg.type == DROP && hit_test(x, y)) half = HALF_LOWER;
     if (half == HALF_NONE || m_disabled || (m_owner && !m_owner->change_allowed(m_control_id))) return false;
     m_held_half = half;
     m_hold_count = 0;

@@ -53,6 +53,9 @@ public:
     bool set_levels(const unsigned char* levels, const unsigned char* on, const unsigned char* overload);
     // Peak marker index per channel (255: none); repaints the changed bars.
     bool set_peaks(const unsigned char* peaks);
+    // The level and peak indexes a channel shows (the rest pair after a clear).
+    int level(int ch) const { return ch >= 0 && ch < m_cfg.channels ? m_level[static_cast<size_t>(ch)] : 0; }
+    int peak(int ch) const { return ch >= 0 && ch < m_cfg.channels ? m_peak[static_cast<size_t>(ch)] : 0; }
     // Gain-reduction scales draw their peak marker only with this flag.
     void set_gr_peak(bool on);
     void set_clickable(bool clickable) { m_clickable = clickable; }

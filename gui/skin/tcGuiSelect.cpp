@@ -334,6 +334,14 @@ void tcGuiDisplay::clear_plate() {
     if (m_visible) request_repaint();
 }
 
+void tcGuiDisplay::recolour(int state, const QColor& colour) {
+    if (state < NORMAL || state > WARNING) return;
+    const bool same = m_cfg.colours.fg[state] == colour && state == m_alarm;
+    m_cfg.colours.fg[state] = colour;
+    m_alarm = state;
+    if (!same && m_visible) request_repaint();
+}
+
 void tcGuiDisplay::paint(QPainter& painter) {
     const tsDisplayColours& c = m_cfg.colours;
     if (m_has_plate) {

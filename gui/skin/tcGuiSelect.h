@@ -292,6 +292,9 @@ public:
     void clear_plate();
     bool has_plate() const { return m_has_plate; }
     const QColor& plate_colour() const { return m_plate; }
+    // Shows alarm state `state` with its text in `colour` (a knombo's item
+    // colour), which stays the colour of that state.
+    void recolour(int state, const QColor& colour);
     int max_chars() const { return m_cfg.maxchars; }
     bool pad() const { return m_cfg.pad; }
     bool editable() const { return m_cfg.editable; }

@@ -180,13 +180,13 @@ TEST_F(AccessBench, BandEditorOnTheAnalyserIsASettingsControl) {
     const std::vector<uint32_t> before = bands();
     auto script = answer({});
     bench->set_lock(crc("1234"), 1, true);
-    turn("MAIN_GRAPH", 4);
+    turn("MAIN_GRAPH", 16); // 16 pixels: more than one snapped step
     ASSERT_EQ(script->seen.size(), 1);
     EXPECT_EQ(script->seen.front(), k_prompt);
     EXPECT_EQ(bands(), before);
     // Unlocked, the same turn moves a band.
     bench->set_locked(false);
-    turn("MAIN_GRAPH", 4);
+    turn("MAIN_GRAPH", 16); // 16 pixels: more than one snapped step
     EXPECT_NE(bands(), before);
     EXPECT_EQ(script->seen.size(), 1);
 }

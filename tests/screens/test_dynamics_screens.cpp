@@ -249,7 +249,7 @@ TEST_F(CompressorBands, HoverChoosesAndTheWheelRaisesTheBand) {
     drag->mouse_hover(drag->band_edge(3) + 1, 5);
     EXPECT_EQ(drag->current_band(), 3);
     drag->set_ungrouped(3, true); // alone
-    drag->wheel(5);
+    drag->wheel(16);              // one pixel a notch: 16 pixels, more than one snapped step
     EXPECT_GT(thr(3), 0.0f);
     for (int b : {0, 1, 2, 4}) EXPECT_FLOAT_EQ(thr(b), 0.0f) << b;
 }

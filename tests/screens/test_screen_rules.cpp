@@ -19,8 +19,10 @@
 #include "skin/tcGuiSelect.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -68,18 +70,93 @@ protected:
     tsRecord record{};
 };
 
+// Names the default skin leaves out on purpose; each is named in a comment
+// of the skin that says why.
+const struct {
+    const char* group;
+    const char* name;
+} k_left_out[] = {
+    {"FLOW_COMP", "CNTRL_AGC_BKOFF_KNOB"},       {"FLOW_COMP", "CNTRL_AGC_BKOFF_DSPY"},
+    {"FLOW_COMP", "CNTRL_COMP_STEREO_ENH_KNOB"}, {"FLOW_COMP", "CNTRL_COMP_STEREO_ENH_DSPY"},
+    {"FLOW_COMP", "CNTRL_AGC_CPL_BAND2_KNOB"},   {"FLOW_COMP", "CNTRL_AGC_CPL_BAND2_DSPY"},
+    {"FLOW_INP", "CNTRL_INPUT_HPFD_IN"},         {"FLOW_INP", "CNTRL_INPUT_HPFD_KNOB"},
+    {"FLOW_INP", "CNTRL_INPUT_HPFD_DSPY"},
+};
+
+bool left_out(const std::string& group, const std::string& name) {
+    for (const auto& l : k_left_out)
+        if (group == l.group && name == l.name) return true;
+    return false;
+}
+
+// Every comment of the default skin's files, joined.
+std::string skin_comments() {
+    std::string all;
+    const QDir dir(QStringLiteral(ZP90_SKINS_DIR "/default"));
+    for (const QString& f : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const std::string text = file.readAll().toStdString();
+        for (size_t at = text.find("<!--"); at != std::string::npos; at = text.find("<!--", at + 4)) {
+            const size_t end = text.find("-->", at);
+            all += text.substr(at, end == std::string::npos ? std::string::npos : end - at) + "\n";
+        }
+    }
+    return all;
+}
+
 TEST_F(ScreenRules, DefaultSkinProvidesEveryNameOfEveryScreen) {
     // Every group the bench made, so screens added later are checked too.
     size_t checked = 0;
     for (const auto& group : bench->groups()) {
         for (const auto& entry : group->names()) {
+            ++checked;
+            if (left_out(group->group_name(), entry.second)) {
+                EXPECT_EQ(group->find(entry.first), nullptr) << entry.second << " is in the skin again";
+                continue;
+            }
             EXPECT_NE(group->find(entry.first), nullptr)
                 << group->group_name() << ": the default skin lacks " << entry.second;
-            ++checked;
         }
     }
     // The control screens of this branch alone know well over 200 names.
     EXPECT_GT(checked, 200u);
+    const std::string comments = skin_comments();
+    for (const auto& l : k_left_out)
+        EXPECT_NE(comments.find(l.name), std::string::npos)
+            << "no comment of the skin says why " << l.name << " is left out";
+}
+
+// An object bound to a row is of a kind that row drives: a knob row turns
+// a knob, navigation knob, knombo or slider and writes a display; a switch
+// row a check box or lamp; a list row a combo or list box; a text row a
+// combo or display.
+TEST_F(ScreenRules, EveryBoundObjectIsOfAKindItsRowDrives) {
+    using tsKinds = std::vector<int>;
+    const tsKinds turning = {GUI_KIND_KNOB, GUI_KIND_NAVKNOB, GUI_KIND_KNOMBO, GUI_KIND_NAVKNOMBO, GUI_KIND_SLIDER};
+    const tsKinds display = {GUI_KIND_DISPLAY};
+    const tsKinds switches = {GUI_KIND_CHECKBOX, GUI_KIND_LAMP};
+    const tsKinds lists = {GUI_KIND_COMBO, GUI_KIND_LISTBOX};
+    const tsKinds texts = {GUI_KIND_COMBO, GUI_KIND_DISPLAY};
+    size_t checked = 0;
+    for (const auto& group : bench->groups()) {
+        auto expect_kind = [&](int id, const tsKinds& kinds, const char* row) {
+            const tcGuiObject* o = group->find(id);
+            if (!o) return; // left out: see above
+            ++checked;
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), o->kind()), kinds.end())
+                << group->group_name() << ": " << o->name() << " is of kind " << o->kind() << ", not for a " << row;
+        };
+        for (const auto& e : group->switch_rows()) expect_kind(e.first, switches, "switch row");
+        for (const auto& e : group->value_rows())
+            expect_kind(e.first, e.second.mode == 0 ? lists : texts, e.second.mode == 0 ? "list row" : "text row");
+        for (const auto& e : group->knob_rows()) {
+            if (e.first != e.second.knob_id) continue;
+            expect_kind(e.second.knob_id, turning, "knob row");
+            if (e.second.display_id >= 0) expect_kind(e.second.display_id, display, "knob row's display");
+        }
+    }
+    EXPECT_GT(checked, 150u);
 }
 
 TEST_F(ScreenRules, PreEmphasisListWritesTwoToFourAndShowsOnlyThose) {
@@ -296,7 +373,7 @@ TEST_F(ScreenRules, HpfKnobCarriesItsCaptionAndWritesTheFrequency) {
     auto* knob = object<tcGuiKnob>("CNTRL_INPUT_HPFS_KNOB");
     auto* display = object<tcGuiDisplay>("CNTRL_INPUT_HPFS_DSPY");
     ASSERT_TRUE(knob && display);
-    EXPECT_EQ(knob->text(), "S u m   F r e q.");
+    EXPECT_EQ(knob->text(), "SUM FREQ.");
     const uint32_t next = live()->get_raw(VALUE_ID_FILTER_HPFS_F) + 1;
     screen(tcRK5Bench::SCREEN_INPUT)->on_position(tcControlGroupInput::ID_HPFS_KNOB, static_cast<int>(next));
     EXPECT_EQ(live()->get_raw(VALUE_ID_FILTER_HPFS_F), next);

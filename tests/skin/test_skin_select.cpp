@@ -171,6 +171,21 @@ TEST_F(SkinComboDrop, ListOpensBelowAndAClickOnARowChooses) {
     EXPECT_EQ(calls.calls.size(), 1u);
 }
 
+// A list opens from a click anywhere on it, unless the bench refuses.
+TEST_F(SkinComboDrop, AClickOnTheTextOpensTheListToo) {
+    items(3, 0);
+    w.bench->allow = false;
+    w.click(text);
+    EXPECT_EQ(combo->popup(), nullptr);
+    w.bench->allow = true;
+    w.click(text);
+    tcComboPopup* popup = combo->popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->row_rect(1).center());
+    EXPECT_EQ(calls.values(), std::vector<int>{1});
+}
+
 TEST_F(SkinComboDrop, AClickOutsideCloses) {
     items(3, 0);
     w.click(lower);
