@@ -9,7 +9,7 @@ packages=(
   libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-format libclang-rt-14-dev
-  xvfb xauth x11-apps fonts-lato fonts-dejavu-core imagemagick
+  xvfb xauth x11-apps x11-utils xdotool bc fonts-lato fonts-dejavu-core imagemagick
   poppler-utils locales
 )
 

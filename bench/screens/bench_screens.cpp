@@ -9,9 +9,11 @@
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimMeter.h"
+#include "sim/tcSimServer.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -166,11 +168,13 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One meter tick as the running window paints it: a record from the
-// simulator's generator handed to the bench, the animation tick, and the
-// window's own paint of whatever that asked for (tcGQGuiWidget::paintEvent
-// through the backing store, frames and graph included). The argument is
-// the control screen shown below the main screen.
+// One meter tick as the running window paints it: the window connected to
+// an in-process simulator (loopback, streaming its own meters at its
+// default rate, so the surface stays live) and live, a record from the simulator's generator handed to the bench,
+// the animation tick, and the window's own paint of whatever that asked
+// for (tcGQGuiWidget::paintEvent through the backing store, frames and
+// graph included). The argument is the control screen shown below the main
+// screen.
 void BM_MeterTickInWindow(benchmark::State& state) {
     app();
     QTemporaryDir home, work;
@@ -181,15 +185,26 @@ void BM_MeterTickInWindow(benchmark::State& state) {
     QDir(work.path()).mkpath(QStringLiteral("gp_skins"));
     QFile::link(QString::fromStdString(k_skin), work.filePath(QStringLiteral("gp_skins/default")));
     if (chdir(work.path().toLocal8Bit().constData()) != 0) state.SkipWithError("no working folder");
+    zp90sim::tsSimOptions options;
+    options.locator_port = -1;
+    options.log = [](const std::string&) {};
+    zp90sim::tcSimServer sim(options);
+    if (sim.start() != 0) state.SkipWithError("the simulator did not start");
     {
         RK5Widget window;
+        window.set_device_port(sim.tcp_port());
         window.set_meter_base_port(0);
-        window.setup_with({QStringLiteral("zp90pro")});
+        window.setup_with({QStringLiteral("zp90pro"), QStringLiteral("-devname"), QStringLiteral("Sim"),
+                           QStringLiteral("-devip"), QStringLiteral("127.0.0.1")});
         tcRK5Bench* bench = window.rk5_bench();
-        if (!bench) {
-            state.SkipWithError("default skin not loaded");
+        window.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.surface_live() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!bench || !window.surface_live()) {
+            state.SkipWithError("the window did not come online");
         } else {
-            window.show();
             bench->select_control(static_cast<int>(state.range(0)));
             QCoreApplication::processEvents();
             // Records made beforehand: the window's work is measured, not
@@ -206,6 +221,7 @@ void BM_MeterTickInWindow(benchmark::State& state) {
             }
         }
     }
+    sim.stop();
     if (old_cwd[0] && chdir(old_cwd) != 0) {}
     qputenv("HOME", old_home);
 }

@@ -198,10 +198,17 @@ void tcGuiObject::layout_text(int alignment) {
 void tcGuiObject::draw_text(QPainter& painter, int alignment, int dip, int dx, int dy) {
     if (m_text.isEmpty()) return;
     // Laying text out costs more than anything else an object draws: a text
-    // wholly outside the area being painted is not laid out at all.
-    if (m_skin_font.angle == 0 && m_text_w > 0 && m_text_h > 0 && painter.hasClipping() &&
-        !painter.clipBoundingRect().intersects(QRectF(m_text_rect.translated(dx, dy))))
-        return;
+    // wholly outside the area being painted is not laid out at all. The
+    // reach is generous: the measured text, the box it is laid out in (one
+    // per line) and a margin for glyphs that overhang it.
+    if (m_skin_font.angle == 0 && painter.hasClipping()) {
+        const int lines = static_cast<int>(m_text.count(QLatin1Char('\n'))) + 1;
+        const QRect box(m_x + m_text_x, m_y + m_text_y, m_width, m_height + (lines - 1) * m_skin_font.space);
+        const int margin = 8 + m_font.pixelSize();
+        const QRect reach =
+            m_text_rect.united(box).translated(dx + dip, dy + dip).united(m_text_rect.translated(dx, dy));
+        if (!painter.clipBoundingRect().intersects(QRectF(reach.adjusted(-margin, -margin, margin, margin)))) return;
+    }
     painter.save();
     painter.setFont(m_font);
     painter.setPen(m_text_colour);

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Measures the running application as a station engineer runs it, on
+# loopback only, under a virtual X display (Xvfb):
+#  - start-up: from launch to the main window being mapped (xdotool polls
+#    for the visible window every 5 ms), five runs, with no processor
+#    answering and with the simulator answering;
+#  - live painting: the application connected to the simulator with meters
+#    streaming; for each screen (chosen by clicking its button with xdotool)
+#    the CPU time of the zp90pro process (user + system from /proc/PID/stat)
+#    over SECONDS, as a share of one core; once at the simulator's default
+#    meter rate (20 records/s) and once at 100 records/s;
+#  - resident memory (VmRSS) a few seconds after connecting.
+# Usage: tools/measure/live_paint.sh [SECONDS]   (default 20)
+# ZP90_BIN chooses the build folder (default build/default, else build/ci).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bin="${ZP90_BIN:-build/default}"
+[ -x "$bin/gui/shell/zp90pro" ] || bin=build/ci
+secs="${1:-20}"
+display=:95
+work=$(mktemp -d)
+export HOME="$work/home"
+mkdir -p "$HOME"
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sim=""
+app=""
+cleanup() {
+    kill "$app" "$sim" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+hz=$(getconf CLK_TCK)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+start_sim() { # start_sim RATE
+    "$bin/sim/zp90sim" --bind 127.0.0.1 --locator-port -1 --meter-rate "$1" >/dev/null 2>&1 &
+    sim=$!
+    for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/55986) 2>/dev/null && break; sleep 0.05; done
+}
+stop_sim() { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; sim=""; }
+# Starts the application; startup_ms is the time until its window is mapped.
+start_app() {
+    local t0 wid=""
+    t0=$(now_ms)
+    (cd "$bin/gui/shell" && exec ./zp90pro -data measure -devname Simulator -devip 127.0.0.1) >"$work/app.log" 2>&1 &
+    app=$!
+    for _ in $(seq 2000); do
+        wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true)
+        [ -n "$wid" ] && break
+        sleep 0.005
+    done
+    startup_ms=$(($(now_ms) - t0))
+}
+stop_app() { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; app=""; }
+wait_online() {
+    for _ in $(seq 200); do grep -q "link online" "$work/app.log" && return 0; sleep 0.05; done
+    echo "the application did not come online" >&2
+    return 1
+}
+cpu_share() { # cpu_share PID SECONDS: percent of one core
+    local t0 t1
+    t0=$(ticks "$1")
+    sleep "$2"
+    t1=$(ticks "$1")
+    echo "scale=2; 100 * ($t1 - $t0) / $hz / $2" | bc
+}
+
+echo "== start-up (launch to the main window mapped), 5 runs each"
+for mode in "no processor" "simulator"; do
+    [ "$mode" = "simulator" ] && start_sim 20
+    runs=""
+    for _ in 1 2 3 4 5; do
+        start_app
+        runs="$runs $startup_ms"
+        stop_app
+    done
+    [ "$mode" = "simulator" ] && stop_sim
+    echo "$mode:$runs ms"
+done
+
+# The default skin's screen buttons, in window pixels.
+declare -A buttons=([INPUT]="69 409" [EQ]="161 409" [DYNAMICS]="69 441" [LIMITER]="161 441" [FM/MPX]="69 473"
+    [SYSTEM]="161 473")
+order=(SYSTEM INPUT EQ DYNAMICS LIMITER FM/MPX)
+
+for rate in 20 100; do
+    start_sim "$rate"
+    start_app
+    wait_online
+    wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' | head -1)
+    sleep 3
+    if [ "$rate" = 20 ]; then
+        echo "== resident memory 3 s after connecting: $(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$app/status")"
+    fi
+    echo "== live painting at $rate meter records/s, CPU of zp90pro over $secs s per screen"
+    for screen in "${order[@]}"; do
+        read -r x y <<<"${buttons[$screen]}"
+        xdotool mousemove --window "$wid" "$x" "$y" click 1 mousemove --window "$wid" 600 712
+        sleep 2
+        printf "%-10s %s %% of one core\n" "$screen" "$(cpu_share "$app" "$secs")"
+        [ -n "${ZP90_SHOTS:-}" ] && import -window root "$ZP90_SHOTS/${screen//\//-}-$rate.png"
+    done
+    stop_app
+    stop_sim
+done
