@@ -4,6 +4,7 @@
 #include "model/tcParamIds.h"
 #include "model/tsParamEntry.h"
 #include "presets/tcPresetFile.h"
+#include "util/tcReadFile.h"
 #include "util/tcAtomicFile.h"
 
 #include <algorithm>
@@ -168,8 +169,8 @@ int write_backup_file(const std::string& path, const tsDeviceBackup& b, std::str
 int read_backup_file(const std::string& path, tsDeviceBackup& out, std::string& why) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(why, "cannot open " + path + ": " + std::strerror(errno));
+    FILE* f = open_regular_file(path, &reason);
+    if (!f) return fail(why, reason);
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {

@@ -3,12 +3,15 @@
 #include "link/tcLeField.h"
 #include "presets/tcRc4.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 const char* const PRESET_FILE_EXT = ".zp90";
 const char* const PRESET_TAG_SG = "KESTRAVINE ZP90 SG PRESET";
@@ -98,8 +101,10 @@ bool parse_float(const std::string& text, float& v) {
     if (end == s) return false;
     while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0') return false;
+    // "nan", "inf" and values beyond a float are no setting: clamping them
+    // would put an extreme on air.
     v = static_cast<float>(d);
-    return true;
+    return std::isfinite(v);
 }
 
 int decode_text(const uint8_t* data, size_t size, size_t first_line_end, const tcParamSet& kinds,
@@ -219,8 +224,12 @@ void stamp_checksums(const tcSettings& set, tsPresetSummary& s) {
 
 int read_file_bytes(const std::string& path, std::vector<uint8_t>& out, std::string* why) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(why, PRESET_FILE_UNREADABLE, "The file could not be opened.");
+    std::string reason;
+    FILE* f = open_regular_file(path, &reason);
+    if (!f)
+        return fail(why, PRESET_FILE_UNREADABLE,
+                    is_regular_file(path) || access(path.c_str(), F_OK) != 0 ? "The file could not be opened."
+                                                                             : "The file is not a regular file.");
     uint8_t buf[8192];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
