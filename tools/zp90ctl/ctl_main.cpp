@@ -3,9 +3,9 @@
 #include "locator/tcDevice.h"
 #include "util/tcCrc32.h"
 #include "util/tcDataFolders.h"
+#include "util/tcReadFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -122,9 +122,10 @@ const tsHelp k_help[] = {
 };
 
 bool read_password_file(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::getline(f, out);
+    std::vector<uint8_t> bytes;
+    if (read_regular_file(path, 4096, bytes) != 0) return false;
+    out.assign(bytes.begin(), bytes.end());
+    out = out.substr(0, out.find('\n'));
     if (!out.empty() && out.back() == '\r') out.pop_back();
     return true;
 }
@@ -140,14 +141,26 @@ bool read_int(const std::string& text, long lo, long hi, long& out) {
 
 // ---- tsCtl ---------------------------------------------------------------
 
+void tsCtl::error_document(const std::string& text, int exit_code) const {
+    if (!json) return;
+    tcJson j;
+    j.begin_object().key("error").value(text).key("exit").value(exit_code).end_object();
+    *out << j.text() << "\n";
+}
+
 int tsCtl::fail(const std::string& text) const {
     *err << "zp90ctl: " << text << "\n";
+    error_document(text, EXIT_FAILED);
     return EXIT_FAILED;
 }
 
 int tsCtl::usage(const std::string& command, const std::string& text) const {
+    // The help of a command that does not exist would not help.
+    const std::string first = command.substr(0, command.find(' '));
+    const bool known = !command.empty() && !help_text(first).empty();
     *err << "zp90ctl" << (command.empty() ? "" : " " + command) << ": " << text << "\n"
-         << "Try 'zp90ctl " << (command.empty() ? "" : command + " ") << "--help'.\n";
+         << "Try 'zp90ctl " << (known ? first + " " : "") << "--help'.\n";
+    error_document((command.empty() ? "" : command + ": ") + text, EXIT_USAGE);
     return EXIT_USAGE;
 }
 

@@ -140,7 +140,7 @@ int cmd_get(tsCtl& c, tcApSession& s, const tcArgs& args) {
     tcParamSet& set = globals ? static_cast<tcParamSet&>(s.model().globals())
                               : static_cast<tcParamSet&>(*s.model().live().settings(0));
     std::vector<uint16_t> ids;
-    if (!select_params(c, "get", set, globals, names, ids)) return EXIT_FAILED;
+    if (!select_params(c, "get", set, globals, names, ids)) return EXIT_USAGE;
     print_params(c, set, ids);
     return EXIT_OK;
 }
@@ -150,7 +150,7 @@ int cmd_set(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (args.empty()) return c.usage("set", "give NAME=VALUE");
     SETTINGS& live = *s.model().live().settings(0);
     // Everything is checked before anything is written or sent.
-    if (!parse_writes(c, "set", live, &s.model().globals(), args, writes)) return EXIT_FAILED;
+    if (!parse_writes(c, "set", live, &s.model().globals(), args, writes)) return EXIT_USAGE;
     bool any_live = false, any_global = false;
     for (const tsParamWrite& w : writes) {
         tcParamSet& set = w.global ? static_cast<tcParamSet&>(s.model().globals()) : static_cast<tcParamSet&>(live);
@@ -356,21 +356,10 @@ bool wait_lock(tcApSession& s, int n, uint8_t state) {
 }
 
 int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
-    std::string file;
+    std::string file, why;
     bool force = false;
-    for (const std::string& a : args) {
-        if (a == "--force")
-            force = true;
-        else if (!a.empty() && a[0] == '-')
-            return c.usage("restore", "unknown option " + a);
-        else if (file.empty())
-            file = a;
-        else
-            return c.usage("restore", "give one file");
-    }
-    if (file.empty()) return c.usage("restore", "give the backup file");
+    if (!restore_args(args, file, force, why)) return c.usage("restore", why);
     tsDeviceBackup b;
-    std::string why;
     if (read_backup_file(file, b, why) != 0) return c.fail(why);
 
     // Decide everything before changing anything.
@@ -460,16 +449,8 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
 
 int cmd_meters(tsCtl& c, tcApSession& s, const tcArgs& args, bool tcp) {
     long count = 1;
-    for (size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--tcp") continue;
-        if (args[k] == "--count" && k + 1 < args.size()) {
-            char* end = nullptr;
-            count = std::strtol(args[++k].c_str(), &end, 10);
-            if (!end || *end || count < 1 || count > 100000) return c.usage("meters", "--count needs a number from 1");
-        } else {
-            return c.usage("meters", "unknown argument " + args[k]);
-        }
-    }
+    std::string why;
+    if (!meter_count_arg(args, count, why)) return c.usage("meters", why);
     METERIFACE* m = s.meters();
     if (!m || s.iface()->send_meter_request(*m, tcp) != 0) return c.fail("cannot ask for meters");
     tcJson j;
@@ -519,40 +500,6 @@ bool has_yes(const tcArgs& args) {
     return false;
 }
 
-// Usage errors that need no processor, found before connecting. EXIT_OK
-// when the arguments look right.
-int check_usage(tsCtl& c, const std::string& command, const tcArgs& args) {
-    auto number = [&](const std::string& t) {
-        return preset_number(t) >= 0 ? EXIT_OK : c.usage(command, "\"" + t + "\" is not a preset number from 1 to 80");
-    };
-    auto count = [&](size_t n, const char* what) { return args.size() == n ? EXIT_OK : c.usage(command, what); };
-    int rc = EXIT_OK;
-    if (command == "set") {
-        if (args.empty()) return c.usage(command, "give NAME=VALUE");
-        for (const std::string& a : args) {
-            std::string name, value;
-            if (!split_assignment(a, name, value)) return c.usage(command, "\"" + a + "\" is not NAME=VALUE");
-        }
-    } else if (command == "take") {
-        if ((rc = count(1, "give one preset number")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "save" || command == "rename") {
-        if ((rc = count(2, "give a preset number and a name")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "fetch") {
-        if ((rc = count(2, "give a preset number and a file")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "store") {
-        if ((rc = count(2, "give a file and a preset number")) == EXIT_OK) rc = number(args[1]);
-    } else if (command == "lock" || command == "unlock" || command == "delete") {
-        if (args.empty()) return c.usage(command, "give preset numbers");
-        for (const std::string& a : args)
-            if ((rc = number(a)) != EXIT_OK) break;
-    } else if (command == "backup") {
-        rc = count(1, "give one file");
-    } else if (command == "status" || command == "presets") {
-        if (!args.empty()) rc = c.usage(command, "takes no arguments");
-    }
-    return rc;
-}
-
 } // namespace
 
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
@@ -560,7 +507,7 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     if (command == "upgrade") return run_upgrade(c, args);
     if (command == "reboot" && (args.size() != 1 || !has_yes(args)))
         return c.usage(command, "a reboot interrupts the audio; confirm with --yes");
-    if (const int rc = check_usage(c, command, args); rc != EXIT_OK) return rc;
+    if (const int rc = check_online_args(c, command, args); rc != EXIT_OK) return rc;
     bool tcp_meters = false;
     for (const std::string& a : args) tcp_meters = tcp_meters || a == "--tcp";
 
