@@ -148,23 +148,26 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
     m_iface = std::make_unique<tcApIface>(address.c_str(), c, this, m_opt.port);
 
     const auto seconds = [this] { return std::to_string((m_opt.timeout_ms + 999) / 1000) + " s"; };
+    // A processor that is restarting accepts the connection and closes it
+    // at once (or refuses it); only one that keeps the link open and says
+    // nothing has not answered.
+    const std::string restarting =
+        "the processor at " + where + " closed the connection before answering the login (it may be restarting)";
     if (!wait_for([this] { return m_connected.load() || m_attempt_failed_fast.load(); }) || !m_connected.load()) {
-        why = m_attempt_failed_fast.load()
-                  ? "cannot connect to " + where +
-                        ": the connection was refused or the address cannot be reached (nothing listens there, "
-                        "or the processor is restarting)"
-                  : "cannot connect to " + where + ": no answer within " + seconds();
+        if (m_lost.load())
+            why = restarting;
+        else if (m_attempt_failed_fast.load())
+            why = "cannot connect to " + where +
+                  ": the connection was refused or the address cannot be reached (nothing listens there, or the "
+                  "processor is restarting)";
+        else
+            why = "cannot connect to " + where + ": no answer within " + seconds();
         close();
         return OPEN_NO_LINK;
     }
     const bool sent = m_iface->send_login(m_opt.login_value) == 0;
     if (!sent || !wait_for([this] { return m_login.load() != 0; })) {
-        // A processor that is restarting accepts the connection and closes
-        // it at once; only one that keeps the link open and says nothing
-        // has not answered.
-        why = !sent || m_lost.load() ? "the processor at " + where +
-                                           " closed the connection before answering the login (it may be restarting)"
-                                     : "no answer to the login from " + where + " within " + seconds();
+        why = !sent || m_lost.load() ? restarting : "no answer to the login from " + where + " within " + seconds();
         close();
         return OPEN_NO_LINK;
     }

@@ -141,13 +141,15 @@ TEST_F(CtlSim, RenameLockUnlockAndDelete) {
 
     tsRun r = ctl({"delete", "33", "37"});
     EXPECT_EQ(r.rc, EXIT_FAILED);
-    EXPECT_TRUE(contains(r.err, "locked")) << r.err;
+    EXPECT_EQ(r.out, "033 refused: locked; unlock it first\n"
+                     "037 refused: not deleted: preset 033 in the list is locked\n");
+    EXPECT_EQ(r.lines_err(), 1) << r.err;
     EXPECT_TRUE(slot(36).in_use); // nothing deleted
     EXPECT_EQ(ctl({"rename", "33", "Other"}).rc, EXIT_FAILED);
 
     r = ctl({"unlock", "1"}); // factory locked
     EXPECT_EQ(r.rc, EXIT_FAILED);
-    EXPECT_TRUE(contains(r.err, "factory locked")) << r.err;
+    EXPECT_EQ(r.out, "001 refused: factory locked\n");
     EXPECT_EQ(slot(0).locked, PRESET_FACTORY_LOCKED);
 
     ASSERT_EQ(ctl({"unlock", "33", "36"}).rc, EXIT_OK);
@@ -163,6 +165,28 @@ TEST_F(CtlSim, RenameLockUnlockAndDelete) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 80);
     EXPECT_TRUE(contains(r.out, "001  ")) << r.out.substr(0, 100);
     EXPECT_TRUE(contains(r.out, "factory locked")) << r.out.substr(0, 100);
+
+    // A list reports every preset on its own: a factory locked one does not
+    // hide the one that was locked, and an empty slot is not "deleted".
+    int empty = -1;
+    for (unsigned n = 79; n > 0 && empty < 0; --n)
+        if (!slot(n).in_use) empty = static_cast<int>(n);
+    ASSERT_GE(empty, 0);
+    const std::string e = std::to_string(empty + 1);
+    r = ctl({"lock", "1", "36", e});
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    char expect[200];
+    std::snprintf(expect, sizeof expect, "001 refused: factory locked\n036 locked\n%03d empty\n", empty + 1);
+    EXPECT_EQ(r.out, expect);
+    EXPECT_EQ(slot(35).locked, PRESET_LOCKED);
+    r = ctl({"--json", "unlock", "36", e});
+    EXPECT_EQ(r.out, "[{\"number\":36,\"result\":\"done\"},{\"number\":" + e + ",\"result\":\"empty\"}]\n");
+    EXPECT_EQ(slot(35).locked, PRESET_UNLOCKED);
+    r = ctl({"delete", "36", e});
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    std::snprintf(expect, sizeof expect, "036 deleted\n%03d empty\n", empty + 1);
+    EXPECT_EQ(r.out, expect);
+    EXPECT_FALSE(slot(35).in_use);
 }
 
 TEST(CtlLogin, WrongPasswordIsRefusedAndTheRightOneAccepted) {
