@@ -5,6 +5,7 @@
 #include "util/tcAtomicFile.h"
 #include "util/tcReadFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +81,20 @@ int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& k
         ++known;
     }
     if (known == 0) return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
+    // A file of this program's own map holds every value of the set; one
+    // that ends early on a record boundary would otherwise put defaults on
+    // air for the rest. Older maps keep their own counts.
+    if (sg && s.map_version >= MAP_VERSION_TWEEKED) {
+        std::vector<uint16_t> ids;
+        for (const tsParamEntry& e : out.values) ids.push_back(e.id);
+        std::sort(ids.begin(), ids.end());
+        const size_t distinct = static_cast<size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+        const size_t all = kinds.count();
+        if (distinct < all)
+            return fail(why, PRESET_FILE_DAMAGED,
+                        "The preset file is truncated: it holds " + std::to_string(distinct) + " of its " +
+                            std::to_string(all) + " values.");
+    }
     return PRESET_FILE_OK;
 }
 

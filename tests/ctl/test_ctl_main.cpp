@@ -264,6 +264,13 @@ TEST(CtlMain, FilesAreCheckedBeforeConnecting) {
     tcFifoProbe fifo(dir.file("pipe"));
     ASSERT_TRUE(fifo.made());
     spit(dir.file("junk.zp90bak"), std::string("not a backup"));
+    {
+        SETTINGS set;
+        tsPresetSummary sum = tsPresetSummary::fresh();
+        sum.set_name("Cut");
+        const tcBytes whole = preset_file_bytes(sum, set, 0, MAP_VERSION_FACTORY);
+        spit(dir.file("cut.zp90"), tcBytes(whole.begin(), whole.end() - 10 * PRESET_RECORD_BYTES));
+    }
     struct {
         std::vector<std::string> args;
         const char* reason;
@@ -273,6 +280,7 @@ TEST(CtlMain, FilesAreCheckedBeforeConnecting) {
         {{"fetch", "1", dir.file("no/such/x.zp90")}, "cannot write"},
         {{"store", dir.file("absent.zp90"), "3"}, "could not be opened"},
         {{"store", fifo.path(), "3"}, "not a regular file"},
+        {{"store", dir.file("cut.zp90"), "3"}, "truncated"},
         {{"restore", dir.file("absent.zp90bak")}, "absent.zp90bak"},
         {{"restore", dir.file("junk.zp90bak")}, "junk.zp90bak"},
         {{"restore", fifo.path()}, "not a regular file"},
@@ -291,5 +299,5 @@ TEST(CtlMain, FilesAreCheckedBeforeConnecting) {
         EXPECT_TRUE(has(r.err, c.reason)) << r.err;
         EXPECT_FALSE(has(r.err, "connect")) << r.err;
     }
-    EXPECT_TRUE(fs_entries(dir.path()) == std::vector<std::string>({"junk.zp90bak", "pipe"})) << "no probe left";
+    EXPECT_TRUE(fs_entries(dir.path()) == std::vector<std::string>({"cut.zp90", "junk.zp90bak", "pipe"})) << "no probe left";
 }

@@ -236,6 +236,21 @@ TEST_F(PresetFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
     // Not-a-number, infinities and values beyond a float are no value either:
     // clamping them would put the minimum or maximum on air.
     std::vector<tsCase> all(std::begin(cases), std::end(cases));
+    // A file of the program's own map (factory or tweaked) that ends on a
+    // record boundary before every value is in is truncated; older maps
+    // (the GUI Lite one above, map 7) keep their own counts.
+    for (const uint16_t map : {uint16_t{MAP_VERSION_FACTORY}, uint16_t{MAP_VERSION_TWEEKED}}) {
+        SETTINGS full;
+        tsPresetSummary fs = tsPresetSummary::fresh();
+        fs.set_name("Full");
+        const tcBytes whole = preset_file_bytes(fs, full, 0, map);
+        all.push_back(
+            {map == MAP_VERSION_FACTORY ? "factory map, last value missing" : "tweaked map, last value missing",
+             tcBytes(whole.begin(), whole.end() - PRESET_RECORD_BYTES), PRESET_FILE_DAMAGED});
+        all.push_back({"own map, three values",
+                       hand_binary("KESTRAVINE ZP90 SG PRESET:Good: \n", true, 0, 0, 0, 0, map, sample_records(x)),
+                       PRESET_FILE_DAMAGED});
+    }
     for (const char* v : {"nan", "NAN", "-nan", "inf", "-inf", "Infinity", "1e39", "-1e39"}) {
         const std::string t =
             "ZP90 PRESET FILE:T\n" + std::to_string(x.i) + ":12\n" + std::to_string(x.f) + ":" + v + "\n";

@@ -89,6 +89,12 @@ bool meter_count_arg(const tcArgs& args, long& count, std::string& why);
 // The arguments of `restore` (FILE [--force]); false with the reason.
 bool restore_args(const tcArgs& args, std::string& file, bool& force, std::string& why);
 
+class tcApSession;
+// lock, unlock or delete over the listed presets, each confirmed and
+// reported on its own (done, refused with the reason, or empty); exit 1
+// unless every one was done.
+int cmd_slot_list(tsCtl& c, tcApSession& s, const std::string& command, const tcArgs& args);
+
 // Help texts; empty for an unknown command.
 std::string help_text(const std::string& command);
 bool is_online_command(const std::string& command);

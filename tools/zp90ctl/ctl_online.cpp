@@ -35,19 +35,6 @@ tsPresetSummary slot_summary(tcApSession& s, int n) {
     return sum;
 }
 
-// Reads preset numbers; -1 (after a usage message) when one is wrong.
-bool numbers_of(tsCtl& c, const std::string& command, const tcArgs& args, size_t from, std::vector<int>& out) {
-    for (size_t k = from; k < args.size(); ++k) {
-        const int n = preset_number(args[k]);
-        if (n < 0) {
-            c.usage(command, "\"" + args[k] + "\" is not a preset number from 1 to 80");
-            return false;
-        }
-        out.push_back(n);
-    }
-    return true;
-}
-
 int print_done(tsCtl& c, const std::string& text) {
     if (c.json) {
         tcJson j;
@@ -207,48 +194,6 @@ int cmd_rename(tsCtl& c, tcApSession& s, const tcArgs& args) {
     return print_done(c, "renamed preset " + slot_text(n) + " to \"" + args[1] + "\"");
 }
 
-int cmd_lock(tsCtl& c, tcApSession& s, const std::string& command, const tcArgs& args) {
-    std::vector<int> numbers;
-    if (args.empty()) return c.usage(command, "give preset numbers");
-    if (!numbers_of(c, command, args, 0, numbers)) return EXIT_USAGE;
-    const bool lock = command == "lock";
-    for (int n : numbers)
-        if (!slot_summary(s, n).in_use) return c.fail("preset " + slot_text(n) + " is empty");
-    const tsPresetResult r = lock ? s.ops().lock_presets(numbers) : s.ops().unlock_presets(numbers);
-    // A factory locked preset is reported but does not stop the others.
-    if (!r.ok() || !r.messages.empty()) {
-        s.barrier();
-        return c.fail(messages_text(r));
-    }
-    const uint8_t want = lock ? PRESET_LOCKED : PRESET_UNLOCKED;
-    if (!s.wait_for([&] {
-            for (int n : numbers)
-                if (slot_summary(s, n).locked != want) return false;
-            return true;
-        }))
-        return c.fail("the processor did not confirm the " + command);
-    std::string list;
-    for (int n : numbers) list += " " + slot_text(n);
-    return print_done(c, std::string(lock ? "locked" : "unlocked") + list);
-}
-
-int cmd_delete(tsCtl& c, tcApSession& s, const tcArgs& args) {
-    std::vector<int> numbers;
-    if (args.empty()) return c.usage("delete", "give preset numbers");
-    if (!numbers_of(c, "delete", args, 0, numbers)) return EXIT_USAGE;
-    const tsPresetResult r = s.ops().delete_presets(numbers);
-    if (!r.ok()) return c.fail(messages_text(r));
-    if (!s.wait_for([&] {
-            for (int n : numbers)
-                if (slot_summary(s, n).in_use) return false;
-            return true;
-        }))
-        return c.fail("the processor did not confirm the delete");
-    std::string list;
-    for (int n : numbers) list += " " + slot_text(n);
-    return print_done(c, "deleted" + list);
-}
-
 // ---- transfers ----------------------------------------------------------------
 
 // Fetches preset n into `set`; false with the reason.
@@ -379,6 +324,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
 
     struct tsChange {
         std::string what, before, after;
+        std::vector<tsChange> values; // of a replaced preset: the values that change
     };
     std::vector<tsChange> changes;
     size_t k = 0;
@@ -388,6 +334,22 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
                         std::to_string(todo.size()) + ")");
         const tsPresetSummary cur = slot_summary(s, n);
         const std::string before = cur.in_use ? cur.name_text() + " (" + lock_text(cur.locked) + ")" : "(empty)";
+        std::vector<tsChange> values;
+        if (!same_preset(cur, p->summary) && cur.in_use) {
+            // What the preset on the processor holds now, to list the values
+            // the backup changes.
+            SETTINGS now;
+            if (!fetch_preset(s, n, now, why)) {
+                c.show_progress("", true);
+                return c.fail(why + "; restore stopped");
+            }
+            for (uint16_t id = now.first_id(); id != PARAM_ID_END; id = now.next_id(id))
+                if (now.get_raw(id) != p->settings->get_raw(id))
+                    values.push_back({now.id_name(id),
+                                      trimmed_text(now.current_text(id)),
+                                      trimmed_text(p->settings->current_text(id)),
+                                      {}});
+        }
         if (!same_preset(cur, p->summary)) {
             if (cur.in_use && cur.locked != PRESET_UNLOCKED && !wait_lock(s, n, PRESET_UNLOCKED)) {
                 c.show_progress("", true);
@@ -404,8 +366,8 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
             c.show_progress("", true);
             return c.fail("preset " + slot_text(n) + " could not be given its lock state; restore stopped");
         }
-        changes.push_back(
-            {"preset " + slot_text(n), before, p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")"});
+        changes.push_back({"preset " + slot_text(n), before,
+                           p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")", std::move(values)});
     }
     c.show_progress("", true);
 
@@ -416,7 +378,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
         const std::string before = trimmed_text(g.current_text(e.id));
         if (!g.set_raw(e.id, e.raw, SOURCE_GUI)) continue;
         any_global = true;
-        changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id))});
+        changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id)), {}});
     }
     if ((any_global && s.send_global_edits() != 0) || s.barrier() != 0)
         return c.fail("the processor did not confirm the globals");
@@ -424,21 +386,33 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (c.json) {
         tcJson j;
         j.begin_object().key("file").value(file).key("changes").begin_array();
-        for (const tsChange& ch : changes)
-            j.begin_object()
-                .key("what")
-                .value(ch.what)
-                .key("before")
-                .value(ch.before)
-                .key("after")
-                .value(ch.after)
-                .end_object();
+        for (const tsChange& ch : changes) {
+            j.begin_object().key("what").value(ch.what).key("before").value(ch.before).key("after").value(ch.after);
+            if (!ch.values.empty()) {
+                j.key("values").begin_array();
+                for (const tsChange& v : ch.values)
+                    j.begin_object()
+                        .key("name")
+                        .value(v.what)
+                        .key("before")
+                        .value(v.before)
+                        .key("after")
+                        .value(v.after)
+                        .end_object();
+                j.end_array();
+            }
+            j.end_object();
+        }
         j.end_array().end_object();
         *c.out << j.text() << "\n";
     } else if (changes.empty()) {
         *c.out << "nothing to restore: the processor already holds the backup\n";
     } else {
-        for (const tsChange& ch : changes) *c.out << ch.what << ": " << ch.before << " -> " << ch.after << "\n";
+        for (const tsChange& ch : changes) {
+            *c.out << ch.what << ": " << ch.before << " -> " << ch.after << "\n";
+            for (const tsChange& v : ch.values)
+                *c.out << "  " << v.what << ": " << v.before << " \xE2\x86\x92 " << v.after << "\n";
+        }
         *c.out << "restored " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " from " << file
                << "\n";
     }
@@ -537,10 +511,8 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
         rc = cmd_save(c, s, args);
     else if (command == "rename")
         rc = cmd_rename(c, s, args);
-    else if (command == "lock" || command == "unlock")
-        rc = cmd_lock(c, s, command, args);
-    else if (command == "delete")
-        rc = cmd_delete(c, s, args);
+    else if (command == "lock" || command == "unlock" || command == "delete")
+        rc = cmd_slot_list(c, s, command, args);
     else if (command == "fetch")
         rc = cmd_fetch(c, s, args);
     else if (command == "store")
