@@ -2,6 +2,7 @@
 
 #include "link/tcLeField.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -310,6 +311,14 @@ bool tcSimState::dirty() const {
 }
 
 int tcSimState::save(const std::string& path) const {
+    const std::string text = save_text();
+    if (atomic_write_file(path, text.data(), text.size()) != 0) return -1;
+    std::lock_guard<std::mutex> g(m_lock);
+    const_cast<tcSimState*>(this)->m_dirty = false;
+    return 0;
+}
+
+std::string tcSimState::save_text() const {
     std::ostringstream out;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -326,16 +335,17 @@ int tcSimState::save(const std::string& path) const {
         }
         out << "END\n";
     }
-    const std::string text = out.str();
-    if (atomic_write_file(path, text.data(), text.size()) != 0) return -1;
-    std::lock_guard<std::mutex> g(m_lock);
-    const_cast<tcSimState*>(this)->m_dirty = false;
-    return 0;
+    return out.str();
 }
 
 int tcSimState::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return -1;
+    std::vector<uint8_t> bytes;
+    if (read_regular_file(path, STATE_FILE_MAX_BYTES, bytes) != 0) return -1;
+    return load_text(std::string(bytes.begin(), bytes.end()));
+}
+
+int tcSimState::load_text(const std::string& text) {
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != STATE_HEADER) return -1;
 
