@@ -2,6 +2,7 @@
 
 #include "link/tcLeField.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,11 +49,16 @@ bool from_hex(const std::string& s, void* data, size_t n) {
 }
 
 void write_raws(std::ostringstream& out, const char* tag, const tcParamSet& set, int n = -1) {
-    for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id)) {
-        out << tag << ' ';
-        if (n >= 0) out << n << ' ';
-        out << id << ' ' << set.get_raw(id) << '\n';
+    std::vector<uint16_t> ids;
+    set.list_ids(ids);
+    std::string text;
+    char line[64];
+    for (const uint16_t id : ids) {
+        const int len = n >= 0 ? std::snprintf(line, sizeof line, "%s %d %u %u\n", tag, n, id, set.get_raw(id))
+                               : std::snprintf(line, sizeof line, "%s %u %u\n", tag, id, set.get_raw(id));
+        if (len > 0) text.append(line, static_cast<size_t>(len));
     }
+    out << text;
 }
 
 } // namespace
@@ -310,6 +316,14 @@ bool tcSimState::dirty() const {
 }
 
 int tcSimState::save(const std::string& path) const {
+    const std::string text = save_text();
+    if (atomic_write_file(path, text.data(), text.size()) != 0) return -1;
+    std::lock_guard<std::mutex> g(m_lock);
+    const_cast<tcSimState*>(this)->m_dirty = false;
+    return 0;
+}
+
+std::string tcSimState::save_text() const {
     std::ostringstream out;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -326,28 +340,31 @@ int tcSimState::save(const std::string& path) const {
         }
         out << "END\n";
     }
-    const std::string text = out.str();
-    if (atomic_write_file(path, text.data(), text.size()) != 0) return -1;
-    std::lock_guard<std::mutex> g(m_lock);
-    const_cast<tcSimState*>(this)->m_dirty = false;
-    return 0;
+    return out.str();
 }
 
 int tcSimState::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return -1;
+    std::vector<uint8_t> bytes;
+    if (read_regular_file(path, STATE_FILE_MAX_BYTES, bytes) != 0) return -1;
+    return load_text(std::string(bytes.begin(), bytes.end()));
+}
+
+int tcSimState::load_text(const std::string& text) {
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != STATE_HEADER) return -1;
 
-    // Everything is read into scratch objects first; the state changes
-    // only when the file was read to its end marker.
-    GLOBALS globals;
-    apply_factory_globals(globals);
-    SETTINGS live;
+    // The text is read whole into plain lists first, and the parameter sets
+    // (costly to build) are made only once it proved complete; the state
+    // changes only then.
+    using tcRaws = std::vector<std::pair<uint16_t, uint32_t>>;
+    tcRaws global_raws, live_raws;
+    std::array<tcRaws, SLOT_COUNT> slot_raws;
+    std::array<bool, SLOT_COUNT> used{};
+    std::array<tsPresetSummary, SLOT_COUNT> summaries{};
     tsPresetSummary live_summary{};
     live_summary.make_fresh();
     uint16_t sgmap = 0;
-    std::array<tsSlot, SLOT_COUNT> slots;
     bool complete = false;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -360,9 +377,9 @@ int tcSimState::load(const std::string& path) {
         unsigned long a = 0, b = 0, c = 0;
         std::string hex;
         if (tag == "G" && (ls >> a >> b) && a <= 0xFFFF) {
-            globals.set_raw(static_cast<uint16_t>(a), static_cast<uint32_t>(b), SOURCE_PROCESSOR);
+            global_raws.emplace_back(static_cast<uint16_t>(a), static_cast<uint32_t>(b));
         } else if (tag == "L" && (ls >> a >> b) && a <= 0xFFFF) {
-            live.set_raw(static_cast<uint16_t>(a), static_cast<uint32_t>(b), SOURCE_PROCESSOR);
+            live_raws.emplace_back(static_cast<uint16_t>(a), static_cast<uint32_t>(b));
         } else if (tag == "LS" && (ls >> hex)) {
             if (!from_hex(hex, &live_summary, sizeof live_summary)) return -1;
         } else if (tag == "M" && (ls >> a)) {
@@ -370,19 +387,31 @@ int tcSimState::load(const std::string& path) {
         } else if (tag == "S" && (ls >> a >> hex) && a < SLOT_COUNT) {
             tsPresetSummary s{};
             if (!from_hex(hex, &s, sizeof s)) return -1;
-            slots[a].summary = s;
-            slots[a].summary.in_use = 1;
-            if (!slots[a].values) slots[a].values = std::make_unique<SETTINGS>();
+            summaries[a] = s;
+            summaries[a].in_use = 1;
+            used[a] = true;
         } else if (tag == "P" && (ls >> a >> b >> c) && a < SLOT_COUNT && b <= 0xFFFF) {
-            if (!slots[a].values) return -1; // values before their summary
-            slots[a].values->set_raw(static_cast<uint16_t>(b), static_cast<uint32_t>(c), SOURCE_PROCESSOR);
+            if (!used[a]) return -1; // values before their summary
+            slot_raws[a].emplace_back(static_cast<uint16_t>(b), static_cast<uint32_t>(c));
         } else {
             return -1;
         }
     }
     if (!complete) return -1;
-    for (auto& s : slots)
-        if (s.values) stamp_checksums(*s.values, s.summary);
+
+    GLOBALS globals;
+    apply_factory_globals(globals);
+    for (const auto& r : global_raws) globals.set_raw(r.first, r.second, SOURCE_PROCESSOR);
+    SETTINGS live;
+    for (const auto& r : live_raws) live.set_raw(r.first, r.second, SOURCE_PROCESSOR);
+    std::array<tsSlot, SLOT_COUNT> slots;
+    for (unsigned n = 0; n < SLOT_COUNT; ++n) {
+        if (!used[n]) continue;
+        slots[n].summary = summaries[n];
+        slots[n].values = std::make_unique<SETTINGS>();
+        for (const auto& r : slot_raws[n]) slots[n].values->set_raw(r.first, r.second, SOURCE_PROCESSOR);
+        stamp_checksums(*slots[n].values, slots[n].summary);
+    }
 
     std::lock_guard<std::mutex> g(m_lock);
     m_globals.copy_from(globals);

@@ -86,8 +86,13 @@ public:
     // --- persistence: a text file of raw values and summaries.
     // save() writes atomically; load() leaves the state untouched unless the
     // whole file was read. Both return 0 or -1.
+    // load() reads only a regular file of at most STATE_FILE_MAX_BYTES.
+    static constexpr size_t STATE_FILE_MAX_BYTES = 64u << 20;
     int save(const std::string& path) const;
     int load(const std::string& path);
+    // The same text in memory (save_text() does not mark the state saved).
+    std::string save_text() const;
+    int load_text(const std::string& text);
     // True when something changed since the last save()/mark_saved().
     bool dirty() const;
 

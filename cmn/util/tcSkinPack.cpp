@@ -3,6 +3,7 @@
 #include "os/tcPrint.h"
 #include "tcAtomicFile.h"
 #include "tcPath.h"
+#include "tcReadFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,15 +130,93 @@ std::string tcSkinPkg::make_temp_folder(const std::string& base) {
     return path_make_folders(folder) == 0 ? folder : std::string();
 }
 
-int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
-    m_written.clear();
-    if (!path_is_folder(dest)) return fail("Failed attempting to create temporary skin directory");
-    m_temp = dest;
+namespace {
 
+// One checked entry: its file name and where its data lie in the package.
+struct tsUnpackEntry {
+    std::string name;
+    uint64_t offset = 0;
+    uint32_t size = 0;
+};
+
+// The scratch folder of one unpack, beside the destination: "new" receives
+// the package's files, "old" the destination's files they replace until
+// the move is complete. Whatever happens, the scratch folder goes.
+class tcUnpackScratch {
+public:
+    ~tcUnpackScratch() { remove(); }
+    bool make(const std::string& parent, const std::string& base) {
+        std::string templ = path_join(parent, "." + base + ".unpack-XXXXXX");
+        if (!mkdtemp(&templ[0])) return false;
+        m_root = templ;
+        return mkdir(fresh().c_str(), 0755) == 0 && mkdir(kept().c_str(), 0700) == 0;
+    }
+    std::string fresh() const { return path_join(m_root, "new"); }
+    std::string kept() const { return path_join(m_root, "old"); }
+    void remove() {
+        if (m_root.empty()) return;
+        for (const std::string& f : {fresh(), kept()}) {
+            tcSkinPkg::remove_folder_files(f);
+            rmdir(f.c_str());
+        }
+        rmdir(m_root.c_str());
+        m_root.clear();
+    }
+
+private:
+    std::string m_root;
+};
+
+bool exists_no_follow(const std::string& path, struct stat* st) { return lstat(path.c_str(), st) == 0; }
+
+// rename() that never replaces an existing `to` (a folder or file that
+// appeared meanwhile is not ours to replace).
+int rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    struct stat st {};
+    if (exists_no_follow(to, &st)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from.c_str(), to.c_str());
+}
+
+bool write_entry(FILE* in, const tsUnpackEntry& e, const std::string& path, std::vector<uint8_t>& buf) {
+    if (fseeko(in, static_cast<off_t>(e.offset), SEEK_SET) != 0) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        close(fd);
+        return false;
+    }
+    bool ok = copy_bytes(in, out, e.size, buf) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+} // namespace
+
+int tcSkinPkg::unpack(const std::string& package, const std::string& dest_in, bool create) {
+    m_written.clear();
+    const std::string dest = absolute_folder(dest_in);
     const std::string name = file_part(package);
-    tcFileCloser in{std::fopen(package.c_str(), "rb")};
-    if (!in.f || !path_is_file(package))
+    struct stat dst {};
+    const bool dest_exists = stat(dest.c_str(), &dst) == 0;
+    if (dest_exists && !S_ISDIR(dst.st_mode)) return fail(format("\"%s\" is not a folder", dest_in.c_str()));
+    if (!dest_exists && !create) return fail("Failed attempting to create temporary skin directory");
+    if (!dest_exists && !path_is_folder(path_folder(dest)))
+        return fail(format("Failed attempting to create skin folder \"%s\": its parent folder does not exist",
+                           dest_in.c_str()));
+
+    tcFileCloser in{open_regular_file(package)};
+    struct stat pst {};
+    if (!in.f || fstat(fileno(in.f), &pst) != 0)
         return fail(format("Failed attempting to open skin \"%s\":\"%s\"", path_folder(package).c_str(), name.c_str()));
+    const uint64_t total = static_cast<uint64_t>(pst.st_size);
 
     uint8_t header[SKINPKG_HEADER_BYTES];
     if (std::fread(header, 1, sizeof header, in.f) != sizeof header)
@@ -145,49 +224,99 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest) {
     if (std::memcmp(header, SKINPKG_MAGIC, sizeof SKINPKG_MAGIC) != 0)
         return fail(format("Failed attempting to parse header of skin \"%s\"", name.c_str()));
 
-    std::vector<uint8_t> buf(k_copy_chunk);
+    // Every entry is checked before anything is written.
+    auto refuse = [&](int index, const std::string& why) {
+        return fail(format("Failed attempting to unpack skin \"%s\": entry %d %s", name.c_str(), index, why.c_str()));
+    };
+    std::vector<tsUnpackEntry> entries;
+    std::vector<std::string> sorted;
     std::vector<uint8_t> name_bytes;
-    for (int index = 1;; ++index) {
+    uint64_t at = SKINPKG_HEADER_BYTES;
+    for (int index = 1; at < total; ++index) {
         uint8_t head[SKINPKG_ENTRY_HEAD_BYTES];
-        if (std::fread(head, 1, sizeof head, in.f) != sizeof head) break;
+        if (total - at < sizeof head || std::fread(head, 1, sizeof head, in.f) != sizeof head)
+            return refuse(index, "is cut short in its head");
+        at += sizeof head;
         const tsSkinPkgEntryHead h = skinpkg_read_entry_head(head);
+        if (h.name_len > total - at) return refuse(index, "is cut short in its name");
         name_bytes.resize(h.name_len);
-        if (h.name_len > 0 && std::fread(name_bytes.data(), 1, h.name_len, in.f) != h.name_len) {
-            os_print("skin \"%s\": entry %d ends inside its name\n", name.c_str(), index);
-            break;
-        }
-        const std::string file = skinpkg_entry_name(name_bytes.data(), name_bytes.size());
-        if (file.empty()) {
-            // A name that could reach outside the folder: nothing of this
-            // package may stay.
-            take_back(dest);
-            return fail(format("Failed attempting to unpack skin \"%s\": entry %d has no plain file name", name.c_str(),
-                               index));
-        }
-        tcAtomicFile out(path_join(dest, file));
-        if (!out.open()) {
-            os_print("skin \"%s\": cannot create \"%s\"\n", name.c_str(), file.c_str());
-            break;
-        }
-        if (!copy_bytes(in.f, out.file(), h.data_len, buf)) {
-            out.discard();
-            os_print("skin \"%s\": entry \"%s\" is cut short; it is not written\n", name.c_str(), file.c_str());
-            break;
-        }
-        if (out.commit() != 0) {
-            os_print("skin \"%s\": cannot write \"%s\"\n", name.c_str(), file.c_str());
-            break;
-        }
-        m_written.push_back(file);
+        if (h.name_len > 0 && std::fread(name_bytes.data(), 1, h.name_len, in.f) != h.name_len)
+            return refuse(index, "is cut short in its name");
+        at += h.name_len;
+        tsUnpackEntry e;
+        e.name = skinpkg_entry_name(name_bytes.data(), name_bytes.size());
+        if (e.name.empty()) return refuse(index, "has no plain file name");
+        if (e.name.size() > SKINPKG_NAME_MAX)
+            return refuse(index, format("has a name of %zu bytes (at most %zu)", e.name.size(), SKINPKG_NAME_MAX));
+        if (h.data_len > total - at)
+            return refuse(index,
+                          format("(\"%s\") declares %u bytes but only %llu remain", e.name.c_str(),
+                                 static_cast<unsigned>(h.data_len), static_cast<unsigned long long>(total - at)));
+        struct stat st {};
+        if (dest_exists && exists_no_follow(path_join(dest, e.name), &st) && !S_ISREG(st.st_mode))
+            return refuse(index, format("(\"%s\") would replace a %s in the destination", e.name.c_str(),
+                                        S_ISDIR(st.st_mode) ? "folder" : "link or special file"));
+        const auto pos = std::lower_bound(sorted.begin(), sorted.end(), e.name);
+        if (pos != sorted.end() && *pos == e.name)
+            return refuse(index, format("repeats the name \"%s\"", e.name.c_str()));
+        sorted.insert(pos, e.name);
+        e.offset = at;
+        e.size = h.data_len;
+        at += h.data_len;
+        if (fseeko(in.f, static_cast<off_t>(at), SEEK_SET) != 0) return refuse(index, "cannot be read");
+        entries.push_back(std::move(e));
     }
-    return 0;
-}
 
-void tcSkinPkg::take_back(const std::string& dest) {
-    for (const std::string& file : m_written) unlink(path_join(dest, file).c_str());
-    m_written.clear();
-    rmdir(dest.c_str()); // only when nothing else is left in it
-    m_temp.clear();
+    // Everything is written into a scratch folder beside the destination.
+    tcUnpackScratch scratch;
+    if (!scratch.make(path_folder(dest), file_part(dest)))
+        return fail(format("Failed attempting to unpack skin \"%s\": cannot create a folder beside \"%s\"",
+                           name.c_str(), dest_in.c_str()));
+    std::vector<uint8_t> buf(k_copy_chunk);
+    for (const tsUnpackEntry& e : entries)
+        if (!write_entry(in.f, e, path_join(scratch.fresh(), e.name), buf))
+            return fail(
+                format("Failed attempting to unpack skin \"%s\": cannot write \"%s\"", name.c_str(), e.name.c_str()));
+
+    // Then moved into place.
+    if (!dest_exists) {
+        if (rename_no_replace(scratch.fresh(), dest) != 0)
+            return fail(
+                format("Failed attempting to create skin folder \"%s\": %s", dest_in.c_str(), std::strerror(errno)));
+    } else {
+        // Each replaced file is kept until every new one is in place, so a
+        // failure half way puts the destination back as it was.
+        std::vector<std::pair<size_t, bool>> moved; // entry, replaced an old file
+        int err = 0;
+        for (size_t k = 0; k < entries.size() && err == 0; ++k) {
+            const std::string target = path_join(dest, entries[k].name);
+            const std::string old = path_join(scratch.kept(), entries[k].name);
+            struct stat st {};
+            const bool replaces = exists_no_follow(target, &st);
+            if (replaces && (!S_ISREG(st.st_mode) || rename(target.c_str(), old.c_str()) != 0)) {
+                err = S_ISREG(st.st_mode) ? errno : EISDIR;
+                break;
+            }
+            if (rename_no_replace(path_join(scratch.fresh(), entries[k].name), target) != 0) {
+                err = errno;
+                if (replaces) rename(old.c_str(), target.c_str());
+                break;
+            }
+            moved.emplace_back(k, replaces);
+        }
+        if (err != 0) {
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                const std::string target = path_join(dest, entries[it->first].name);
+                unlink(target.c_str());
+                if (it->second) rename(path_join(scratch.kept(), entries[it->first].name).c_str(), target.c_str());
+            }
+            return fail(format("Failed attempting to unpack skin \"%s\" into \"%s\": %s", name.c_str(), dest_in.c_str(),
+                               std::strerror(err)));
+        }
+    }
+    m_temp = dest_in;
+    for (const tsUnpackEntry& e : entries) m_written.push_back(e.name);
+    return 0;
 }
 
 int tcSkinPkg::remove_folder_files(const std::string& folder) {

@@ -9,12 +9,14 @@
 //     8  N    file name, zero-terminated
 //     8+N D   file contents
 //
-// Unpacking reads that format and writes each entry as a file of the
-// destination folder. Entry names are plain file names: one holding a
-// path separator, "." or "..", or no terminating zero within its length is
-// refused, and the unpack then fails, taking back the files it wrote. Each
-// file is written whole (through a temporary file renamed into place) or
-// not at all, so an entry cut short leaves no half-written file behind.
+// Unpacking checks the whole package before it writes anything: every
+// entry must be whole, its name a plain file name of at most 255 bytes
+// (no path separator, not "." or "..", zero-terminated within its length)
+// that no other entry uses, and no folder or special file of the
+// destination may stand where it goes. The files are then written into a
+// fresh folder beside the destination and moved into place only when all
+// of them are written. A refused package changes nothing in the
+// destination and leaves nothing behind.
 //
 // Packing writes the same format from the regular files of a skin folder
 // with the built-in packer, or, when that is switched off, runs the
@@ -34,6 +36,8 @@ constexpr size_t SKINPKG_ENTRY_HEAD_BYTES = 8;
 constexpr size_t SKINPKG_NAME_LEN_OFFSET = 2;
 constexpr size_t SKINPKG_DATA_LEN_OFFSET = 4;
 constexpr char SKINPKG_MAGIC[4] = {'S', 'K', 'I', 'N'};
+// Longest entry name, in bytes without its zero (a file name's limit).
+constexpr size_t SKINPKG_NAME_MAX = 255;
 
 // The fields of an entry head.
 struct tsSkinPkgEntryHead {
@@ -70,10 +74,14 @@ public:
     // cannot be created.
     static std::string make_temp_folder(const std::string& base);
 
-    // Unpacks `package` into the existing folder `dest`, which becomes the
-    // temporary folder. 0 on success (also when a last entry is cut short:
-    // the files before it stay), -1 with error() set on failure.
-    int unpack(const std::string& package, const std::string& dest);
+    // Unpacks `package` into the folder `dest`, which becomes the
+    // temporary folder. A same-named regular file of `dest` is replaced
+    // (callers ask the user first); with `create`, a missing `dest` (whose
+    // parent exists) is made by moving the filled folder into place. 0 on
+    // success, -1 with error() set on failure; on failure `dest` holds
+    // exactly what it held before, and a folder that did not exist still
+    // does not.
+    int unpack(const std::string& package, const std::string& dest, bool create = false);
 
     // The external packer's file name; also written to the debug output.
     static std::string skinpacker_exe_name();
@@ -113,9 +121,6 @@ private:
     int pack_builtin(const std::string& package, const std::string& folder);
     int pack_external(const std::string& package, const std::string& folder);
     int fail(const std::string& text);
-    // Deletes the files the running unpack wrote and, when it is left
-    // empty, the destination folder.
-    void take_back(const std::string& dest);
 
     std::string m_error;
     std::string m_temp;

@@ -1,23 +1,17 @@
-// Meter records from outside: the first byte chooses the road.
+// Meter records from outside, without Qt: the first byte chooses the road.
 //   bit 0 clear: the rest is one UDP datagram handed to the meter
 //                interface's check (any length);
 //   bit 0 set:   the rest is the payload of a TCP_METER_MSG frame (after
 //                the 6-byte header) handed to the device interface's
-//                dispatcher, which checks it and passes the record on;
-//   bit 1 set:   the rest is also shown as a record on the default skin,
-//                checked or not, so the display sees arbitrary bytes.
-// A record that passes is taken and shown on the default skin and painted.
+//                dispatcher, which checks it and passes the record on.
+// Only a record that passes the check may be taken, and it is decoded into
+// levels. Showing records (checked or not) is fuzz_meter_view's part.
 // Every buffer has exactly its length, so ASan catches reads past it.
 #include "link/tcApIface.h"
 #include "link/tcMeterIface.h"
+#include "link/tcMeterLevels.h"
+#include "link/tcMeterRecord.h"
 #include "model/tcParamModel.h"
-#include "skin/tcBenchMaster.h"
-#include "skin/tcGQGuiWidget.h"
-#include "screens/tcMeterView.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +19,6 @@
 #include <memory>
 
 namespace {
-
-class tcQuietBench : public tcBenchMaster {
-public:
-    using tcBenchMaster::tcBenchMaster;
-    void message(const std::string&) override {}
-};
 
 class tcNoFetch : public tcApPresetFetch {
 public:
@@ -56,9 +44,6 @@ struct tsWorld {
     tcNoStore store;
     tcApIfaceHost host;
     std::unique_ptr<tcApIface> iface;
-    tcBench* bench = nullptr;
-    std::unique_ptr<tcGQGuiWidget> window;
-    QImage surface;
 
     tsWorld() {
         tsApIfaceContext c;
@@ -70,31 +55,12 @@ struct tsWorld {
         c.grabber = &fetch;
         c.pusher = &store;
         iface.reset(new tcApIface("no address", c, &host));
-        auto owned = std::make_unique<tcQuietBench>(ZP90_DEFAULT_SKIN);
-        if (owned->load_skin() != 0) std::abort();
-        bench = owned.get();
-        window = std::make_unique<tcGQGuiWidget>(std::move(owned));
-        bench->show_surface();
-        surface = QImage(bench->surface_size(QSize(960, 560)), QImage::Format_ARGB32_Premultiplied);
     }
 };
 
 tsWorld& world() {
-    static tsWorld* w = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "fuzz_meter_record";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        return new tsWorld; // lives for the whole run
-    }();
+    static tsWorld* w = new tsWorld; // lives for the whole run
     return *w;
-}
-
-void show(tsWorld& w, const uint8_t* record, size_t size) {
-    meter_view::show_record(*w.bench, record, size);
-    QPainter painter(&w.surface);
-    w.bench->paint(painter, w.surface.rect());
 }
 
 } // namespace
@@ -122,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t record[METER_RECORD_BYTES];
     if (w.meters.take_record(record) == 0) {
         if (!meter_record_ok(record, sizeof record, record[17])) std::abort(); // only checked records are kept
-        show(w, record, sizeof record);
+        const tsMeterLevels levels = decode_meter_levels(record);
+        if (levels.in[0] != record[MOFS_IN_LEVEL]) std::abort();
     }
-    if (road & 2) show(w, body.get(), len);
     return 0;
 }

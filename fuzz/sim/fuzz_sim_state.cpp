@@ -1,60 +1,53 @@
 // Feeds arbitrary bytes as the simulator's state file: a damaged file is
 // refused whole (the state stays as it was) or loads into a state that
-// saves and loads back unchanged.
+// saves and loads back unchanged. Everything stays in memory: the file
+// functions only wrap these texts in a read and an atomic write, and the
+// state under test is put back to a small fixed one before each input
+// instead of being built afresh.
 #include "sim/tcSimState.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace zp90sim;
 
 namespace {
 
-std::string scratch(const char* name) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz_sim_state_XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir + "/" + name;
-}
+// A small but complete state: the globals, a few live values, one preset.
+const char* const k_base = "ZP90SIM STATE 1\n"
+                           "G 1 10000\n"
+                           "G 4 1\n"
+                           "L 512 1\n"
+                           "M 3\n"
+                           "END\n";
 
-bool same_file(const std::string& a, const std::string& b) {
-    FILE* fa = std::fopen(a.c_str(), "rb");
-    FILE* fb = std::fopen(b.c_str(), "rb");
-    bool same = fa && fb;
-    while (same) {
-        const int ca = std::fgetc(fa), cb = std::fgetc(fb);
-        if (ca != cb) same = false;
-        if (ca == EOF || cb == EOF) break;
+struct tsStates {
+    tcSimState state, again;
+    std::string base_text;
+    tsStates() {
+        if (state.load_text(k_base) != 0) std::abort();
+        base_text = state.save_text();
     }
-    if (fa) std::fclose(fa);
-    if (fb) std::fclose(fb);
-    return same;
+};
+
+tsStates& states() {
+    static tsStates s;
+    return s;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string in = scratch("in.state");
-    if (FILE* f = std::fopen(in.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    tcSimState state;
-    const std::string before = scratch("before.state");
-    if (state.save(before) != 0) abort();
-    if (state.load(in) != 0) {
+    tsStates& s = states();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (s.state.load_text(input) != 0) {
         // Refused: nothing of it was applied.
-        const std::string after = scratch("after.state");
-        if (state.save(after) != 0 || !same_file(before, after)) abort();
+        if (s.state.save_text() != s.base_text) std::abort();
         return 0;
     }
-    const std::string one = scratch("one.state"), two = scratch("two.state");
-    if (state.save(one) != 0) abort();
-    tcSimState again;
-    if (again.load(one) != 0 || again.save(two) != 0 || !same_file(one, two)) abort();
+    const std::string one = s.state.save_text();
+    if (s.again.load_text(one) != 0 || s.again.save_text() != one) std::abort();
+    if (s.state.load_text(k_base) != 0) std::abort();
     return 0;
 }

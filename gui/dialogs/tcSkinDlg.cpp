@@ -145,14 +145,13 @@ void tcSkinDlg::slot_unpack_click() {
     if (QMessageBox::question(this, QStringLiteral("UnPack Skin"), question(name, "folder"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    QDir dir(m_folder);
-    const bool existed = dir.exists(name);
-    dir.mkpath(name);
-    if (m_pkg.unpack(dir.filePath(name + k_ext).toStdString(), dir.filePath(name).toStdString()) == 0) {
+    // The unpacker makes a missing folder itself, and only once every entry
+    // is written; a refused package leaves an existing one untouched.
+    const QDir dir(m_folder);
+    if (m_pkg.unpack(dir.filePath(name + k_ext).toStdString(), dir.filePath(name).toStdString(), true) == 0) {
         QMessageBox::information(this, QStringLiteral("Okay"), name);
         return;
     }
-    if (!existed) dir.rmdir(name); // only when the failed unpack left it empty
     QMessageBox::critical(this, QStringLiteral("ERROR"), QString::fromStdString(m_pkg.error()));
 }
 

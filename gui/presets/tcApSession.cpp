@@ -6,8 +6,66 @@
 
 #include <chrono>
 
+#include <arpa/inet.h>
+#include <cctype>
+#include <netdb.h>
+#include <sys/socket.h>
+
 namespace {
 using tcClock = std::chrono::steady_clock;
+
+int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(tcClock::now().time_since_epoch()).count();
+}
+
+// A connect attempt that fails sooner than this before its own limit did
+// not time out: the peer answered with a refusal (or the network said it
+// cannot be reached).
+constexpr int k_fast_failure_margin_ms = 500;
+
+// Letters, digits, '-' and '.', in labels of 1 to 63 characters.
+bool host_name_syntax(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    size_t label = 0;
+    for (char ch : host) {
+        if (ch == '.') {
+            if (label == 0) return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '-') {
+            if (++label > 63) return false;
+        } else {
+            return false;
+        }
+    }
+    return label > 0 || host.back() == '.';
+}
+} // namespace
+
+bool tcApSession::resolve_host(const std::string& host, std::string& address, std::string& why) {
+    in_addr a{};
+    if (inet_pton(AF_INET, host.c_str(), &a) == 1) {
+        address = host;
+        return true;
+    }
+    if (!host_name_syntax(host)) {
+        why = "unknown host \"" + host + "\": not an IPv4 address or a host name";
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &res);
+    if (rc != 0 || !res) {
+        why = "unknown host \"" + host + "\": " + (rc == EAI_SYSTEM ? "lookup failed" : gai_strerror(rc));
+        if (res) freeaddrinfo(res);
+        return false;
+    }
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(res);
+    address = text;
+    return true;
 }
 
 tcApSession::tcApSession() : m_model(this) {
@@ -32,7 +90,11 @@ void tcApSession::note() {
 }
 
 void tcApSession::link_event(int event) {
+    if (event == TCP_EVENT_CONNECTING) m_attempt_start_ms = now_ms();
     if (event == TCP_EVENT_CONNECTED) m_connected = true;
+    if (event == TCP_EVENT_DISCONNECTED && !m_connected.load() && m_attempt_start_ms.load() != 0 &&
+        now_ms() - m_attempt_start_ms.load() < tcQTcpClient::CONNECT_WAIT_MS - k_fast_failure_margin_ms)
+        m_attempt_failed_fast = true;
     if (event == TCP_EVENT_DISCONNECTED || event == TCP_EVENT_DESTROYED) {
         if (m_connected.load()) m_lost = true;
         m_connected = false;
@@ -67,6 +129,11 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
     m_lost = false;
     m_connected = false;
     m_got_version = m_got_mac = m_got_reboot = false;
+    m_attempt_start_ms = 0;
+    m_attempt_failed_fast = false;
+    const std::string where = m_opt.address + ":" + std::to_string(m_opt.port);
+    std::string address;
+    if (!resolve_host(m_opt.address, address, why)) return OPEN_NO_HOST;
     if (m_opt.meters)
         m_meters = std::make_unique<METERIFACE>(0, m_opt.meter_bind.empty() ? nullptr : m_opt.meter_bind.c_str());
 
@@ -78,16 +145,29 @@ int tcApSession::open(const tsSessionOptions& options, std::string& why) {
     c.meters = m_meters.get();
     c.grabber = &m_grabber;
     c.pusher = &m_pusher;
-    m_iface = std::make_unique<tcApIface>(m_opt.address.c_str(), c, this, m_opt.port);
+    m_iface = std::make_unique<tcApIface>(address.c_str(), c, this, m_opt.port);
 
-    const std::string where = m_opt.address + ":" + std::to_string(m_opt.port);
-    if (!wait_for([this] { return m_connected.load(); })) {
-        why = "cannot connect to " + where;
+    const auto seconds = [this] { return std::to_string((m_opt.timeout_ms + 999) / 1000) + " s"; };
+    // A processor that is restarting accepts the connection and closes it
+    // at once (or refuses it); only one that keeps the link open and says
+    // nothing has not answered.
+    const std::string restarting =
+        "the processor at " + where + " closed the connection before answering the login (it may be restarting)";
+    if (!wait_for([this] { return m_connected.load() || m_attempt_failed_fast.load(); }) || !m_connected.load()) {
+        if (m_lost.load())
+            why = restarting;
+        else if (m_attempt_failed_fast.load())
+            why = "cannot connect to " + where +
+                  ": the connection was refused or the address cannot be reached (nothing listens there, or the "
+                  "processor is restarting)";
+        else
+            why = "cannot connect to " + where + ": no answer within " + seconds();
         close();
         return OPEN_NO_LINK;
     }
-    if (m_iface->send_login(m_opt.login_value) != 0 || !wait_for([this] { return m_login.load() != 0; })) {
-        why = "no answer to the login from " + where;
+    const bool sent = m_iface->send_login(m_opt.login_value) == 0;
+    if (!sent || !wait_for([this] { return m_login.load() != 0; })) {
+        why = !sent || m_lost.load() ? restarting : "no answer to the login from " + where + " within " + seconds();
         close();
         return OPEN_NO_LINK;
     }

@@ -44,7 +44,12 @@ struct tsSessionOptions {
 
 class tcApSession final : public tcApIfaceHost, private tcModelEvents {
 public:
-    enum teOpen { OPEN_OK = 0, OPEN_NO_LINK = -1, OPEN_REFUSED = -2, OPEN_NO_MIRROR = -3 };
+    // OPEN_REFUSED: the login was refused. OPEN_NO_HOST: the address is no
+    // IPv4 address and does not resolve to one. OPEN_NO_LINK covers a
+    // refused or unreachable connection (reported as soon as an attempt
+    // fails, not after the time-out), a silent peer (after the time-out)
+    // and a link the processor closed before it answered the login.
+    enum teOpen { OPEN_OK = 0, OPEN_NO_LINK = -1, OPEN_REFUSED = -2, OPEN_NO_MIRROR = -3, OPEN_NO_HOST = -4 };
 
     tcApSession();
     ~tcApSession() override;
@@ -52,8 +57,13 @@ public:
     tcApSession& operator=(const tcApSession&) = delete;
 
     // Connects, logs in and waits for the mirror. OPEN_OK, or a failure
-    // with the reason in `why`.
+    // with the reason in `why`. The address may be a host name; it is
+    // resolved to an IPv4 address first.
     int open(const tsSessionOptions& options, std::string& why);
+
+    // The IPv4 address `host` stands for (dotted text, or a name looked
+    // up through the system's resolver). False with the reason in `why`.
+    static bool resolve_host(const std::string& host, std::string& address, std::string& why);
     // Ends the link (idempotent).
     void close();
     bool online() const;
@@ -138,6 +148,10 @@ private:
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_got_version{false}, m_got_mac{false}, m_got_reboot{false};
     std::atomic<unsigned> m_versions{0};
+    // A connect attempt that failed before its own wait ran out: the peer
+    // refused it or cannot be reached.
+    std::atomic<int64_t> m_attempt_start_ms{0};
+    std::atomic<bool> m_attempt_failed_fast{false};
     // Last member but one: its thread calls the host above.
     std::unique_ptr<tcApIface> m_iface;
 };

@@ -4,7 +4,9 @@
 #include "model/tcParamIds.h"
 #include "model/tsParamEntry.h"
 #include "presets/tcPresetFile.h"
+#include "util/tcReadFile.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcCrc32.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,13 +84,23 @@ std::vector<uint8_t> encode_backup(const tsDeviceBackup& b, uint32_t created) {
     }
     record_header(out, BACKUP_MARK_GLOBALS, 0, g.size(), 0xFFFF, 0);
     put_complemented(out, g.data(), g.size());
+    le_append32(out, crc32_ieee(out.data(), out.size()));
     return out;
 }
 
 int decode_backup(const uint8_t* data, size_t size, tsDeviceBackup& out, std::string& why) {
     if (size < BACKUP_HEADER_BYTES) return fail(why, "too short to be a device backup");
     if (le_get32(data) != BACKUP_SIGNATURE) return fail(why, "not a device backup (bad signature)");
-    if (le_get32(data + 4) != BACKUP_VERSION) return fail(why, "device backup of an unknown format version");
+    const uint32_t version = le_get32(data + 4);
+    if (version != BACKUP_VERSION && version != BACKUP_VERSION_1)
+        return fail(why, "device backup of an unknown format version");
+    if (version >= 2) {
+        // The trailer: the CRC-32 of every byte before it.
+        if (size < BACKUP_HEADER_BYTES + BACKUP_TRAILER_BYTES) return fail(why, "the check sum is missing");
+        size -= BACKUP_TRAILER_BYTES;
+        if (crc32_ieee(data, size) != le_get32(data + size))
+            return fail(why, "the file is damaged: its check sum does not match");
+    }
     const uint32_t declared = le_get32(data + 12);
 
     tsDeviceBackup b;
@@ -168,8 +180,8 @@ int write_backup_file(const std::string& path, const tsDeviceBackup& b, std::str
 int read_backup_file(const std::string& path, tsDeviceBackup& out, std::string& why) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(why, "cannot open " + path + ": " + std::strerror(errno));
+    FILE* f = open_regular_file(path, &reason);
+    if (!f) return fail(why, reason);
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {

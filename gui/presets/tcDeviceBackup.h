@@ -4,19 +4,22 @@
 // factory preset package (little-endian fields, every payload byte stored
 // complemented), with the preset images in the SG preset file form:
 //
-//   header, 20 bytes: u32 signature 0xAABBCCEE, u32 format version 1,
+//   header, 20 bytes: u32 signature 0xAABBCCEE, u32 format version 2,
 //                     u32 0, u32 record count, u32 0
-//   records until the end of the file, each a 12-byte record header
+//   records up to the trailer, each a 12-byte record header
 //     u16 mark, u16 name length N, u32 data length L, u16 number, u16 lock
 //   followed by N + L complemented bytes:
 //     mark 0xACEF  a preset: number 0..79, lock 0/1/2, the preset name
 //                  (N bytes), then a complete SG preset file image (L bytes)
 //                  carrying the preset's map version and opaque blocks;
 //     mark 0xAC61  the globals: number 0xFFFF, lock 0, N = 0, then L / 6
-//                  entries of u16 id and u32 raw value.
+//                  entries of u16 id and u32 raw value;
+//   trailer, 4 bytes: u32 CRC-32 of every byte before it.
+// Format version 1 files (no trailer, records to the end of the file) are
+// still read.
 //
 // Readers refuse the whole file when any part is damaged: a bad signature
-// or version, a record count that does not match, a record running past the
+// or version, a check sum that does not match, a record count that does not match, a record running past the
 // end, a slot out of range or given twice, an image that is not a preset.
 // Unknown global ids and the secret globals are ignored on reading.
 #pragma once
@@ -32,7 +35,9 @@
 #include <vector>
 
 constexpr uint32_t BACKUP_SIGNATURE = 0xAABBCCEEu;
-constexpr uint32_t BACKUP_VERSION = 1;
+constexpr uint32_t BACKUP_VERSION = 2;   // written
+constexpr uint32_t BACKUP_VERSION_1 = 1; // read: no trailer
+constexpr size_t BACKUP_TRAILER_BYTES = 4;
 constexpr uint16_t BACKUP_MARK_PRESET = 0xACEF;
 constexpr uint16_t BACKUP_MARK_GLOBALS = 0xAC61;
 constexpr size_t BACKUP_HEADER_BYTES = 20;

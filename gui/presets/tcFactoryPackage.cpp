@@ -4,6 +4,7 @@
 #include "link/tcApIface.h"
 #include "link/tcApStores.h"
 #include "presets/tcPresetFile.h"
+#include "util/tcReadFile.h"
 #include "util/tcAtomicFile.h"
 
 #include <algorithm>
@@ -126,9 +127,10 @@ int parse_factory_package(const uint8_t* data, size_t size, std::vector<tsFactor
 
 int read_factory_package(const std::string& path, std::vector<tsFactoryPreset>& out, std::string* why) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    FILE* f = open_regular_file(path, &reason);
     if (!f) {
-        say(why, "cannot open " + path);
+        say(why, reason);
         return FACTORY_UNREADABLE;
     }
     std::vector<uint8_t> bytes;

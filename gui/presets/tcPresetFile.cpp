@@ -4,12 +4,16 @@
 #include "link/tcLeField.h"
 #include "presets/tcRc4.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 const char* const PRESET_FILE_EXT = ".zp90";
 const char* const PRESET_TAG_SG = "KESTRAVINE ZP90 SG PRESET";
@@ -78,6 +82,20 @@ int decode_binary(const uint8_t* body, size_t size, bool sg, const tcParamSet& k
         ++known;
     }
     if (known == 0) return fail(why, PRESET_FILE_DAMAGED, "The preset file holds no known parameter values.");
+    // A file of this program's own map holds every value of the set; one
+    // that ends early on a record boundary would otherwise put defaults on
+    // air for the rest. Older maps keep their own counts.
+    if (sg && s.map_version >= MAP_VERSION_TWEEKED) {
+        std::vector<uint16_t> ids;
+        for (const tsParamEntry& e : out.values) ids.push_back(e.id);
+        std::sort(ids.begin(), ids.end());
+        const size_t distinct = static_cast<size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+        const size_t all = kinds.count();
+        if (distinct < all)
+            return fail(why, PRESET_FILE_DAMAGED,
+                        "The preset file is truncated: it holds " + std::to_string(distinct) + " of its " +
+                            std::to_string(all) + " values.");
+    }
     return PRESET_FILE_OK;
 }
 
@@ -99,8 +117,10 @@ bool parse_float(const std::string& text, float& v) {
     if (end == s) return false;
     while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0') return false;
+    // "nan", "inf" and values beyond a float are no setting: clamping them
+    // would put an extreme on air.
     v = static_cast<float>(d);
-    return true;
+    return std::isfinite(v);
 }
 
 int decode_text(const uint8_t* data, size_t size, size_t first_line_end, const tcParamSet& kinds,
@@ -220,8 +240,12 @@ void stamp_checksums(const tcSettings& set, tsPresetSummary& s) {
 
 int read_file_bytes(const std::string& path, std::vector<uint8_t>& out, std::string* why) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(why, PRESET_FILE_UNREADABLE, "The file could not be opened.");
+    std::string reason;
+    FILE* f = open_regular_file(path, &reason);
+    if (!f)
+        return fail(why, PRESET_FILE_UNREADABLE,
+                    is_regular_file(path) || access(path.c_str(), F_OK) != 0 ? "The file could not be opened."
+                                                                             : "The file is not a regular file.");
     uint8_t buf[8192];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {

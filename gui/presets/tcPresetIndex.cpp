@@ -1,6 +1,8 @@
 #include "presets/tcPresetIndex.h"
 
+#include "os/tcPrint.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,16 +18,26 @@ bool usable(const std::string& name) {
     return !name.empty() && name.find_first_of("\r\n") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+bool plain_name(const std::string& name) {
+    return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 } // namespace
 
 std::vector<std::string> read_index(const std::string& folder) {
     std::vector<std::string> out;
-    FILE* f = std::fopen(index_path(folder).c_str(), "rb");
+    FILE* f = open_regular_file(index_path(folder));
     if (!f) return out;
     std::string line;
     int c;
     auto flush = [&] {
-        if (!line.empty()) out.push_back(line);
+        // An index names files of its own folder only; a line that reaches
+        // elsewhere (a package may carry any index) is ignored.
+        if (!line.empty() && !plain_name(line))
+            os_print("%s: entry \"%s\" is not a file of this folder; ignored\n", index_path(folder).c_str(),
+                     line.c_str());
+        else if (!line.empty())
+            out.push_back(line);
         line.clear();
     };
     while ((c = std::fgetc(f)) != EOF) {

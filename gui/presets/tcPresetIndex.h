@@ -9,7 +9,9 @@
 extern const char* const PRESET_INDEX_FILE; // "ZP90_pset_idx.txt"
 
 // The entries of the folder's index (empty lines skipped, line ends
-// removed); empty when there is no index file.
+// removed); empty when there is no index file. Entries that are no plain
+// file name of the folder (a path with '/' or '\\', "." or "..") are
+// ignored with a diagnostic message.
 std::vector<std::string> read_index(const std::string& folder);
 // Writes one line per entry. 0, or -1 when the file could not be written
 // (the old index stays) or an entry holds a line break.

@@ -4,8 +4,10 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
 #include "util/tcAtomicFile.h"
+#include "util/tcReadFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,31 +55,11 @@ void list_into(const fs::path& root, const fs::path& rel, std::vector<std::strin
 }
 
 int read_whole(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* why) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        say(why, "Cannot open " + path);
-        return PACKAGE_FAILED;
-    }
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (out.size() + n > limit) {
-            std::fclose(f);
-            out.clear();
-            say(why, "The file is too large: " + path);
-            return PACKAGE_FAILED;
-        }
-        out.insert(out.end(), buf, buf + n);
-    }
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        out.clear();
-        say(why, "Cannot read " + path);
-        return PACKAGE_FAILED;
-    }
-    return PACKAGE_OK;
+    std::string reason;
+    const int rc = read_regular_file(path, limit, out, &reason);
+    if (rc == 0) return PACKAGE_OK;
+    say(why, rc == -2 ? "The file is too large: " + path : "Cannot read " + path + " (" + reason + ")");
+    return PACKAGE_FAILED;
 }
 
 bool usable_folder_name(const std::string& name) {
@@ -88,6 +70,19 @@ bool usable_folder_name(const std::string& name) {
 }
 
 } // namespace
+
+std::string package_folder_base(const std::string& path) {
+    std::string name = fs::path(path).filename().string();
+    const std::string ext = PRESET_PACKAGE_EXT;
+    if (name.size() >= ext.size()) {
+        std::string tail = name.substr(name.size() - ext.size());
+        for (char& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (tail == ext) name.resize(name.size() - ext.size());
+    }
+    // A hidden folder would install a package the library never shows.
+    const size_t first = name.find_first_not_of(". ");
+    return first == std::string::npos ? std::string() : name.substr(first);
+}
 
 bool package_path_safe(const std::string& path, std::string* why) {
     if (path.empty()) {
@@ -209,13 +204,18 @@ int parse_preset_package(const uint8_t* data, size_t size, std::vector<tsPackage
         at += plen + dlen;
         entries.push_back(std::move(e));
     }
-    // A path used as a file by one entry and as a folder by another cannot
-    // be unpacked; refuse it here rather than half way through.
+    // A path used twice, or as a file by one entry and as a folder by
+    // another, cannot be unpacked; refuse it here rather than half way
+    // through (or by letting the last entry win).
     std::vector<std::string> paths;
     for (const tsPackageEntry& e : entries) paths.push_back(e.path);
     std::sort(paths.begin(), paths.end());
     for (size_t i = 0; i + 1 < paths.size(); ++i) {
         const std::string& a = paths[i];
+        if (paths[i + 1] == a) {
+            say(why, "Two entries have the same path: " + a);
+            return PACKAGE_FAILED;
+        }
         for (size_t j = i + 1; j < paths.size() && paths[j].compare(0, a.size(), a) == 0; ++j) {
             if (paths[j].size() > a.size() && paths[j][a.size()] == '/') {
                 say(why, "An entry path is both a file and a folder: " + a);
@@ -275,7 +275,12 @@ int install_preset_package(const std::string& path, const std::string& favorites
     if (rc != PACKAGE_OK) return rc;
 
     std::string name;
-    if (!choose_package_folder(favorites, fs::path(path).stem().string(), installed, name)) {
+    const std::string base = package_folder_base(path);
+    if (base.empty()) {
+        say(why, "The package file's name leaves no folder name: " + fs::path(path).filename().string());
+        return PACKAGE_FAILED;
+    }
+    if (!choose_package_folder(favorites, base, installed, name)) {
         say(why, "No free folder name for the package.");
         return PACKAGE_FAILED;
     }

@@ -9,8 +9,9 @@
 //
 // A package comes from outside, so its entry paths are not trusted: an
 // entry whose path is absolute, climbs out of the package folder, holds an
-// empty or "." step, or does not name a preset or index file refuses the
-// whole package before anything is written.
+// empty or "." step, or does not name a preset or index file, and two
+// entries with the same path, refuse the whole package before anything is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -78,8 +79,13 @@ std::string join_package_list(const std::vector<std::string>& names);
 bool choose_package_folder(const std::string& favorites, const std::string& base,
                            const std::vector<std::string>& installed, std::string& out);
 
+// The folder name a package file suggests: its file name without the
+// ".pkg" extension (any case) and without leading dots and blanks, so the
+// folder is never hidden; "" when nothing is left.
+std::string package_folder_base(const std::string& path);
+
 // Installs the package file `path` into a new folder of `favorites`
-// (named by choose_package_folder from the file's base name) and returns
+// (named by choose_package_folder from package_folder_base) and returns
 // its name in `folder`. Nothing is written before the whole package has
 // been checked; on any failure the new folder is removed again.
 // PACKAGE_OK, PACKAGE_NOT_PACKAGE or PACKAGE_FAILED.

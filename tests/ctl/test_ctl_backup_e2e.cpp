@@ -3,6 +3,8 @@
 // --force; a second restore changes nothing.
 #include "ctl_run.h"
 
+#include "link/tcIddApGui.h"
+
 #include "model/tcGlobals.h"
 #include "model/tcParamIds.h"
 #include "presets/tcDeviceBackup.h"
@@ -25,8 +27,9 @@ TEST(CtlBackup, ARestoreIntoAFreshSimulatorReproducesEverySlotAndGlobalCarried) 
     // Make the source differ from the factory state: a global, a renamed
     // and a new preset.
     ASSERT_EQ(ctl_at(*a, {"set", "test_level=63", "hdpn_level=-5"}, dir).rc, EXIT_OK);
-    ASSERT_EQ(ctl_at(*a, {"rename", "33", "Renamed Party"}, dir).rc, EXIT_OK);
+    ASSERT_EQ(ctl_at(*a, {"take", "33"}, dir).rc, EXIT_OK);
     ASSERT_EQ(ctl_at(*a, {"set", "mb01_thr=1.5"}, dir).rc, EXIT_OK);
+    ASSERT_EQ(ctl_at(*a, {"save", "33", "Renamed Party"}, dir).rc, EXIT_OK);
     ASSERT_EQ(ctl_at(*a, {"save", "70", "Late Addition"}, dir).rc, EXIT_OK);
     const std::string file = dir.file("station.zp90bak");
     tsRun r = ctl_at(*a, {"backup", file}, dir);
@@ -49,7 +52,10 @@ TEST(CtlBackup, ARestoreIntoAFreshSimulatorReproducesEverySlotAndGlobalCarried) 
 
     r = ctl_at(*fresh, {"restore", file, "--force"}, dir);
     ASSERT_EQ(r.rc, EXIT_OK) << r.err;
-    EXPECT_TRUE(contains(r.out, "preset 033: Weekend Party (locked) -> Renamed Party (unlocked)")) << r.out;
+    EXPECT_TRUE(contains(r.out, "preset 033: Weekend Party (locked) -> Renamed Party (unlocked)\n"
+                                "  VALUE_ID_MB01_THR: "))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, " \xE2\x86\x92 ")) << r.out; // name: old -> new, with an arrow
     EXPECT_TRUE(contains(r.out, "preset 070: (empty) -> Late Addition (unlocked)")) << r.out;
     EXPECT_TRUE(contains(r.out, "GLOBAL_ID_TEST_LEVEL: 25 -> 63")) << r.out;
 
@@ -98,4 +104,13 @@ TEST(CtlBackup, ARestoreIntoAFreshSimulatorReproducesEverySlotAndGlobalCarried) 
     r = ctl_at(*fresh, {"restore", dir.file("cut.zp90bak")}, dir);
     EXPECT_EQ(r.rc, EXIT_FAILED);
     EXPECT_EQ(r.lines_err(), 1) << r.err;
+    // So is one with a single flipped byte, and nothing connects for it.
+    const uint64_t logins = fresh->frames_received(tcIddApGui::LOGIN_MSG);
+    bytes = preset_test::slurp(file);
+    bytes[bytes.size() / 2] ^= 0x04;
+    preset_test::spit(dir.file("flipped.zp90bak"), bytes);
+    r = ctl_at(*fresh, {"restore", dir.file("flipped.zp90bak")}, dir);
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_TRUE(contains(r.err, "check sum does not match")) << r.err;
+    EXPECT_EQ(fresh->frames_received(tcIddApGui::LOGIN_MSG), logins);
 }

@@ -10,6 +10,8 @@
 #include "util/tcCrc32.h"
 #include "util/tcDataFolders.h"
 
+#include <chrono>
+
 using namespace ctl_test;
 using preset_test::tcTempDir;
 
@@ -61,7 +63,7 @@ TEST_F(CtlSim, SetChangesTheSimulatorAndGetReadsItBack) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 14);
     EXPECT_FALSE(contains(r.out, "GLOBAL_ID_RCRC"));
     r = ctl({"get", "--globals", "rcrc"});
-    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_EQ(r.rc, EXIT_USAGE);
 }
 
 TEST_F(CtlSim, AWrongNameOrValueFailsAndNothingIsSent) {
@@ -74,12 +76,13 @@ TEST_F(CtlSim, AWrongNameOrValueFailsAndNothingIsSent) {
     };
     for (const auto& args : cases) {
         const tsRun r = ctl(args);
-        EXPECT_EQ(r.rc, EXIT_FAILED) << args[1];
-        EXPECT_EQ(r.lines_err(), 1) << r.err;
+        EXPECT_EQ(r.rc, EXIT_USAGE) << args[1];
+        EXPECT_EQ(r.lines_err(), 2) << r.err; // the reason and the help hint
     }
     EXPECT_EQ(ctl({"set", "input_src"}).rc, EXIT_USAGE);
     EXPECT_EQ(sim->frames_received(tcIddApGui::SETTINGS_MSG), 0u);
     EXPECT_EQ(sim->frames_received(tcIddApGui::GLOBALS_MSG), 0u);
+    EXPECT_EQ(sim->frames_received(tcIddApGui::LOGIN_MSG), 0u) << "checked before connecting";
 }
 
 TEST_F(CtlSim, TakeSaveFetchAndStore) {
@@ -138,13 +141,15 @@ TEST_F(CtlSim, RenameLockUnlockAndDelete) {
 
     tsRun r = ctl({"delete", "33", "37"});
     EXPECT_EQ(r.rc, EXIT_FAILED);
-    EXPECT_TRUE(contains(r.err, "locked")) << r.err;
+    EXPECT_EQ(r.out, "033 refused: locked; unlock it first\n"
+                     "037 refused: not deleted: preset 033 in the list is locked\n");
+    EXPECT_EQ(r.lines_err(), 1) << r.err;
     EXPECT_TRUE(slot(36).in_use); // nothing deleted
     EXPECT_EQ(ctl({"rename", "33", "Other"}).rc, EXIT_FAILED);
 
     r = ctl({"unlock", "1"}); // factory locked
     EXPECT_EQ(r.rc, EXIT_FAILED);
-    EXPECT_TRUE(contains(r.err, "factory locked")) << r.err;
+    EXPECT_EQ(r.out, "001 refused: factory locked\n");
     EXPECT_EQ(slot(0).locked, PRESET_FACTORY_LOCKED);
 
     ASSERT_EQ(ctl({"unlock", "33", "36"}).rc, EXIT_OK);
@@ -160,6 +165,28 @@ TEST_F(CtlSim, RenameLockUnlockAndDelete) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 80);
     EXPECT_TRUE(contains(r.out, "001  ")) << r.out.substr(0, 100);
     EXPECT_TRUE(contains(r.out, "factory locked")) << r.out.substr(0, 100);
+
+    // A list reports every preset on its own: a factory locked one does not
+    // hide the one that was locked, and an empty slot is not "deleted".
+    int empty = -1;
+    for (unsigned n = 79; n > 0 && empty < 0; --n)
+        if (!slot(n).in_use) empty = static_cast<int>(n);
+    ASSERT_GE(empty, 0);
+    const std::string e = std::to_string(empty + 1);
+    r = ctl({"lock", "1", "36", e});
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    char expect[200];
+    std::snprintf(expect, sizeof expect, "001 refused: factory locked\n036 locked\n%03d empty\n", empty + 1);
+    EXPECT_EQ(r.out, expect);
+    EXPECT_EQ(slot(35).locked, PRESET_LOCKED);
+    r = ctl({"--json", "unlock", "36", e});
+    EXPECT_EQ(r.out, "[{\"number\":36,\"result\":\"done\"},{\"number\":" + e + ",\"result\":\"empty\"}]\n");
+    EXPECT_EQ(slot(35).locked, PRESET_UNLOCKED);
+    r = ctl({"delete", "36", e});
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    std::snprintf(expect, sizeof expect, "036 deleted\n%03d empty\n", empty + 1);
+    EXPECT_EQ(r.out, expect);
+    EXPECT_FALSE(slot(35).in_use);
 }
 
 TEST(CtlLogin, WrongPasswordIsRefusedAndTheRightOneAccepted) {
@@ -191,12 +218,52 @@ TEST(CtlLogin, WrongPasswordIsRefusedAndTheRightOneAccepted) {
                 {"XDG_DOCUMENTS_DIR=" + dir.path()});
     EXPECT_EQ(r.rc, EXIT_OK) << r.err;
     EXPECT_TRUE(contains(r.out, "\"mac\":\"")) << r.out;
+}
 
-    // Nobody listening: exit 1 within the time-out.
+// Nothing listens on the port: the refusal is reported at once, not after
+// the time-out, with exit 1 (and the JSON error document when asked).
+TEST(CtlConnect, ARefusedConnectionFailsAtOnce) {
+    tcTempDir dir;
+    auto sim = start_sim();
+    const std::string port = std::to_string(sim->tcp_port());
     sim->stop();
-    r = run_ctl({"--port", port, "--timeout", "1", "status"}, dir.path());
+    const auto start = std::chrono::steady_clock::now();
+    tsRun r = run_ctl({"--port", port, "--timeout", "30", "status"}, dir.path());
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.rc, EXIT_FAILED);
-    EXPECT_TRUE(contains(r.err, "cannot connect")) << r.err;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(r.err, "zp90ctl: cannot connect to 127.0.0.1:" + port +
+                         ": the connection was refused or the address cannot be reached (nothing listens there, "
+                         "or the processor is restarting)\n");
+    r = run_ctl({"--json", "--port", port, "presets"}, dir.path());
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_EQ(r.out.rfind("{\"error\":\"cannot connect to 127.0.0.1:" + port, 0), 0u) << r.out;
+    EXPECT_TRUE(contains(r.out, "\"exit\":1}")) << r.out;
+
+    // A name that is no host is reported as such.
+    r = run_ctl({"--host", "no_such_host!", "--port", port, "status"}, dir.path());
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_TRUE(contains(r.err, "unknown host \"no_such_host!\"")) << r.err;
+}
+
+// A processor that is restarting drops the link and closes new ones at
+// once: that is said, not "no answer to the login".
+TEST(CtlConnect, ARestartingProcessorIsReportedAsRestarting) {
+    tcTempDir dir;
+    zp90sim::tsSimOptions o;
+    o.locator_port = -1;
+    o.reboot_refuse_ms = 600000;
+    o.log = [](const std::string&) {};
+    zp90sim::tcSimServer sim(o);
+    ASSERT_EQ(sim.start(), 0);
+    const std::string port = std::to_string(sim.tcp_port());
+    ASSERT_EQ(run_ctl({"--port", port, "reboot", "--yes"}, dir.path()).rc, EXIT_OK);
+    ASSERT_TRUE(sim.wait_frames_received(tcIddApGui::REBOOT_MSG, 1, 10000));
+    const tsRun r = run_ctl({"--port", port, "--timeout", "30", "status"}, dir.path());
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_TRUE(contains(r.err, "closed the connection before answering the login (it may be restarting)")) << r.err;
+    EXPECT_FALSE(contains(r.err, "no answer")) << r.err;
+    sim.stop();
 }
 
 TEST_F(CtlSim, MetersAreDecodedOverUdpAndTcp) {
@@ -224,6 +291,14 @@ TEST(CtlDiscover, AQueryToLoopbackListsTheSimulator) {
     EXPECT_TRUE(contains(r.out, "00:1B:5C:90:00:01")) << r.out;
     r = run_ctl({"--json", "discover", "--target", target, "--listen-port", "0", "--wait", "0.5"}, dir.path());
     EXPECT_TRUE(contains(r.out, "\"mac\":\"00:1B:5C:90:00:01\"")) << r.out;
+
+    // Nobody answers: a failure that says so.
+    const std::string silent = "127.0.0.1:" + std::to_string(sim->locator_port());
+    sim->stop();
+    r = run_ctl({"discover", "--target", silent, "--listen-port", "0", "--wait", "0.2"}, dir.path());
+    EXPECT_EQ(r.rc, EXIT_FAILED);
+    EXPECT_EQ(r.err, "zp90ctl: no unit answered the locator query to 127.0.0.1 within 0.2 s\n");
+    EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 TEST_F(CtlSim, AMisbehavingProcessorGivesAClearFailureOrStillWorks) {

@@ -3,12 +3,15 @@
 // and the JSON writer.
 #include "ctl.h"
 
+#include "common/fifo_probe.h"
 #include "presets/preset_fixture.h"
 #include "model/tcParamIds.h"
 #include "presets/tcPresetFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 using namespace preset_test;
@@ -30,6 +33,13 @@ tsOut run(std::vector<std::string> args) {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> fs_entries(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 } // namespace
 
@@ -63,6 +73,19 @@ TEST(CtlMain, WrongUsageExitsTwoWithOneReasonBeforeAnyConnection) {
         {{"discover", "--target", "somewhere"}, "not an IPv4 address"},
         {{"discover", "--target", "127.0.0.1:0"}, "bad port"},
         {{"--password", "a", "--password-file", "/dev/null", "--port", "9", "status"}, "not both"},
+        // Names, values, preset names and counts are checked before connecting.
+        {{"--port", "9", "set", "no_such_parameter=1"}, "no parameter named \"no_such_parameter\""},
+        {{"--port", "9", "set", "input_src=banana"}, "banana"},
+        {{"--port", "9", "set", "input_ana_gain=1", "agc_in=maybe"}, "maybe"},
+        {{"--port", "9", "set", "rcrc=0"}, "access value"},
+        {{"--port", "9", "get", "no_such"}, "no preset parameter named \"no_such\""},
+        {{"--port", "9", "get", "--globals", "no_such"}, "no global parameter"},
+        {{"--port", "9", "save", "5", "bad*name"}, "bad*name"},
+        {{"--port", "9", "rename", "5", " lead"}, "Can not start or end with a space"},
+        {{"--port", "9", "save", "5", std::string(41, 'x')}, "Invalid length"},
+        {{"--port", "9", "meters", "--count", "0"}, "--count"},
+        {{"--port", "9", "restore"}, "give the backup file"},
+        {{"--port", "9", "restore", "a", "b"}, "give one file"},
     };
     for (const auto& c : cases) {
         const tsOut r = run(c.args);
@@ -181,11 +204,11 @@ TEST(CtlPresetFiles, NewSetAndDiffWorkOnFilesAndRefuseBadInputWithoutWriting) {
 
     // A wrong name or value leaves the file as it was.
     const tcBytes before = slurp(b);
-    EXPECT_EQ(run({"preset", "set", b, "input_ana_gain=1", "no_such=3"}).rc, EXIT_FAILED);
-    EXPECT_EQ(run({"preset", "set", b, "input_ana_gain=99"}).rc, EXIT_FAILED);
+    EXPECT_EQ(run({"preset", "set", b, "input_ana_gain=1", "no_such=3"}).rc, EXIT_USAGE);
+    EXPECT_EQ(run({"preset", "set", b, "input_ana_gain=99"}).rc, EXIT_USAGE);
     EXPECT_EQ(slurp(b), before);
     // Globals are not preset values.
-    EXPECT_EQ(run({"preset", "set", b, "test_level=3"}).rc, EXIT_FAILED);
+    EXPECT_EQ(run({"preset", "set", b, "test_level=3"}).rc, EXIT_USAGE);
 
     r = run({"preset", "diff", a, b});
     ASSERT_EQ(r.rc, EXIT_OK) << r.err;
@@ -201,4 +224,80 @@ TEST(CtlJson, TextsAreQuotedAndNestingPlacesCommas) {
     j.key("c").value(2.5).key("d").begin_object().end_object().end_object();
     EXPECT_EQ(j.text(), "{\"a\":\"x\\\"y\\\\z\\n\\u0001\",\"b\":[1,true,null],\"c\":2.5,\"d\":{}}");
     EXPECT_EQ(tcJson::quote("\xB0"), "\"\\u00b0\""); // Latin-1 degree sign
+}
+
+TEST(CtlMain, UnknownCommandPointsAtTheGeneralHelp) {
+    const tsOut r = run({"--port", "9", "frobnicate"});
+    EXPECT_EQ(r.rc, EXIT_USAGE);
+    EXPECT_EQ(r.err, "zp90ctl frobnicate: unknown command\nTry 'zp90ctl --help'.\n");
+    const tsOut known = run({"--port", "9", "take"});
+    EXPECT_TRUE(has(known.err, "Try 'zp90ctl take --help'.")) << known.err;
+}
+
+TEST(CtlMain, JsonFailuresPrintAnErrorDocument) {
+    struct {
+        std::vector<std::string> args;
+        int rc;
+        const char* error;
+    } const cases[] = {
+        {{"--json", "--port", "9", "take", "81"},
+         EXIT_USAGE,
+         "{\"error\":\"take: \\\"81\\\" is not a preset number from 1 to 80\",\"exit\":2}\n"},
+        {{"--json", "preset", "show", "/no/such/file.zp90"}, EXIT_FAILED, "\"exit\":1}\n"},
+        {{"--json", "--port", "9", "frobnicate"},
+         EXIT_USAGE,
+         "{\"error\":\"frobnicate: unknown command\",\"exit\":2}\n"},
+    };
+    for (const auto& c : cases) {
+        const tsOut r = run(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args.back();
+        EXPECT_TRUE(has(r.out, c.error)) << r.out;
+        EXPECT_EQ(r.out.rfind("{\"error\":", 0), 0u) << r.out;
+        EXPECT_FALSE(r.err.empty()) << "the line on standard error stays";
+    }
+}
+
+// Files a command will read or write are checked before it connects: the
+// failure names the file, never the connection.
+TEST(CtlMain, FilesAreCheckedBeforeConnecting) {
+    tcTempDir dir;
+    tcFifoProbe fifo(dir.file("pipe"));
+    ASSERT_TRUE(fifo.made());
+    spit(dir.file("junk.zp90bak"), std::string("not a backup"));
+    {
+        SETTINGS set;
+        tsPresetSummary sum = tsPresetSummary::fresh();
+        sum.set_name("Cut");
+        const tcBytes whole = preset_file_bytes(sum, set, 0, MAP_VERSION_FACTORY);
+        spit(dir.file("cut.zp90"), tcBytes(whole.begin(), whole.end() - 10 * PRESET_RECORD_BYTES));
+    }
+    struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } const cases[] = {
+        {{"backup", dir.file("no/such/folder/b.zp90bak")}, "cannot write"},
+        {{"backup", dir.path()}, "is not a regular file"},
+        {{"fetch", "1", dir.file("no/such/x.zp90")}, "cannot write"},
+        {{"store", dir.file("absent.zp90"), "3"}, "could not be opened"},
+        {{"store", fifo.path(), "3"}, "not a regular file"},
+        {{"store", dir.file("cut.zp90"), "3"}, "truncated"},
+        {{"restore", dir.file("absent.zp90bak")}, "absent.zp90bak"},
+        {{"restore", dir.file("junk.zp90bak")}, "junk.zp90bak"},
+        {{"restore", fifo.path()}, "not a regular file"},
+        {{"preset", "show", fifo.path()}, "not a regular file"},
+        {{"--password-file", fifo.path(), "status"}, "password file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--port", "9"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        tsOut r{};
+        EXPECT_TRUE(fifo.returned_within([&] {
+            r = run(args);
+            return r.rc;
+        })) << c.args[0];
+        EXPECT_EQ(r.rc, EXIT_FAILED) << c.args[0] << " " << c.args.back();
+        EXPECT_TRUE(has(r.err, c.reason)) << r.err;
+        EXPECT_FALSE(has(r.err, "connect")) << r.err;
+    }
+    EXPECT_TRUE(fs_entries(dir.path()) == std::vector<std::string>({"cut.zp90", "junk.zp90bak", "pipe"})) << "no probe left";
 }

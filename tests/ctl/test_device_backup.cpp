@@ -4,6 +4,7 @@
 #include "model/tcParamIds.h"
 #include "presets/tcDeviceBackup.h"
 #include "presets/tcPresetFile.h"
+#include "util/tcCrc32.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,45 @@ TEST(DeviceBackup, AccessValuesSmuggledIntoAFileAreIgnored) {
     EXPECT_EQ(r.globals[0].id, GLOBAL_ID_TEST_LEVEL);
 }
 
-TEST(DeviceBackup, DamagedFilesAreRefusedWhole) {
+// The records of a file with its check sum stamped again, so each damage
+// below reaches the check it is meant for.
+tcBytes with_trailer(tcBytes body) {
+    const uint32_t crc = crc32_ieee(body.data(), body.size());
+    for (int k = 0; k < 4; ++k) body.push_back(static_cast<uint8_t>(crc >> (8 * k)));
+    return body;
+}
+
+TEST(DeviceBackup, TheTrailerChecksEveryByteAndVersionOneStillReads) {
     const tcBytes good = encode_backup(sample_backup(), 0);
+    ASSERT_EQ(good[4], 2); // format version 2
+    const tcBytes body(good.begin(), good.end() - BACKUP_TRAILER_BYTES);
+    EXPECT_EQ(good, with_trailer(body)) << "the trailer is the CRC-32 of every byte before it";
+    tsDeviceBackup r;
+    std::string why;
+    // One flipped byte anywhere, the trailer included, refuses the file.
+    for (size_t at : {size_t{0}, size_t{13}, BACKUP_HEADER_BYTES + 30, good.size() / 2, good.size() - 1}) {
+        tcBytes bytes = good;
+        bytes[at] ^= 0x10;
+        EXPECT_EQ(decode_backup(bytes.data(), bytes.size(), r, why), -1) << at;
+        EXPECT_FALSE(why.empty());
+    }
+    tcBytes flipped = good;
+    flipped[good.size() / 2] ^= 0x01;
+    EXPECT_EQ(decode_backup(flipped.data(), flipped.size(), r, why), -1);
+    EXPECT_EQ(why, "the file is damaged: its check sum does not match");
+    // Version 1: the same records without a trailer.
+    tcBytes v1 = body;
+    v1[4] = 1;
+    ASSERT_EQ(decode_backup(v1.data(), v1.size(), r, why), 0) << why;
+    EXPECT_EQ(r.presets.size(), 2u);
+    EXPECT_EQ(r.presets[1].summary.name_text(), "Night");
+    // Version 2 without its trailer is damaged.
+    EXPECT_EQ(decode_backup(body.data(), body.size(), r, why), -1);
+}
+
+TEST(DeviceBackup, DamagedFilesAreRefusedWhole) {
+    const tcBytes encoded = encode_backup(sample_backup(), 0);
+    const tcBytes good(encoded.begin(), encoded.end() - BACKUP_TRAILER_BYTES);
     const size_t first_record = BACKUP_HEADER_BYTES;
     struct {
         const char* what;
@@ -117,6 +155,7 @@ TEST(DeviceBackup, DamagedFilesAreRefusedWhole) {
     for (const auto& c : cases) {
         tcBytes bytes = good;
         c.damage(bytes);
+        if (bytes.size() >= BACKUP_HEADER_BYTES) bytes = with_trailer(bytes);
         tsDeviceBackup r;
         r.globals.push_back({1, 2}); // untouched on refusal
         std::string why;

@@ -1,5 +1,6 @@
 // Preset files: hand-made files of each form read back, our writer's bytes
 // checked against the format, damaged files refused whole, names checked.
+#include "common/fifo_probe.h"
 #include "preset_fixture.h"
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetName.h"
@@ -232,8 +233,31 @@ TEST_F(PresetFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
     const std::string bad_text =
         "ZP90 PRESET FILE:T\n" + std::to_string(x.i) + ":12\n" + std::to_string(x.f) + ":loud\n";
     cases[5].bytes.assign(bad_text.begin(), bad_text.end());
+    // Not-a-number, infinities and values beyond a float are no value either:
+    // clamping them would put the minimum or maximum on air.
+    std::vector<tsCase> all(std::begin(cases), std::end(cases));
+    // A file of the program's own map (factory or tweaked) that ends on a
+    // record boundary before every value is in is truncated; older maps
+    // (the GUI Lite one above, map 7) keep their own counts.
+    for (const uint16_t map : {uint16_t{MAP_VERSION_FACTORY}, uint16_t{MAP_VERSION_TWEEKED}}) {
+        SETTINGS full;
+        tsPresetSummary fs = tsPresetSummary::fresh();
+        fs.set_name("Full");
+        const tcBytes whole = preset_file_bytes(fs, full, 0, map);
+        all.push_back(
+            {map == MAP_VERSION_FACTORY ? "factory map, last value missing" : "tweaked map, last value missing",
+             tcBytes(whole.begin(), whole.end() - PRESET_RECORD_BYTES), PRESET_FILE_DAMAGED});
+        all.push_back({"own map, three values",
+                       hand_binary("KESTRAVINE ZP90 SG PRESET:Good: \n", true, 0, 0, 0, 0, map, sample_records(x)),
+                       PRESET_FILE_DAMAGED});
+    }
+    for (const char* v : {"nan", "NAN", "-nan", "inf", "-inf", "Infinity", "1e39", "-1e39"}) {
+        const std::string t =
+            "ZP90 PRESET FILE:T\n" + std::to_string(x.i) + ":12\n" + std::to_string(x.f) + ":" + v + "\n";
+        all.push_back({v, tcBytes(t.begin(), t.end()), PRESET_FILE_DAMAGED});
+    }
 
-    for (const tsCase& c : cases) {
+    for (const tsCase& c : all) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file("damaged.zp90");
         spit(path, c.bytes);
@@ -259,6 +283,14 @@ TEST_F(PresetFile, MissingFileIsUnreadableNotADefaultPreset) {
     EXPECT_EQ(load_preset_file(dir.file("absent.zp90"), s, set, &why), PRESET_FILE_UNREADABLE);
     EXPECT_EQ(why, "The file could not be opened.");
     EXPECT_EQ(s.in_use, 0) << "load clears the summary first";
+    // A folder or a FIFO is no file: refused at once, never waited on.
+    EXPECT_EQ(load_preset_file(dir.path(), s, set, &why), PRESET_FILE_UNREADABLE);
+    EXPECT_EQ(why, "The file is not a regular file.");
+    tcFifoProbe fifo(dir.file("pipe.zp90"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_TRUE(fifo.returned_within([&] { return load_preset_file(fifo.path(), s, set, &why); }));
+    EXPECT_EQ(fifo.result(), PRESET_FILE_UNREADABLE);
+    EXPECT_EQ(why, "The file is not a regular file.");
 }
 
 TEST_F(PresetFile, WritesReplaceTheFileAtomicallyAndRenameKeepsValues) {

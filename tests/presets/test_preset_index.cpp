@@ -12,6 +12,13 @@ TEST(PresetIndex, ReadSkipsEmptyLinesAndLineEnds) {
     EXPECT_EQ(read_index(dir.path()), (tcList{"one.zp90", "two.zp90", "three.zp90"}));
 }
 
+TEST(PresetIndex, EntriesOutsideTheFolderAreIgnored) {
+    tcTempDir dir;
+    spit(dir.file("ZP90_pset_idx.txt"), std::string("one.zp90\n../../secret.zp90\n/etc/passwd\nsub/x.zp90\n"
+                                                    "..\\up.zp90\n..\n.\ntwo.zp90\n..dots.zp90\n"));
+    EXPECT_EQ(read_index(dir.path()), (tcList{"one.zp90", "two.zp90", "..dots.zp90"}));
+}
+
 TEST(PresetIndex, OperationsRewriteTheFile) {
     tcTempDir dir;
     const std::string p = dir.path();

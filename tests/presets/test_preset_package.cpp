@@ -1,5 +1,6 @@
 // Preset packages and factory preset packages: the formats, the folder
 // naming, refusal of crafted entry paths, and the slot-list wording.
+#include "common/fifo_probe.h"
 #include "preset_fixture.h"
 #include "presets/tcFactoryPackage.h"
 #include "presets/tcPresetFile.h"
@@ -186,6 +187,8 @@ TEST(PresetPackage, DamagedPackagesAreRefusedWhole) {
         {"cut in entry header", tcBytes(good.begin(), good.begin() + 20), PACKAGE_FAILED},
         {"bad mark", bad_mark, PACKAGE_FAILED},
         {"file and folder", hand_package({{"a.zp90", {}}, {"a.zp90/b.zp90", {}}}), PACKAGE_FAILED},
+        {"same path twice", hand_package({{"b/c.zp90", sg_image("C")}, {"a.zp90", {}}, {"b/c.zp90", sg_image("D")}}),
+         PACKAGE_FAILED},
     };
     for (const auto& c : cases) {
         tcTempDir dir;
@@ -318,4 +321,42 @@ TEST(FactoryPackage, SlotListsAndTheOverwriteQuestion) {
     EXPECT_EQ(factory_install_question({7}), "The new factory presets will overwrite a non-factory preset in slot 8.\n"
                                              "Are you sure you want to install new factory presets?");
     EXPECT_EQ(factory_install_question({}), "Are you sure you want to install new factory presets?");
+}
+
+TEST(PresetPackage, FolderNameIsNeverHidden) {
+    const struct {
+        const char* file;
+        const char* base; // "" refused
+    } cases[] = {
+        {"Studio.pkg", "Studio"}, {"Studio.PKG", "Studio"}, {"a.b.pkg", "a.b"}, {"..Night.pkg", "Night"}, {".pkg", ""},
+        {"...pkg", ""},           {". .pkg", ""},           {"noext", "noext"}};
+    for (const auto& c : cases) EXPECT_EQ(package_folder_base(std::string("/x/") + c.file), c.base) << c.file;
+
+    tcTempDir dir;
+    fs::create_directories(dir.file("fav"));
+    const tcBytes bytes = hand_package({{"a.zp90", sg_image("A")}});
+    spit(dir.file(".pkg"), bytes);
+    std::string folder, why;
+    EXPECT_EQ(install_preset_package(dir.file(".pkg"), dir.file("fav"), {}, folder, &why), PACKAGE_FAILED);
+    EXPECT_EQ(why, "The package file's name leaves no folder name: .pkg");
+    EXPECT_TRUE(tree_of(dir.file("fav")).empty());
+    spit(dir.file(".Hidden.pkg"), bytes);
+    ASSERT_EQ(install_preset_package(dir.file(".Hidden.pkg"), dir.file("fav"), {}, folder, &why), PACKAGE_OK) << why;
+    EXPECT_EQ(folder, "Hidden");
+}
+
+TEST(PresetPackage, AFifoIsRefusedAtOnce) {
+    tcTempDir dir;
+    fs::create_directories(dir.file("fav"));
+    tcFifoProbe fifo(dir.file("pipe.pkg"));
+    ASSERT_TRUE(fifo.made());
+    std::string folder, why;
+    EXPECT_TRUE(
+        fifo.returned_within([&] { return install_preset_package(fifo.path(), dir.file("fav"), {}, folder, &why); }));
+    EXPECT_EQ(fifo.result(), PACKAGE_FAILED);
+    EXPECT_NE(why.find("is not a regular file"), std::string::npos) << why;
+    EXPECT_TRUE(tree_of(dir.file("fav")).empty());
+    std::vector<tsFactoryPreset> records;
+    EXPECT_TRUE(fifo.returned_within([&] { return read_factory_package(fifo.path(), records, &why); }));
+    EXPECT_EQ(fifo.result(), FACTORY_UNREADABLE);
 }

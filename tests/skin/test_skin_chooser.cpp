@@ -279,6 +279,27 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
     EXPECT_FALSE(QFile::exists(skins + "/evil"));
     EXPECT_FALSE(QFile::exists(skins + "/escaped"));
     EXPECT_FALSE(QFile::exists(work.path() + "/escaped"));
+
+    // The same package into a folder the user already has: the folder and
+    // the user's file that the package names stay byte for byte.
+    const QByteArray mine("mine\0\xff", 6);
+    QDir(skins).mkpath(QStringLiteral("evil"));
+    write_all(skins + "/evil/skin.xml", mine);
+    QByteArray named("SKIN", 4);
+    named.append(QByteArray(12, '\0'));
+    named.append(QByteArray("\0\0\x09\0\x07\0\0\0skin.xml\0<skin/>", 24));
+    named.append(QByteArray("\0\0\x05\0\x01\0\0\0../x\0X", 14));
+    write_all(skins + "/evil.skin", named);
+    tcModalScript again;
+    again.then(answer(QMessageBox::Yes));
+    again.then(answer(QMessageBox::Ok));
+    click(dlg.unpack_button());
+    EXPECT_EQ(again.seen.last(),
+              "ERROR|Failed attempting to unpack skin \"evil.skin\": entry 2 has no plain file name");
+    EXPECT_EQ(read_all(skins + "/evil/skin.xml"), mine);
+    EXPECT_EQ(QDir(skins + "/evil").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"skin.xml"});
+    EXPECT_FALSE(QFile::exists(skins + "/x"));
 }
 
 TEST_F(SkinChooser, WindowWearsAChosenPackageAndKeepsTheChoice) {

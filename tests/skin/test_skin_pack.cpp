@@ -1,6 +1,9 @@
 // Skin packages without Qt: the unpacker's results and error texts, crafted
-// packages that try to leave their folder or end early, the built-in
-// packer's round trip and the external packer fallback.
+// packages that try to leave their folder, end early or contradict
+// themselves (each refused with the user's files untouched and nothing
+// left behind), the built-in packer's round trip and the external packer
+// fallback.
+#include "common/fifo_probe.h"
 #include "util/tcPath.h"
 #include "util/tcSkinPack.h"
 #include "util/util_test_support.h"
@@ -88,6 +91,7 @@ TEST_F(SkinPack, EntryHeadLayout) {
 
 TEST_F(SkinPack, UnpacksEveryEntryAndReplacesExistingFiles) {
     write_text(dest + "/skin.xml", "old contents that are longer");
+    write_text(dest + "/mine.txt", "not in the package");
     tcPkgBytes()
         .entry("skin.xml", "<skin/>")
         .entry("knob.png", std::string("\x89PNG\0\x01", 6))
@@ -97,7 +101,9 @@ TEST_F(SkinPack, UnpacksEveryEntryAndReplacesExistingFiles) {
     EXPECT_EQ(read_text(dest + "/skin.xml"), "<skin/>");
     EXPECT_EQ(read_text(dest + "/knob.png"), std::string("\x89PNG\0\x01", 6));
     EXPECT_TRUE(exists(dest + "/empty"));
-    EXPECT_EQ(names_in(dest), (std::set<std::string>{"skin.xml", "knob.png", "empty"}));
+    EXPECT_EQ(read_text(dest + "/mine.txt"), "not in the package");
+    EXPECT_EQ(names_in(dest), (std::set<std::string>{"skin.xml", "knob.png", "empty", "mine.txt"}));
+    EXPECT_EQ(names_in(scratch.path()), (std::set<std::string>{"out", "test.skin"})) << "no scratch folder left";
     EXPECT_EQ(pkg.temp_folder(), dest);
     EXPECT_EQ(pkg.error(), "Unknown Error");
 }
@@ -106,10 +112,7 @@ TEST_F(SkinPack, HeaderOnlyUnpacksToNothing) {
     tcPkgBytes().write(package);
     EXPECT_EQ(pkg.unpack(package, dest), 0);
     EXPECT_TRUE(names_in(dest).empty());
-    // A few stray bytes after the header are no entry either.
-    write_text(package, tcPkgBytes().bytes + "\x01\x02\x03");
-    EXPECT_EQ(pkg.unpack(package, dest), 0);
-    EXPECT_TRUE(names_in(dest).empty());
+    EXPECT_TRUE(pkg.unpacked_files().empty());
 }
 
 TEST_F(SkinPack, RefusedPackagesGiveTheirErrorText) {
@@ -134,27 +137,95 @@ TEST_F(SkinPack, RefusedPackagesGiveTheirErrorText) {
     }
 }
 
-TEST_F(SkinPack, CutShortLastEntryKeepsTheEarlierFilesOnly) {
-    const std::string whole = tcPkgBytes().entry("a.png", "AAAA").entry("b.png", "BBBB").bytes;
-    // The last entry ends inside its data, inside its name, inside its head.
-    const std::string cut_data = tcPkgBytes()
-                                     .entry("a.png", "AAAA")
-                                     .entry("b.png", "BBBB")
-                                     .raw_entry(std::string("c.png\0", 6), "CC", 1000)
-                                     .bytes;
-    const std::string cut_name = whole + std::string("\0\0\x06\0\x02\0\0\0c.p", 11);
-    const std::string cut_head = whole + std::string("\0\0\x06\0", 4);
-    for (const std::string& bytes : {cut_data, cut_name, cut_head}) {
-        tcSkinPkg::remove_folder_files(dest);
-        write_text(dest + "/c.png", "the old c"); // a file the cut entry would replace
-        write_text(package, bytes);
-        EXPECT_EQ(pkg.unpack(package, dest), 0) << pkg.error();
-        EXPECT_EQ(read_text(dest + "/a.png"), "AAAA");
-        EXPECT_EQ(read_text(dest + "/b.png"), "BBBB");
-        EXPECT_EQ(read_text(dest + "/c.png"), "the old c");                            // not half replaced
-        EXPECT_EQ(names_in(dest), (std::set<std::string>{"a.png", "b.png", "c.png"})); // no temporary left
-        EXPECT_EQ(pkg.unpacked_files(), (std::vector<std::string>{"a.png", "b.png"}));
+// The user's own folder: a file the package would replace, one it does not
+// name, and a folder. A refused package leaves all of it byte for byte,
+// creates no folder that did not exist, and leaves no scratch folder.
+TEST_F(SkinPack, RefusedPackageLeavesTheUsersFilesAndNothingElse) {
+    const std::string mine = std::string("mine\0\xff\r\n", 8) + std::string(5000, 'm');
+    const std::string whole = tcPkgBytes().entry("a.png", "AAAA").entry("skin.xml", "<skin/>").bytes;
+    const auto two = [](const std::string& name, const std::string& data) {
+        return tcPkgBytes().entry("skin.xml", "<skin/>").entry(name, data).bytes;
+    };
+    const auto stated = [](const std::string& name, const std::string& data, size_t len) {
+        return tcPkgBytes().entry("skin.xml", "<skin/>").raw_entry(name + std::string(1, '\0'), data, len).bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+        bool only_into_existing; // refused only because of what the folder holds
+    } cases[] = {
+        {"climbs out", two("../x", "X"), "entry 2 has no plain file name", false},
+        {"300-character name", two(std::string(300, 'n'), "N"), "entry 2 has a name of 300 bytes (at most 255)", false},
+        {"folder in the way", two("images", "I"), "entry 2 (\"images\") would replace a folder in the destination",
+         true},
+        {"size 0xFFFFFFFF", stated("b.png", "B", 0xFFFFFFFFu),
+         "entry 2 (\"b.png\") declares 4294967295 bytes but only 1 remain", false},
+        {"duplicate names", two("skin.xml", "<other/>"), "entry 2 repeats the name \"skin.xml\"", false},
+        {"cut inside data", stated("c.png", "CC", 1000), "entry 2 (\"c.png\") declares 1000 bytes but only 2 remain",
+         false},
+        {"cut inside name", whole + std::string("\0\0\x06\0\x02\0\0\0c.p", 11), "entry 3 is cut short in its name",
+         false},
+        {"cut inside head", whole + std::string("\0\0\x06\0", 4), "entry 3 is cut short in its head", false},
+        {"empty file", "", "Failed attempting to read header of skin \"test.skin\"", false},
+        {"short header", "SKIN12", "Failed attempting to read header of skin \"test.skin\"", false},
+        {"bad header", "SPIN" + whole.substr(4), "Failed attempting to parse header of skin \"test.skin\"", false},
+    };
+    for (const Case& c : cases) {
+        for (const bool existing : {true, false}) {
+            if (!existing && c.only_into_existing) continue;
+            const std::string d = scratch.file("d");
+            if (existing) {
+                ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+                ASSERT_EQ(mkdir((d + "/images").c_str(), 0755), 0);
+                write_text(d + "/skin.xml", mine);
+                write_text(d + "/notes.txt", "kept");
+            }
+            write_text(package, c.bytes);
+            const std::set<std::string> around = names_in(scratch.path());
+            tcSkinPkg p;
+            EXPECT_EQ(p.unpack(package, d, true), -1) << c.what;
+            EXPECT_NE(p.error().find(c.reason), std::string::npos) << c.what << ": " << p.error();
+            EXPECT_TRUE(p.unpacked_files().empty()) << c.what;
+            EXPECT_EQ(names_in(scratch.path()), around) << c.what << ": nothing beside the folder";
+            if (existing) {
+                EXPECT_EQ(names_in(d), (std::set<std::string>{"images", "skin.xml", "notes.txt"})) << c.what;
+                EXPECT_EQ(read_text(d + "/skin.xml"), mine) << c.what;
+                EXPECT_EQ(read_text(d + "/notes.txt"), "kept") << c.what;
+                EXPECT_TRUE(names_in(d + "/images").empty()) << c.what;
+                ASSERT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
+            } else {
+                EXPECT_FALSE(exists(d)) << c.what << ": no folder made";
+            }
+        }
     }
+}
+
+TEST_F(SkinPack, MissingFolderIsMadeOnlyWhenAskedAndOnlyWhole) {
+    tcPkgBytes().entry("skin.xml", "<skin/>").entry("a.png", "A").write(package);
+    EXPECT_EQ(pkg.unpack(package, scratch.file("new")), -1);
+    EXPECT_EQ(pkg.error(), "Failed attempting to create temporary skin directory");
+    EXPECT_FALSE(exists(scratch.file("new")));
+    ASSERT_EQ(pkg.unpack(package, scratch.file("new"), true), 0) << pkg.error();
+    EXPECT_EQ(names_in(scratch.file("new")), (std::set<std::string>{"skin.xml", "a.png"}));
+    EXPECT_EQ(pkg.unpacked_files(), (std::vector<std::string>{"skin.xml", "a.png"}));
+    // No parent: refused, nothing made.
+    EXPECT_EQ(pkg.unpack(package, scratch.file("no/such"), true), -1);
+    EXPECT_FALSE(exists(scratch.file("no")));
+    // A file where the folder should be.
+    write_text(scratch.file("plain"), "x");
+    EXPECT_EQ(pkg.unpack(package, scratch.file("plain"), true), -1);
+    EXPECT_EQ(read_text(scratch.file("plain")), "x");
+    EXPECT_EQ(names_in(scratch.path()), (std::set<std::string>{"new", "out", "plain", "test.skin"}));
+}
+
+TEST_F(SkinPack, AFifoIsRefusedAtOnce) {
+    tcFifoProbe fifo(scratch.file("pipe.skin"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_TRUE(fifo.returned_within([&] { return pkg.unpack(fifo.path(), dest, true); }));
+    EXPECT_EQ(fifo.result(), -1);
+    EXPECT_EQ(pkg.error(), "Failed attempting to open skin \"" + scratch.path() + "\":\"pipe.skin\"");
+    EXPECT_TRUE(names_in(dest).empty());
 }
 
 TEST_F(SkinPack, NamesThatLeaveTheFolderAreRefusedAndNothingStays) {
@@ -178,11 +249,12 @@ TEST_F(SkinPack, NamesThatLeaveTheFolderAreRefusedAndNothingStays) {
         tcSkinPkg p;
         EXPECT_EQ(p.unpack(package, fresh), -1) << field;
         EXPECT_EQ(p.error(), "Failed attempting to unpack skin \"test.skin\": entry 2 has no plain file name");
-        EXPECT_FALSE(exists(fresh)) << "the folder and the file written before the bad entry are removed";
+        EXPECT_TRUE(names_in(fresh).empty()) << "the file before the bad entry is not written";
         EXPECT_EQ(p.temp_folder(), "");
         EXPECT_FALSE(exists(scratch.file(outside)));
         EXPECT_FALSE(exists(scratch.file("sub/" + outside)));
-        EXPECT_EQ(names_in(scratch.path()), (std::set<std::string>{"out", "sub", "test.skin"}));
+        EXPECT_EQ(names_in(scratch.path()), (std::set<std::string>{"fresh", "out", "sub", "test.skin"}));
+        ASSERT_EQ(rmdir(fresh.c_str()), 0);
     }
     // A folder that held files of its own keeps them and stays.
     write_text(dest + "/mine.txt", "mine");

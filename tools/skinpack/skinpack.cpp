@@ -3,7 +3,8 @@
 // skins in package form.
 //
 //   skinpack FOLDER PACKAGE.skin
-//   skinpack -x PACKAGE.skin FOLDER   (the folder is created when missing)
+//   skinpack -x PACKAGE.skin FOLDER   (the folder is created when missing;
+//                                      a refused package leaves it as it was)
 #include "util/tcPath.h"
 #include "util/tcSkinPack.h"
 
@@ -18,11 +19,7 @@ int main(int argc, char** argv) {
     }
     tcSkinPkg pkg;
     if (unpack) {
-        if (path_make_folders(argv[3]) != 0) {
-            std::fprintf(stderr, "skinpack: cannot create %s\n", argv[3]);
-            return 1;
-        }
-        if (pkg.unpack(argv[2], argv[3]) != 0) {
+        if (pkg.unpack(argv[2], argv[3], true) != 0) {
             std::fprintf(stderr, "skinpack: %s\n", pkg.error().c_str());
             return 1;
         }

@@ -59,10 +59,14 @@ struct tsCtl {
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
 
-    // One clear line on standard error; returns EXIT_FAILED.
+    // One clear line on standard error; returns EXIT_FAILED. With --json
+    // also the error document on standard output.
     int fail(const std::string& text) const;
-    // A usage error naming the command; returns EXIT_USAGE.
+    // A usage or input error naming the command; returns EXIT_USAGE. With
+    // --json also the error document on standard output.
     int usage(const std::string& command, const std::string& text) const;
+    // {"error": text, "exit": exit_code} on standard output with --json.
+    void error_document(const std::string& text, int exit_code) const;
     // A progress line on a terminal (overwritten in place); nothing
     // otherwise. done ends the line.
     void show_progress(const std::string& text, bool done = false) const;
@@ -76,6 +80,20 @@ int run_preset(tsCtl& c, const tcArgs& args);
 int run_discover(tsCtl& c, const tcArgs& args);
 // The firmware download; checks the file before it connects.
 int run_upgrade(tsCtl& c, const tcArgs& args);
+
+// Checks an on-line command's arguments and the files it reads or writes
+// before anything connects. EXIT_OK, or the exit status after the message.
+int check_online_args(tsCtl& c, const std::string& command, const tcArgs& args);
+// The arguments of `meters` ([--count K] [--tcp]); false with the reason.
+bool meter_count_arg(const tcArgs& args, long& count, std::string& why);
+// The arguments of `restore` (FILE [--force]); false with the reason.
+bool restore_args(const tcArgs& args, std::string& file, bool& force, std::string& why);
+
+class tcApSession;
+// lock, unlock or delete over the listed presets, each confirmed and
+// reported on its own (done, refused with the reason, or empty); exit 1
+// unless every one was done.
+int cmd_slot_list(tsCtl& c, tcApSession& s, const std::string& command, const tcArgs& args);
 
 // Help texts; empty for an unknown command.
 std::string help_text(const std::string& command);

@@ -3,9 +3,9 @@
 #include "locator/tcDevice.h"
 #include "util/tcCrc32.h"
 #include "util/tcDataFolders.h"
+#include "util/tcReadFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -48,8 +48,10 @@ const char* const k_usage = "Usage: zp90ctl [OPTIONS] COMMAND [ARGS]\n"
                             "  preset show FILE | preset new NAME FILE | preset set FILE NAME=VALUE ...\n"
                             "  preset diff A B\n"
                             "\n"
-                            "Presets are numbered 1 to 80. Exit status: 0 success, 1 failure (one line\n"
-                            "on standard error), 2 wrong usage.\n"
+                            "Presets are numbered 1 to 80. Names, values, numbers and files are checked\n"
+                            "before connecting. Exit status: 0 success, 1 failure (one line on standard\n"
+                            "error), 2 wrong usage or input. With --json a failure also prints\n"
+                            "{\"error\": TEXT, \"exit\": N} on standard output.\n"
                             "\n"
                             "Example (crontab): a backup, then the talk preset for the news at 06:55\n"
                             "and the night preset at 23:00:\n"
@@ -81,9 +83,13 @@ const tsHelp k_help[] = {
     {"save", "zp90ctl save N NAME\n  Stores the running settings as preset N under NAME.\n"
              "  Refused on a locked slot.\n"},
     {"rename", "zp90ctl rename N NAME\n  Renames preset N.\n"},
-    {"lock", "zp90ctl lock N ...\n  Locks presets against changes.\n"},
-    {"unlock", "zp90ctl unlock N ...\n  Unlocks presets (factory locked presets stay locked).\n"},
-    {"delete", "zp90ctl delete N ...\n  Deletes presets; refused when one of them is locked.\n"},
+    {"lock", "zp90ctl lock N ...\n  Locks presets against changes. Each preset is confirmed by the processor\n"
+             "  and reported: locked, refused (with the reason) or empty; exit 1 unless\n"
+             "  every one was locked.\n"},
+    {"unlock", "zp90ctl unlock N ...\n  Unlocks presets (factory locked presets stay locked), each reported as\n"
+               "  lock does.\n"},
+    {"delete", "zp90ctl delete N ...\n  Deletes presets, each reported as lock does; when one of them is\n"
+               "  locked nothing is deleted.\n"},
     {"fetch", "zp90ctl fetch N FILE.zp90\n  Copies preset N into a preset file (replacing it).\n"},
     {"store", "zp90ctl store FILE.zp90 N\n  Copies a preset file into preset N; refused on a locked slot.\n"},
     {"backup", "zp90ctl backup FILE\n"
@@ -92,7 +98,9 @@ const tsHelp k_help[] = {
                "  device backup file (see the README for its layout).\n"},
     {"restore", "zp90ctl restore FILE [--force]\n"
                 "  Stores every preset and global of a backup back on the processor and\n"
-                "  reports what changed. Presets equal to the backup are left alone.\n"
+                "  reports what changed, with the values of each replaced preset\n"
+                "  (name: old -> new). Presets equal to the backup are left alone.\n"
+                "  A damaged file (its check sum does not match) is refused whole.\n"
                 "  Locked slots are refused unless --force is given. Slots the backup\n"
                 "  does not carry are not touched.\n"},
     {"meters", "zp90ctl meters [--count K] [--tcp]\n"
@@ -103,7 +111,8 @@ const tsHelp k_help[] = {
     {"discover", "zp90ctl discover [--target ADDR[:PORT]] [--listen-port N] [--wait SECONDS]\n"
                  "  Sends a locator query (to the broadcast address unless --target is\n"
                  "  given) from local port N (default 55555, 0 for any) and lists the\n"
-                 "  units that answered within the wait (default 2 seconds).\n"},
+                 "  units that answered within the wait (default 2 seconds); exit 1 when\n"
+                 "  none did.\n"},
     {"reboot", "zp90ctl reboot --yes\n  Restarts the processor.\n"},
     {"upgrade", "zp90ctl upgrade FILE --yes [--timeout SECONDS] [--flash-timeout SECONDS]\n"
                 "  Sends an upgrade file (.rbn) to the processor block by block and waits\n"
@@ -122,9 +131,10 @@ const tsHelp k_help[] = {
 };
 
 bool read_password_file(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::getline(f, out);
+    std::vector<uint8_t> bytes;
+    if (read_regular_file(path, 4096, bytes) != 0) return false;
+    out.assign(bytes.begin(), bytes.end());
+    out = out.substr(0, out.find('\n'));
     if (!out.empty() && out.back() == '\r') out.pop_back();
     return true;
 }
@@ -140,14 +150,26 @@ bool read_int(const std::string& text, long lo, long hi, long& out) {
 
 // ---- tsCtl ---------------------------------------------------------------
 
+void tsCtl::error_document(const std::string& text, int exit_code) const {
+    if (!json) return;
+    tcJson j;
+    j.begin_object().key("error").value(text).key("exit").value(exit_code).end_object();
+    *out << j.text() << "\n";
+}
+
 int tsCtl::fail(const std::string& text) const {
     *err << "zp90ctl: " << text << "\n";
+    error_document(text, EXIT_FAILED);
     return EXIT_FAILED;
 }
 
 int tsCtl::usage(const std::string& command, const std::string& text) const {
+    // The help of a command that does not exist would not help.
+    const std::string first = command.substr(0, command.find(' '));
+    const bool known = !command.empty() && !help_text(first).empty();
     *err << "zp90ctl" << (command.empty() ? "" : " " + command) << ": " << text << "\n"
-         << "Try 'zp90ctl " << (command.empty() ? "" : command + " ") << "--help'.\n";
+         << "Try 'zp90ctl " << (known ? first + " " : "") << "--help'.\n";
+    error_document((command.empty() ? "" : command + ": ") + text, EXIT_USAGE);
     return EXIT_USAGE;
 }
 

@@ -8,6 +8,7 @@
 #include "presets/tcPresetName.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -120,7 +121,7 @@ int preset_set(tsCtl& c, const tcArgs& args) {
     if (!load(c, args[1], s, set)) return EXIT_FAILED;
     std::vector<tsParamWrite> writes;
     const tcArgs assignments(args.begin() + 2, args.end());
-    if (!parse_writes(c, "preset set", set, nullptr, assignments, writes)) return EXIT_FAILED;
+    if (!parse_writes(c, "preset set", set, nullptr, assignments, writes)) return EXIT_USAGE;
     for (const tsParamWrite& w : writes) write_param_raw(set, w.id, w.raw, SOURCE_PRESET);
     // The values now differ from what the origin promised.
     s.map_version = MAP_VERSION_TWEEKED;
@@ -226,6 +227,12 @@ int run_discover(tsCtl& c, const tcArgs& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(wait_s * 1000)));
     client.close();
     const std::vector<tsLocatorEntry> units = table.entries();
+    if (units.empty()) {
+        const long tenths = std::lround(wait_s * 10);
+        const std::string waited =
+            std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : std::string());
+        return c.fail("no unit answered the locator query to " + o.dest_address + " within " + waited + " s");
+    }
     tcJson j;
     if (c.json) j.begin_array();
     for (const tsLocatorEntry& e : units) {
@@ -249,9 +256,6 @@ int run_discover(tsCtl& c, const tcArgs& args) {
             *c.out << line << "\n";
         }
     }
-    if (c.json)
-        *c.out << j.end_array().text() << "\n";
-    else if (units.empty())
-        *c.out << "no unit answered\n";
+    if (c.json) *c.out << j.end_array().text() << "\n";
     return EXIT_OK;
 }

@@ -36,19 +36,6 @@ tsPresetSummary slot_summary(tcApSession& s, int n) {
     return sum;
 }
 
-// Reads preset numbers; -1 (after a usage message) when one is wrong.
-bool numbers_of(tsCtl& c, const std::string& command, const tcArgs& args, size_t from, std::vector<int>& out) {
-    for (size_t k = from; k < args.size(); ++k) {
-        const int n = preset_number(args[k]);
-        if (n < 0) {
-            c.usage(command, "\"" + args[k] + "\" is not a preset number from 1 to 80");
-            return false;
-        }
-        out.push_back(n);
-    }
-    return true;
-}
-
 int print_done(tsCtl& c, const std::string& text) {
     if (c.json) {
         tcJson j;
@@ -141,7 +128,7 @@ int cmd_get(tsCtl& c, tcApSession& s, const tcArgs& args) {
     tcParamSet& set = globals ? static_cast<tcParamSet&>(s.model().globals())
                               : static_cast<tcParamSet&>(*s.model().live().settings(0));
     std::vector<uint16_t> ids;
-    if (!select_params(c, "get", set, globals, names, ids)) return EXIT_FAILED;
+    if (!select_params(c, "get", set, globals, names, ids)) return EXIT_USAGE;
     print_params(c, set, ids);
     return EXIT_OK;
 }
@@ -151,7 +138,7 @@ int cmd_set(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (args.empty()) return c.usage("set", "give NAME=VALUE");
     SETTINGS& live = *s.model().live().settings(0);
     // Everything is checked before anything is written or sent.
-    if (!parse_writes(c, "set", live, &s.model().globals(), args, writes)) return EXIT_FAILED;
+    if (!parse_writes(c, "set", live, &s.model().globals(), args, writes)) return EXIT_USAGE;
     bool any_live = false, any_global = false;
     for (const tsParamWrite& w : writes) {
         tcParamSet& set = w.global ? static_cast<tcParamSet&>(s.model().globals()) : static_cast<tcParamSet&>(live);
@@ -206,48 +193,6 @@ int cmd_rename(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (!s.wait_for([&] { return slot_summary(s, n).name_text() == args[1]; }))
         return c.fail("the processor did not rename preset " + slot_text(n));
     return print_done(c, "renamed preset " + slot_text(n) + " to \"" + args[1] + "\"");
-}
-
-int cmd_lock(tsCtl& c, tcApSession& s, const std::string& command, const tcArgs& args) {
-    std::vector<int> numbers;
-    if (args.empty()) return c.usage(command, "give preset numbers");
-    if (!numbers_of(c, command, args, 0, numbers)) return EXIT_USAGE;
-    const bool lock = command == "lock";
-    for (int n : numbers)
-        if (!slot_summary(s, n).in_use) return c.fail("preset " + slot_text(n) + " is empty");
-    const tsPresetResult r = lock ? s.ops().lock_presets(numbers) : s.ops().unlock_presets(numbers);
-    // A factory locked preset is reported but does not stop the others.
-    if (!r.ok() || !r.messages.empty()) {
-        s.barrier();
-        return c.fail(messages_text(r));
-    }
-    const uint8_t want = lock ? PRESET_LOCKED : PRESET_UNLOCKED;
-    if (!s.wait_for([&] {
-            for (int n : numbers)
-                if (slot_summary(s, n).locked != want) return false;
-            return true;
-        }))
-        return c.fail("the processor did not confirm the " + command);
-    std::string list;
-    for (int n : numbers) list += " " + slot_text(n);
-    return print_done(c, std::string(lock ? "locked" : "unlocked") + list);
-}
-
-int cmd_delete(tsCtl& c, tcApSession& s, const tcArgs& args) {
-    std::vector<int> numbers;
-    if (args.empty()) return c.usage("delete", "give preset numbers");
-    if (!numbers_of(c, "delete", args, 0, numbers)) return EXIT_USAGE;
-    const tsPresetResult r = s.ops().delete_presets(numbers);
-    if (!r.ok()) return c.fail(messages_text(r));
-    if (!s.wait_for([&] {
-            for (int n : numbers)
-                if (slot_summary(s, n).in_use) return false;
-            return true;
-        }))
-        return c.fail("the processor did not confirm the delete");
-    std::string list;
-    for (int n : numbers) list += " " + slot_text(n);
-    return print_done(c, "deleted" + list);
 }
 
 // ---- transfers ----------------------------------------------------------------
@@ -357,21 +302,10 @@ bool wait_lock(tcApSession& s, int n, uint8_t state) {
 }
 
 int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
-    std::string file;
+    std::string file, why;
     bool force = false;
-    for (const std::string& a : args) {
-        if (a == "--force")
-            force = true;
-        else if (!a.empty() && a[0] == '-')
-            return c.usage("restore", "unknown option " + a);
-        else if (file.empty())
-            file = a;
-        else
-            return c.usage("restore", "give one file");
-    }
-    if (file.empty()) return c.usage("restore", "give the backup file");
+    if (!restore_args(args, file, force, why)) return c.usage("restore", why);
     tsDeviceBackup b;
-    std::string why;
     if (read_backup_file(file, b, why) != 0) return c.fail(why);
 
     // Decide everything before changing anything.
@@ -391,6 +325,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
 
     struct tsChange {
         std::string what, before, after;
+        std::vector<tsChange> values; // of a replaced preset: the values that change
     };
     std::vector<tsChange> changes;
     size_t k = 0;
@@ -400,6 +335,22 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
                         std::to_string(todo.size()) + ")");
         const tsPresetSummary cur = slot_summary(s, n);
         const std::string before = cur.in_use ? cur.name_text() + " (" + lock_text(cur.locked) + ")" : "(empty)";
+        std::vector<tsChange> values;
+        if (!same_preset(cur, p->summary) && cur.in_use) {
+            // What the preset on the processor holds now, to list the values
+            // the backup changes.
+            SETTINGS now;
+            if (!fetch_preset(s, n, now, why)) {
+                c.show_progress("", true);
+                return c.fail(why + "; restore stopped");
+            }
+            for (uint16_t id = now.first_id(); id != PARAM_ID_END; id = now.next_id(id))
+                if (now.get_raw(id) != p->settings->get_raw(id))
+                    values.push_back({now.id_name(id),
+                                      trimmed_text(now.current_text(id)),
+                                      trimmed_text(p->settings->current_text(id)),
+                                      {}});
+        }
         if (!same_preset(cur, p->summary)) {
             if (cur.in_use && cur.locked != PRESET_UNLOCKED && !wait_lock(s, n, PRESET_UNLOCKED)) {
                 c.show_progress("", true);
@@ -416,8 +367,8 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
             c.show_progress("", true);
             return c.fail("preset " + slot_text(n) + " could not be given its lock state; restore stopped");
         }
-        changes.push_back(
-            {"preset " + slot_text(n), before, p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")"});
+        changes.push_back({"preset " + slot_text(n), before,
+                           p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")", std::move(values)});
     }
     c.show_progress("", true);
 
@@ -428,7 +379,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
         const std::string before = trimmed_text(g.current_text(e.id));
         if (!g.set_raw(e.id, e.raw, SOURCE_GUI)) continue;
         any_global = true;
-        changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id))});
+        changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id)), {}});
     }
     if ((any_global && s.send_global_edits() != 0) || s.barrier() != 0)
         return c.fail("the processor did not confirm the globals");
@@ -436,21 +387,33 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (c.json) {
         tcJson j;
         j.begin_object().key("file").value(file).key("changes").begin_array();
-        for (const tsChange& ch : changes)
-            j.begin_object()
-                .key("what")
-                .value(ch.what)
-                .key("before")
-                .value(ch.before)
-                .key("after")
-                .value(ch.after)
-                .end_object();
+        for (const tsChange& ch : changes) {
+            j.begin_object().key("what").value(ch.what).key("before").value(ch.before).key("after").value(ch.after);
+            if (!ch.values.empty()) {
+                j.key("values").begin_array();
+                for (const tsChange& v : ch.values)
+                    j.begin_object()
+                        .key("name")
+                        .value(v.what)
+                        .key("before")
+                        .value(v.before)
+                        .key("after")
+                        .value(v.after)
+                        .end_object();
+                j.end_array();
+            }
+            j.end_object();
+        }
         j.end_array().end_object();
         *c.out << j.text() << "\n";
     } else if (changes.empty()) {
         *c.out << "nothing to restore: the processor already holds the backup\n";
     } else {
-        for (const tsChange& ch : changes) *c.out << ch.what << ": " << ch.before << " -> " << ch.after << "\n";
+        for (const tsChange& ch : changes) {
+            *c.out << ch.what << ": " << ch.before << " -> " << ch.after << "\n";
+            for (const tsChange& v : ch.values)
+                *c.out << "  " << v.what << ": " << v.before << " \xE2\x86\x92 " << v.after << "\n";
+        }
         *c.out << "restored " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " from " << file
                << "\n";
     }
@@ -461,16 +424,8 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
 
 int cmd_meters(tsCtl& c, tcApSession& s, const tcArgs& args, bool tcp) {
     long count = 1;
-    for (size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--tcp") continue;
-        if (args[k] == "--count" && k + 1 < args.size()) {
-            char* end = nullptr;
-            count = std::strtol(args[++k].c_str(), &end, 10);
-            if (!end || *end || count < 1 || count > 100000) return c.usage("meters", "--count needs a number from 1");
-        } else {
-            return c.usage("meters", "unknown argument " + args[k]);
-        }
-    }
+    std::string why;
+    if (!meter_count_arg(args, count, why)) return c.usage("meters", why);
     METERIFACE* m = s.meters();
     if (!m || s.iface()->send_meter_request(*m, tcp) != 0) return c.fail("cannot ask for meters");
     tcJson j;
@@ -520,40 +475,6 @@ bool has_yes(const tcArgs& args) {
     return false;
 }
 
-// Usage errors that need no processor, found before connecting. EXIT_OK
-// when the arguments look right.
-int check_usage(tsCtl& c, const std::string& command, const tcArgs& args) {
-    auto number = [&](const std::string& t) {
-        return preset_number(t) >= 0 ? EXIT_OK : c.usage(command, "\"" + t + "\" is not a preset number from 1 to 80");
-    };
-    auto count = [&](size_t n, const char* what) { return args.size() == n ? EXIT_OK : c.usage(command, what); };
-    int rc = EXIT_OK;
-    if (command == "set") {
-        if (args.empty()) return c.usage(command, "give NAME=VALUE");
-        for (const std::string& a : args) {
-            std::string name, value;
-            if (!split_assignment(a, name, value)) return c.usage(command, "\"" + a + "\" is not NAME=VALUE");
-        }
-    } else if (command == "take") {
-        if ((rc = count(1, "give one preset number")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "save" || command == "rename") {
-        if ((rc = count(2, "give a preset number and a name")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "fetch") {
-        if ((rc = count(2, "give a preset number and a file")) == EXIT_OK) rc = number(args[0]);
-    } else if (command == "store") {
-        if ((rc = count(2, "give a file and a preset number")) == EXIT_OK) rc = number(args[1]);
-    } else if (command == "lock" || command == "unlock" || command == "delete") {
-        if (args.empty()) return c.usage(command, "give preset numbers");
-        for (const std::string& a : args)
-            if ((rc = number(a)) != EXIT_OK) break;
-    } else if (command == "backup") {
-        rc = count(1, "give one file");
-    } else if (command == "status" || command == "presets") {
-        if (!args.empty()) rc = c.usage(command, "takes no arguments");
-    }
-    return rc;
-}
-
 } // namespace
 
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
@@ -561,7 +482,7 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     if (command == "upgrade") return run_upgrade(c, args);
     if (command == "reboot" && (args.size() != 1 || !has_yes(args)))
         return c.usage(command, "a reboot interrupts the audio; confirm with --yes");
-    if (const int rc = check_usage(c, command, args); rc != EXIT_OK) return rc;
+    if (const int rc = check_online_args(c, command, args); rc != EXIT_OK) return rc;
     bool tcp_meters = false;
     for (const std::string& a : args) tcp_meters = tcp_meters || a == "--tcp";
 
@@ -591,10 +512,8 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
         rc = cmd_save(c, s, args);
     else if (command == "rename")
         rc = cmd_rename(c, s, args);
-    else if (command == "lock" || command == "unlock")
-        rc = cmd_lock(c, s, command, args);
-    else if (command == "delete")
-        rc = cmd_delete(c, s, args);
+    else if (command == "lock" || command == "unlock" || command == "delete")
+        rc = cmd_slot_list(c, s, command, args);
     else if (command == "fetch")
         rc = cmd_fetch(c, s, args);
     else if (command == "store")

@@ -29,11 +29,11 @@ bool select_params(tsCtl& c, const std::string& command, const tcParamSet& set, 
     for (const std::string& n : names) {
         const uint16_t id = find_param_id(set, n, prefix_of(globals));
         if (!id) {
-            c.fail(command + ": no " + (globals ? "global" : "preset") + " parameter named \"" + n + "\"");
+            c.usage(command, std::string("no ") + (globals ? "global" : "preset") + " parameter named \"" + n + "\"");
             return false;
         }
         if (globals && backup_skips_global(id)) {
-            c.fail(command + ": " + set.id_name(id) + " is an access value and is not shown");
+            c.usage(command, std::string(set.id_name(id)) + " is an access value and is not shown");
             return false;
         }
         ids.push_back(id);
@@ -73,18 +73,17 @@ bool parse_writes(tsCtl& c, const std::string& command, const tcParamSet& preset
             w.global = w.id != 0;
             set = globals;
             if (w.id && backup_skips_global(w.id)) {
-                c.fail(command + ": " + std::string(globals->id_name(w.id)) +
-                       " is an access value and is not set here");
+                c.usage(command, std::string(globals->id_name(w.id)) + " is an access value and is not set here");
                 return false;
             }
         }
         if (!w.id) {
-            c.fail(command + ": no parameter named \"" + name + "\"");
+            c.usage(command, "no parameter named \"" + name + "\"");
             return false;
         }
         std::string why;
         if (!parse_param_value(*set, w.id, value, w.raw, why)) {
-            c.fail(command + ": " + why);
+            c.usage(command, why);
             return false;
         }
         out.push_back(w);
