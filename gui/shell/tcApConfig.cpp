@@ -156,14 +156,5 @@ QString tcApConfig::skin_name() const {
     return get_text("SKIN", "name", QStringLiteral("default")).left(SKIN_NAME_MAX);
 }
 void tcApConfig::set_skin_name(const QString& name) { set_text("SKIN", "name", name.left(SKIN_NAME_MAX)); }
-bool tcApConfig::skin_file() const {
-    if (!get_text("SKIN", "file", QString()).isEmpty()) return get_int("SKIN", "file", 1) != 0;
-    // Not chosen yet: whatever the skins folder holds under the name, so the
-    // first start does not try (and log) a package that was never there.
-    // A package wins over a folder, and with neither the skin is a package.
-    const QString name = skin_name();
-    const QDir skins(skins_folder());
-    const QString package = name.endsWith(QStringLiteral(".skin")) ? name : name + QStringLiteral(".skin");
-    return QFileInfo(skins.filePath(package)).isFile() || !QFileInfo(skins.filePath(name)).isDir();
-}
+bool tcApConfig::skin_file() const { return get_int("SKIN", "file", 1) != 0; }
 void tcApConfig::set_skin_file(bool packed) { set_int("SKIN", "file", packed ? 1 : 0); }

@@ -124,9 +124,6 @@ public:
     // SKIN
     QString skin_name() const; // at most SKIN_NAME_MAX characters
     void set_skin_name(const QString& name);
-    // 1 when the skin is a package file. Until it is set, it follows what
-    // the skins folder holds: a folder of the skin's name and no package
-    // gives false; otherwise true.
     bool skin_file() const;
     void set_skin_file(bool packed);
 

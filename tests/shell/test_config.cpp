@@ -165,43 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const tcApConfig& c) { return !c.skin_file(); }, "file=\"0\""}),
     [](const ::testing::TestParamInfo<KeyCase>& tp) { return std::string(tp.param.name); });
 
-TEST_F(ConfigTest, UnsetSkinFileFollowsWhatTheSkinsFolderHolds) {
-    struct {
-        const char* name;
-        bool folder, package; // in gp_skins: "default/" and "default.skin"
-        int stored;           // SKIN file in the INI; -1: unset
-        bool packed;
-    } cases[] = {
-        {"a folder only: load the folder", true, false, -1, false},
-        {"a package only", false, true, -1, true},
-        {"both: the package", true, true, -1, true},
-        {"neither: a package, as always", false, false, -1, true},
-        {"a stored choice stands: package", true, false, 1, true},
-        {"a stored choice stands: folder", false, true, 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir work, docs;
-        ASSERT_TRUE(work.isValid() && docs.isValid());
-        qputenv("HOME", docs.path().toUtf8());
-        const QString skins = work.path() + "/gp_skins";
-        if (c.folder) {
-            ASSERT_TRUE(QDir().mkpath(skins + "/default"));
-            QFile xml(skins + "/default/skin.xml");
-            ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
-        }
-        if (c.package) {
-            ASSERT_TRUE(QDir().mkpath(skins));
-            QFile pkg(skins + "/default.skin");
-            ASSERT_TRUE(pkg.open(QIODevice::WriteOnly));
-            pkg.write("x");
-        }
-        tcApConfig cfg(args(), work.path());
-        if (c.stored >= 0) cfg.set_skin_file(c.stored != 0);
-        EXPECT_EQ(cfg.skin_file(), c.packed);
-    }
-}
-
 TEST_F(ConfigTest, LongNamesReadBackCut) {
     tcApConfig cfg(args(), app.path());
     cfg.set_device_name(QString(45, QChar(0x00e9))); // non-ASCII: cut by characters

@@ -1,73 +1,29 @@
 // What the window does at start-up outside its own window: it leaves the
-// working folder as it found it, logs no failure for a place it only looked
-// in, and has its locator listening once the first frame is painted.
+// working folder as it found it, and has its locator listening once the
+// first frame is painted.
 #include "common/app_sandbox.h"
 #include "locator/tcLocatorPacket.h"
 #include "dialogs/tcApDevices.h"
 #include "dialogs/tcApLocatorClient.h"
-#include "os/tcPrint.h"
 #include "os/tcUdp.h"
 #include "shell/tcApConfig.h"
 #include "shell/tcApWidget.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every diagnostic line printed while it lives, from any thread.
-class tcPrintCapture {
-public:
-    tcPrintCapture() {
-        s_self = this;
-        m_saved = os_print_hooks();
-        tsPrintHooks h;
-        h.plain = [](const char* format, va_list args) { s_self->add(format, args); };
-        h.tagged = h.tagged_alt = [](int, const void*, const char* format, va_list args) {
-            s_self->add(format, args);
-        };
-        os_set_print_hooks(h);
-    }
-    ~tcPrintCapture() {
-        os_set_print_hooks(m_saved);
-        s_self = nullptr;
-    }
-    std::vector<std::string> lines_with(const std::string& part) {
-        std::lock_guard<std::mutex> g(m_lock);
-        std::vector<std::string> out;
-        for (const auto& l : m_lines)
-            if (l.find(part) != std::string::npos) out.push_back(l);
-        return out;
-    }
-
-private:
-    void add(const char* format, va_list args) {
-        char text[1024];
-        vsnprintf(text, sizeof text, format, args);
-        std::lock_guard<std::mutex> g(m_lock);
-        m_lines.emplace_back(text);
-    }
-    static tcPrintCapture* s_self;
-    tsPrintHooks m_saved;
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
-};
-tcPrintCapture* tcPrintCapture::s_self = nullptr;
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -105,18 +61,6 @@ TEST(WorkingFolder, AnEmptyWorkingFolderStaysEmpty) {
     QDir::setCurrent(cwd);
     qputenv("HOME", saved_home);
     if (had_docs) qputenv("XDG_DOCUMENTS_DIR", saved_docs);
-}
-
-TEST(WorkingFolder, TheBundledSkinLoadsWithoutAFailureLogged) {
-    tcAppSandbox sandbox{QStringLiteral(ZP90_SKINS_DIR)}; // gp_skins/default is a folder, as shipped
-    ASSERT_TRUE(sandbox.ok());
-    tcPrintCapture log;
-    auto window = start_window();
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->bench(), nullptr);
-    EXPECT_EQ(log.lines_with("could not be loaded"), std::vector<std::string>());
-    EXPECT_EQ(log.lines_with("Failed"), std::vector<std::string>());
-    EXPECT_FALSE(window->config()->skin_file());
 }
 
 // True when a UDP socket of this network is bound to address:port; read
