@@ -66,20 +66,26 @@ int tcTlnkLocatorClient::open(const std::string& address, uint16_t port, teThrea
     std::lock_guard<tcMutex> g(m_lock);
     if (m_open.load()) return 0;
     const std::string bind_to = address == "0.0.0.0" ? std::string() : address;
+    const char* shown = bind_to.empty() ? "0.0.0.0" : bind_to.c_str();
     m_fell_back = false;
+    m_bind_tries = 0;
     int rc = -1;
+    // Every attempt counts, for any address too: the port may be held for
+    // a moment by a program that is just ending.
     const int attempts = m_options.bind_attempts > 0 ? m_options.bind_attempts : 1;
     for (int left = attempts - 1; left >= 0; --left) {
+        ++m_bind_tries;
         rc = m_udp.bind(bind_to.c_str(), port, true);
-        if (rc == 0 || bind_to.empty()) break;
+        if (rc == 0) break;
         os_print("%s Socket bind failed, error %d attempting to bind to IP %s, retrying, %d attempts left.\n",
-                 m_name.c_str(), errno, bind_to.c_str(), left);
+                 m_name.c_str(), errno, shown, left);
         if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_options.bind_retry_ms));
     }
-    if (rc != 0 && !bind_to.empty()) {
-        os_print("WARNING: Bind to address %s failed, last attempt, trying INADDR_ANY!\n", bind_to.c_str());
+    if (rc != 0) {
+        os_print("WARNING: Bind to address %s failed, last attempt, trying INADDR_ANY!\n", shown);
+        ++m_bind_tries;
         rc = m_udp.bind("", port, true);
-        m_fell_back = rc == 0;
+        m_fell_back = rc == 0 && !bind_to.empty();
     }
     if (rc != 0) {
         os_print("Error: UDP Socket bind");

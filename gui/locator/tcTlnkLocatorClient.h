@@ -70,9 +70,9 @@ public:
     void set_handler(tcTlnkLocatorClientHandler* handler) { m_handler = handler; }
 
     // Binds address:port (empty or "0.0.0.0": any address; port 0: an
-    // ephemeral port) with address reuse and broadcast permission, retrying
-    // the bind, then falling back to any address; starts the receive
-    // thread. 0, or -1 when no bind succeeded (the client stays closed).
+    // ephemeral port) with address reuse and broadcast permission, trying
+    // the bind bind_attempts times bind_retry_ms apart (blocking), then
+    // once more on any address; starts the receive thread. 0, or -1 when no bind succeeded (the client stays closed).
     // Already open: 0.
     int open(const std::string& address, uint16_t port, teThreadPriority priority = teThreadPriority::NORMAL);
     // Ends the receive thread and closes the socket.
@@ -81,6 +81,9 @@ public:
     uint16_t local_port() const { return m_udp.local_port(); }
     // True when the last open() had to fall back to any address.
     bool fell_back() const { return m_fell_back; }
+    // Binds the last open() tried, the one on any address after the
+    // attempts included.
+    int bind_tries() const { return m_bind_tries; }
 
     // A query (type 1) to the destination, carrying `filter` when given.
     // Bytes sent, 0 when not open, -1 on a send error.
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<tcRxThrd> m_thread;
     std::atomic<bool> m_open{false};
     bool m_fell_back = false;
+    int m_bind_tries = 0;
     std::atomic<unsigned> m_sent{0}, m_send_errors{0}, m_parse_errors{0};
 };
 

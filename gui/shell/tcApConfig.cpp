@@ -19,9 +19,13 @@ tcApConfig::tcApConfig(const tsCommandLine& cl, const QString& app_folder) {
     const std::string app = app_folder.isEmpty() ? path_working_folder() : app_folder.toStdString();
     os_print("APP  DIR: %s", app.c_str());
     m_folders = data_folders(cl.data_name.toStdString(), ::documents_folder(), app);
+    // The data folders are ours to make; the working folder is the user's,
+    // so its "gp_skins" is only looked at (skins_folder()), never made.
     // Failures are not fatal: later file operations in a missing folder
     // fail on their own terms.
-    make_data_folders(m_folders);
+    for (const std::string* folder :
+         {&m_folders.maker, &m_folders.data, &m_folders.maps, &m_folders.presets, &m_folders.favorites})
+        path_make_folders(*folder);
     os_print("DATA DIR: %s", m_folders.data.c_str());
     migrate_old_ini(app);
     m_ini = std::make_unique<tcIniStore>(m_folders.ini_file, INI_MODE_XML);
@@ -46,7 +50,7 @@ QString tcApConfig::skins_folder() const {
     // The working folder's skins first; a program started elsewhere uses
     // the skins beside the executable, then those of the install prefix.
     const QString own = q(m_folders.skins);
-    // (The folder set-up creates an empty one, which does not count.)
+    // (A missing or empty one does not count.)
     const bool has_skins = !QDir(own).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
     if (has_skins || !QCoreApplication::instance()) return own;
     const QString exe = QCoreApplication::applicationDirPath();
@@ -143,6 +147,7 @@ void tcApConfig::set_nic_addr(const QString& addr) { set_text("NETWORK", "nic_ad
 QString tcApConfig::locator_dest() const {
     return get_text("NETWORK", "locator_dest", QStringLiteral("255.255.255.255"));
 }
+void tcApConfig::set_locator_dest(const QString& dest) { set_text("NETWORK", "locator_dest", dest); }
 
 QString tcApConfig::preset_packages() const { return get_text("PRESETS", "packages", QString()); }
 void tcApConfig::set_preset_packages(const QString& packages) { set_text("PRESETS", "packages", packages); }

@@ -1,5 +1,6 @@
 // tcApConfig: the application's configuration context. Made once by the
-// main window's set-up, it creates the folders, renames an old "RK5QT.ini"
+// main window's set-up, it creates the data folders (and nothing in the
+// working folder, where it only looks for skins), renames an old "RK5QT.ini"
 // in the working folder, opens the INI file "zp90pro.ini" of the data
 // folder (XML form) and gives every INI key a getter with its default and
 // a setter that writes the file at once (atomically). The skin scale file
@@ -116,6 +117,7 @@ public:
     // Where locator queries go, "ADDRESS" or "ADDRESS:PORT"; the broadcast
     // address unless set (demos and tests use loopback).
     QString locator_dest() const;
+    void set_locator_dest(const QString& dest);
     // PRESETS
     QString preset_packages() const;
     void set_preset_packages(const QString& packages);

@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 tcApWidget* g_main_window = nullptr;
 
 namespace {
@@ -41,6 +43,29 @@ struct tsStateLook {
 const tsStateLook k_link_look[] = {
     {"Online", 0},  {"Connecting", 2}, {"Logging in", 0},    {"Stalled", 1},
     {"Offline", 1}, {"Rejected", 1},   {"Off-line mode", 0}, {"No meters", 2},
+};
+
+// Runs `fn` once from the event loop after `widget` has painted for the
+// first time (the paint itself is not held up). Owned by the widget.
+class tcAfterFirstPaint : public QObject {
+public:
+    tcAfterFirstPaint(QWidget* widget, std::function<void()> fn) : QObject(widget), m_fn(std::move(fn)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                const std::function<void()> fn = std::move(m_fn);
+                deleteLater();
+                if (fn) fn();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
 };
 
 } // namespace
@@ -160,6 +185,12 @@ int tcApWidget::setup_with(const QStringList& args) {
     m_meter_timer.start();
     m_animate_timer.start();
     m_check_timer.start();
+
+    // The locator listens from start-up on; it opens once the first frame
+    // is on screen, as its bind may have to wait for the port.
+    new tcAfterFirstPaint(this, [this] {
+        if (m_devices && !m_shut_down) m_devices->locator();
+    });
 
     m_summaries.clear_all();
     emit sig_preset_pkg_install();

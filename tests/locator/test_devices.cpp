@@ -195,6 +195,13 @@ TEST(DeviceNames, EditRuleAndCleaning) {
 
 #include "locator/tcNetAdapters.h"
 
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace {
 
 TEST(NetAdapters, ListHoldsTheLoopbackWithItsAddressAndUsabilityRule) {
@@ -212,6 +219,85 @@ TEST(NetAdapters, ListHoldsTheLoopbackWithItsAddressAndUsabilityRule) {
     } cases[] = {{"127.0.0.1", true}, {"10.1.2.3", true},   {"0.0.0.0", false}, {"", false},
                  {"10.1.2", false},   {"300.1.1.1", false}, {"::1", false}};
     for (const auto& c : cases) EXPECT_EQ(IddTlnkLocator::adapter_address_usable(c.address), c.usable) << c.address;
+    // Gateways come from the routing table: any that is filled in is a
+    // usable address, and only adapters with an address have one.
+    std::ifstream route("/proc/net/route");
+    std::ostringstream route_text;
+    route_text << route.rdbuf();
+    const auto gateways = IddTlnkLocator::route_gateways(route_text.str());
+    for (const auto& a : list) {
+        const auto g = gateways.find(a.name);
+        if (!a.address.empty() && g != gateways.end()) {
+            EXPECT_EQ(a.gateway, g->second) << a.name;
+        }
+        if (a.gateway.empty()) continue;
+        EXPECT_TRUE(IddTlnkLocator::adapter_address_usable(a.gateway)) << a.name << " " << a.gateway;
+        EXPECT_FALSE(a.address.empty()) << a.name;
+    }
+}
+
+// An address as the kernel's routing table prints it: the network-order
+// word in hex, read in this machine's byte order.
+std::string route_hex(const char* address) {
+    in_addr a{};
+    EXPECT_EQ(inet_pton(AF_INET, address, &a), 1) << address;
+    char text[9];
+    snprintf(text, sizeof text, "%08X", static_cast<unsigned>(a.s_addr));
+    return text;
+}
+
+std::string route(const char* iface, const char* dest, const char* gateway, const char* flags, int metric,
+                  const char* mask) {
+    return std::string(iface) + "\t" + route_hex(dest) + "\t" + route_hex(gateway) + "\t" + flags + "\t0\t0\t" +
+           std::to_string(metric) + "\t" + route_hex(mask) + "\t0\t0\t0   \n";
+}
+
+const char* const ROUTE_HEADER = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+
+TEST(RouteTable, EachInterfaceGetsTheGatewayOfItsBestRoute) {
+    const std::string table = std::string(ROUTE_HEADER) +
+                              // eth0: two default routes; the lower metric wins, whatever the order.
+                              route("eth0", "0.0.0.0", "192.168.1.254", "0003", 600, "0.0.0.0") +
+                              route("eth0", "0.0.0.0", "192.168.1.1", "0003", 100, "0.0.0.0") +
+                              route("eth0", "192.168.1.0", "0.0.0.0", "0001", 100, "255.255.255.0") +
+                              // wlan0: a route through a gateway beats nothing, a default beats it.
+                              route("wlan0", "10.8.0.0", "10.0.0.9", "0003", 5, "255.255.0.0") +
+                              route("wlan0", "0.0.0.0", "10.0.0.1", "0003", 50, "0.0.0.0") +
+                              // tun0: only a network route through a gateway.
+                              route("tun0", "172.16.0.0", "172.16.9.1", "0003", 0, "255.255.0.0") +
+                              // eth1: only its own network, no gateway.
+                              route("eth1", "10.1.0.0", "0.0.0.0", "0001", 0, "255.255.0.0") +
+                              // eth2: a gateway route that is down, and one without the gateway flag.
+                              route("eth2", "0.0.0.0", "10.2.0.1", "0002", 0, "0.0.0.0") +
+                              route("eth2", "0.0.0.0", "10.2.0.2", "0001", 0, "0.0.0.0") +
+                              // Lines that do not parse.
+                              "bad\tZZZZZZZZ\t01010101\t0003\t0\t0\t0\t00000000\n" + "short\t00000000\t01010101\n" +
+                              "neg\t00000000\t01010101\t0003\t0\t0\t-1\t00000000\n\n";
+    const std::map<std::string, std::string> want = {
+        {"eth0", "192.168.1.1"}, {"wlan0", "10.0.0.1"}, {"tun0", "172.16.9.1"}};
+    EXPECT_EQ(IddTlnkLocator::route_gateways(table), want);
+
+    // Only adapters with an IPv4 address get one; an adapter the table
+    // does not know gets none, and an old value does not survive.
+    std::vector<IddTlnkLocator::tsNetAdapter> adapters(4);
+    adapters[0].name = "eth0";
+    adapters[0].address = "192.168.1.20";
+    adapters[1].name = "wlan0"; // no IPv4 address
+    adapters[2].name = "lo";
+    adapters[2].address = "127.0.0.1";
+    adapters[2].gateway = "1.2.3.4";
+    adapters[3].name = "tun0";
+    adapters[3].address = "172.16.0.5";
+    IddTlnkLocator::fill_gateways(adapters, table);
+    EXPECT_EQ(adapters[0].gateway, "192.168.1.1");
+    EXPECT_EQ(adapters[1].gateway, "");
+    EXPECT_EQ(adapters[2].gateway, "");
+    EXPECT_EQ(adapters[3].gateway, "172.16.9.1");
+}
+
+TEST(RouteTable, EmptyOrHeaderOnlyTablesGiveNoGateways) {
+    for (const std::string& table : {std::string(), std::string(ROUTE_HEADER), std::string("garbage\n")})
+        EXPECT_TRUE(IddTlnkLocator::route_gateways(table).empty()) << table;
 }
 
 } // namespace

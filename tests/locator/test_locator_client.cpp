@@ -2,12 +2,16 @@
 // responder on loopback (every packet goes to 127.0.0.1).
 #include "locator/tcLocatorTable.h"
 #include "locator/tcTlnkLocatorClient.h"
+#include "os/tcPrint.h"
 #include "sim/tcSimLocator.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -176,6 +180,7 @@ TEST(LocatorClient, BindFallsBackToAnyAddressAfterItsAttempts) {
     // A documentation address no interface of this machine holds.
     ASSERT_EQ(c.open("192.0.2.1", 0), 0);
     EXPECT_TRUE(c.fell_back());
+    EXPECT_EQ(c.bind_tries(), 3);
     EXPECT_TRUE(c.is_open());
     c.close();
     EXPECT_FALSE(c.is_open());
@@ -197,6 +202,82 @@ TEST(LocatorClient, EmptyInterfaceBindsAnyAddress) {
     raw.send_to(p.data(), p.size(), "127.0.0.2", c.local_port());
     for (int i = 0; i < 300 && table.size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(table.size(), 1u);
+}
+
+// The bind-failure lines the client printed, with an optional action on
+// each (for the duration of one test).
+class BindLog {
+public:
+    explicit BindLog(std::function<void(int)> on_failure = nullptr) {
+        s_self = this;
+        m_on_failure = std::move(on_failure);
+        m_saved = os_print_hooks();
+        tsPrintHooks h;
+        h.plain = [](const char* format, va_list args) {
+            char text[512];
+            vsnprintf(text, sizeof text, format, args);
+            if (std::string(text).find("Socket bind failed") == std::string::npos) return;
+            const int n = ++s_self->m_failures;
+            if (s_self->m_on_failure) s_self->m_on_failure(n);
+        };
+        os_set_print_hooks(h);
+    }
+    ~BindLog() {
+        os_set_print_hooks(m_saved);
+        s_self = nullptr;
+    }
+    int failures() const { return m_failures; }
+
+private:
+    static BindLog* s_self;
+    std::function<void(int)> m_on_failure;
+    tsPrintHooks m_saved;
+    int m_failures = 0;
+};
+BindLog* BindLog::s_self = nullptr;
+
+// A port held on any address without address reuse, so that the client's
+// binds to it (which ask for reuse) fail until it is released.
+struct tsHeldPort {
+    tcUdp socket;
+    uint16_t port = 0;
+    tsHeldPort() {
+        if (socket.bind("", 0, false) == 0) port = socket.local_port();
+    }
+};
+
+TEST(LocatorClient, AnyAddressGetsEveryBindAttempt) {
+    struct {
+        const char* name;
+        int release_after; // failures before the port is let go; 0: never
+        int open_result;
+        int tries;
+        int failures;
+    } cases[] = {
+        {"held throughout: ten attempts, the last try on any address, then closed", 0, -1, 11, 10},
+        {"let go after three failures: the fourth attempt binds", 3, 0, 4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsHeldPort held;
+        ASSERT_NE(held.port, 0);
+        tsLocatorOptions o;
+        o.dest_address = "127.0.0.1";
+        o.bind_retry_ms = 1;
+        ASSERT_EQ(o.bind_attempts, 10); // the default under test
+        tcTlnkLocatorClient client("Tlnk Locator", o);
+        BindLog log([&](int n) {
+            if (n == c.release_after) held.socket.close();
+        });
+        EXPECT_EQ(client.open("", held.port), c.open_result);
+        EXPECT_EQ(client.bind_tries(), c.tries);
+        EXPECT_EQ(log.failures(), c.failures);
+        EXPECT_EQ(client.is_open(), c.open_result == 0);
+        EXPECT_FALSE(client.fell_back()); // any address was asked for
+        if (c.open_result == 0) {
+            EXPECT_EQ(client.local_port(), held.port);
+        }
+    }
 }
 
 TEST(LocatorClient, EveryPacketOfADatagramIsDeliveredAndGarbageSkipped) {

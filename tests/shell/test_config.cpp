@@ -36,12 +36,14 @@ protected:
     bool had_xdg = false;
 };
 
-TEST_F(ConfigTest, FirstStartCreatesEveryFolderAndRunsWithDefaults) {
+TEST_F(ConfigTest, FirstStartCreatesEveryDataFolderAndRunsWithDefaults) {
     tcApConfig cfg(args(), app.path());
     const QString data = data_path("zp90");
     for (const QString& folder : {home.path() + "/Documents/Kestravine", data, data + "/maps", data + "/presets",
-                                  data + "/presets/favorites", app.path() + "/gp_skins"})
+                                  data + "/presets/favorites"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    // The working folder is only looked at.
+    EXPECT_TRUE(QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_EQ(cfg.data_folder(), data);
     EXPECT_EQ(cfg.ini_file(), data + "/zp90pro.ini");
     EXPECT_EQ(cfg.ini().mode(), unsigned(INI_MODE_XML));
