@@ -299,5 +299,6 @@ TEST(CtlMain, FilesAreCheckedBeforeConnecting) {
         EXPECT_TRUE(has(r.err, c.reason)) << r.err;
         EXPECT_FALSE(has(r.err, "connect")) << r.err;
     }
-    EXPECT_TRUE(fs_entries(dir.path()) == std::vector<std::string>({"cut.zp90", "junk.zp90bak", "pipe"})) << "no probe left";
+    EXPECT_TRUE(fs_entries(dir.path()) == std::vector<std::string>({"cut.zp90", "junk.zp90bak", "pipe"}))
+        << "no probe left";
 }

@@ -252,7 +252,8 @@ std::string route(const char* iface, const char* dest, const char* gateway, cons
            std::to_string(metric) + "\t" + route_hex(mask) + "\t0\t0\t0   \n";
 }
 
-const char* const ROUTE_HEADER = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const char* const ROUTE_HEADER =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 TEST(RouteTable, EachInterfaceGetsTheGatewayOfItsBestRoute) {
     const std::string table = std::string(ROUTE_HEADER) +

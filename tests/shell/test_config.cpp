@@ -39,8 +39,8 @@ protected:
 TEST_F(ConfigTest, FirstStartCreatesEveryDataFolderAndRunsWithDefaults) {
     tcApConfig cfg(args(), app.path());
     const QString data = data_path("zp90");
-    for (const QString& folder : {home.path() + "/Documents/Kestravine", data, data + "/maps", data + "/presets",
-                                  data + "/presets/favorites"})
+    for (const QString& folder :
+         {home.path() + "/Documents/Kestravine", data, data + "/maps", data + "/presets", data + "/presets/favorites"})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     // The working folder is only looked at.
     EXPECT_TRUE(QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
