@@ -42,8 +42,13 @@ int RK5Widget::setup_with(const QStringList& args) {
 
 bool RK5Widget::load_fallback_skin(const QString& name, bool packed) {
     // "default" is shipped as a folder, so a packed "default" that is
-    // missing ends in the folder.
+    // missing ends in the folder; when no package of that name is there at
+    // all, the folder is the first and only place looked at, and nothing is
+    // logged as a failed attempt.
     const QString def = QStringLiteral("default");
+    if (packed && name == def && m_config &&
+        !QFileInfo(QDir(m_config->skins_folder()).filePath(def + QStringLiteral(".skin"))).exists())
+        packed = false;
     return load_skin(name, packed) == 0 || ((name != def || !packed) && load_skin(def, true) == 0) ||
            ((name != def || packed) && load_skin(def, false) == 0);
 }

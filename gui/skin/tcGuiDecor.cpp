@@ -8,6 +8,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 tcGuiFrame::tcGuiFrame(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_FRAME, name) {}
 
 bool tcGuiFrame::skin_attr(int attr, const char* value) {
@@ -45,7 +47,6 @@ void tcGuiFrame::finish_load() {
     } else if (m_cfg.fill) {
         m_brush = QBrush(m_cfg.colour);
     }
-    m_shape = QPixmap();
     tcGuiObject::finish_load();
 }
 
@@ -67,23 +68,35 @@ void tcGuiFrame::draw_shape(QPainter& painter, const QRect& box) const {
     painter.restore();
 }
 
+// The fill alone, as a brush in skin pixels for the shape at `box`: a
+// gradient laid over the shape exactly as the shape's own fill lays it.
+QBrush tcGuiFrame::fill_for(const QRect& box) const {
+    if (m_brush.style() != Qt::LinearGradientPattern) return m_brush;
+    const QRectF shape = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool vertical = !m_cfg.vgrad.isEmpty();
+    QLinearGradient gradient = vertical ? QLinearGradient(shape.topLeft(), shape.bottomLeft())
+                                        : QLinearGradient(shape.topRight(), shape.topLeft());
+    gradient.setStops(vertical ? m_cfg.vgrad : m_cfg.hgrad);
+    return QBrush(gradient);
+}
+
 void tcGuiFrame::draw_decoration(QPainter& painter, int ox, int oy) {
     const QRect box(ox + m_x, oy + m_y, m_width, m_height);
     if (m_cfg.image) {
         m_cfg.image->draw_scaled(painter, box);
-    } else if (painter.transform().type() <= QTransform::TxTranslate && box.width() > 0 && box.height() > 0) {
-        // Panels sit behind meters and graphs and are painted again with
-        // every tick that touches them: their anti-aliased outline is drawn
-        // once into a picture, and each paint lays the picture down.
-        if (m_shape.size() != box.size()) {
-            m_shape = QPixmap(box.size());
-            m_shape.fill(Qt::transparent);
-            QPainter p(&m_shape);
-            draw_shape(p, QRect(QPoint(0, 0), box.size()));
-        }
-        painter.drawPixmap(box.topLeft(), m_shape);
     } else {
-        draw_shape(painter, box);
+        // Panels sit behind meters and graphs and are painted again with
+        // every tick that touches them. When the area being painted lies
+        // inside the panel, away from its rounded outline, the panel there
+        // is its fill alone: a plain fill, without the anti-aliased outline.
+        const int inset = std::max(m_cfg.radius, m_cfg.border) + 1;
+        const QRect inside = box.adjusted(inset, inset, -inset, -inset);
+        const QRect area = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+        if (painter.transform().type() <= QTransform::TxTranslate && !area.isEmpty() && inside.contains(area)) {
+            if (m_brush.style() != Qt::NoBrush) painter.fillRect(area, fill_for(box));
+        } else {
+            draw_shape(painter, box);
+        }
     }
     draw_decorations(painter, ox, oy);
 }

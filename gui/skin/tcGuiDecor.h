@@ -7,7 +7,6 @@
 
 #include <QBrush>
 #include <QGradientStops>
-#include <QPixmap>
 
 class tcGuiFrame : public tcGuiObject {
 public:
@@ -41,9 +40,9 @@ private:
     };
     // The outline and fill at `box`.
     void draw_shape(QPainter& painter, const QRect& box) const;
+    QBrush fill_for(const QRect& box) const;
 
     tsFrameSkin m_cfg;
-    QPixmap m_shape; // the outline and fill, drawn once per size
     QBrush m_brush;
 };
 
