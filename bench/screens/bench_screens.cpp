@@ -38,6 +38,30 @@ QApplication& app() {
 
 const std::string k_skin = ZP90_SKINS_DIR "/default";
 
+// A scratch home and working folder for a whole window, the default skin
+// linked into its gp_skins; both come back when it goes.
+class tcWindowPlace {
+public:
+    tcWindowPlace() : m_old_home(qgetenv("HOME")) {
+        qputenv("HOME", m_home.path().toUtf8());
+        if (!getcwd(m_old_cwd, sizeof m_old_cwd)) m_old_cwd[0] = 0;
+        QDir(m_work.path()).mkpath(QStringLiteral("gp_skins"));
+        QFile::link(QString::fromStdString(k_skin), m_work.filePath(QStringLiteral("gp_skins/default")));
+        m_ok = chdir(m_work.path().toLocal8Bit().constData()) == 0;
+    }
+    ~tcWindowPlace() {
+        if (m_old_cwd[0] && chdir(m_old_cwd) != 0) {}
+        qputenv("HOME", m_old_home);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_home, m_work;
+    QByteArray m_old_home;
+    char m_old_cwd[4096];
+    bool m_ok = false;
+};
+
 void BM_CreateControls(benchmark::State& state) {
     app();
     tcParamModel model;
@@ -141,15 +165,8 @@ BENCHMARK(BM_BandDragStep)->Unit(benchmark::kMicrosecond);
 // Window construction, set-up, skin, show and the first frame rendered.
 void BM_WindowToFirstFrame(benchmark::State& state) {
     app();
-    QTemporaryDir home, work;
-    const QByteArray old_home = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    char old_cwd[4096];
-    if (!getcwd(old_cwd, sizeof old_cwd)) old_cwd[0] = 0;
-    QDir(work.path()).mkpath(QStringLiteral("gp_skins"));
-    // The skins come from the source tree through a link in gp_skins.
-    QFile::link(QString::fromStdString(k_skin), work.filePath(QStringLiteral("gp_skins/default")));
-    if (chdir(work.path().toLocal8Bit().constData()) != 0) state.SkipWithError("no working folder");
+    tcWindowPlace place;
+    if (!place.ok()) state.SkipWithError("no working folder");
     for (auto _ : state) {
         auto window = std::make_unique<RK5Widget>();
         window->set_meter_base_port(0);
@@ -163,28 +180,20 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
         window.reset();
         state.ResumeTiming();
     }
-    if (old_cwd[0] && chdir(old_cwd) != 0) {}
-    qputenv("HOME", old_home);
 }
 BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One meter tick as the running window paints it: the window connected to
 // an in-process simulator (loopback, streaming its own meters at its
-// default rate, so the surface stays live) and live, a record from the simulator's generator handed to the bench,
-// the animation tick, and the window's own paint of whatever that asked
+// default rate, so the surface stays live), a record from the simulator's
+// generator handed to the bench, the animation tick, and the window's own paint of whatever that asked
 // for (tcGQGuiWidget::paintEvent through the backing store, frames and
 // graph included). The argument is the control screen shown below the main
 // screen.
 void BM_MeterTickInWindow(benchmark::State& state) {
     app();
-    QTemporaryDir home, work;
-    const QByteArray old_home = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    char old_cwd[4096];
-    if (!getcwd(old_cwd, sizeof old_cwd)) old_cwd[0] = 0;
-    QDir(work.path()).mkpath(QStringLiteral("gp_skins"));
-    QFile::link(QString::fromStdString(k_skin), work.filePath(QStringLiteral("gp_skins/default")));
-    if (chdir(work.path().toLocal8Bit().constData()) != 0) state.SkipWithError("no working folder");
+    tcWindowPlace place;
+    if (!place.ok()) state.SkipWithError("no working folder");
     zp90sim::tsSimOptions options;
     options.locator_port = -1;
     options.log = [](const std::string&) {};
@@ -222,8 +231,6 @@ void BM_MeterTickInWindow(benchmark::State& state) {
         }
     }
     sim.stop();
-    if (old_cwd[0] && chdir(old_cwd) != 0) {}
-    qputenv("HOME", old_home);
 }
 BENCHMARK(BM_MeterTickInWindow)
     ->ArgName("screen")

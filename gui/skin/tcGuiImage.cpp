@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <utility>
+
 tcGuiImage::tcGuiImage(tcBench* owner, const std::string& name) : tcGuiObject(owner, GUI_KIND_IMAGE, name) {
     m_width = m_height = 20;
     update_bounds();
@@ -34,6 +36,25 @@ void tcGuiImage::inherit_from(const tcGuiObject& source) {
     if (source.kind() == kind()) m_cfg = static_cast<const tcGuiImage&>(source).m_cfg;
 }
 
+namespace {
+
+// The picture in the form the raster engine draws from, premultiplied
+// here, in this thread: the toolkit's own conversion splits a large
+// picture across a pool of threads it starts for itself, and a skin load
+// should not start threads.
+QImage premultiplied(QImage picture) {
+    if (!picture.hasAlphaChannel() || picture.format() == QImage::Format_ARGB32_Premultiplied) return picture;
+    if (picture.format() != QImage::Format_ARGB32) picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < picture.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        for (int col = 0; col < picture.width(); ++col) line[col] = qPremultiply(line[col]);
+    }
+    picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return picture;
+}
+
+} // namespace
+
 void tcGuiImage::load() const {
     if (m_load_tried) return;
     m_load_tried = true;
@@ -49,7 +70,7 @@ void tcGuiImage::load() const {
                 if ((line[col] & 0xFFFFFFu) == key) line[col] = 0;
         }
     }
-    m_pixmap = QPixmap::fromImage(picture);
+    m_pixmap = QPixmap::fromImage(premultiplied(std::move(picture)));
 }
 
 void tcGuiImage::finish_load() {

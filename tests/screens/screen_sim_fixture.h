@@ -38,6 +38,23 @@ protected:
         zp90_wait_for([] { return false; }, 200);
     }
 
+    // Sets a value on the processor's front panel and waits until the
+    // window has it (the simulator refuses a value it already holds).
+    bool sim_sets(uint16_t id, uint32_t value) {
+        if (sim->set_live_int(id, value) != 0 && sim->live_int(id) != value) return false;
+        return zp90_wait_for([&] { return live()->get_raw(id) == value; }, 10000) && settle_changes();
+    }
+    bool sim_sets_float(uint16_t id, float value) {
+        if (sim->set_live_float(id, value) != 0 && sim->live_float(id) != value) return false;
+        const uint32_t pos = live()->value_to_position(id, value);
+        return zp90_wait_for([&] { return live()->get_raw(id) == pos; }, 10000) && settle_changes();
+    }
+    // Lets the queued change notifications reach the screens.
+    static bool settle_changes() {
+        zp90_wait_for([] { return false; }, 150);
+        return true;
+    }
+
     tcRK5Bench* bench() const { return window->rk5_bench(); }
     SETTINGS* live() const { return window->model()->live().settings(0); }
     template <class T> T* object(const char* name) const {

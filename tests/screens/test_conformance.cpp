@@ -48,21 +48,6 @@ protected:
     }
     void click_at(QPoint p) { QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, p); }
     void click(const char* name) { click_at(centre(name)); }
-    // Sets a value on the processor's front panel and waits until the
-    // window has it.
-    bool sim_sets(uint16_t id, uint32_t value) {
-        if (sim->set_live_int(id, value) != 0 && sim->live_int(id) != value) return false;
-        return zp90_wait_for([&] { return live()->get_raw(id) == value; }, 10000) && settle();
-    }
-    bool sim_sets_float(uint16_t id, float value) {
-        if (sim->set_live_float(id, value) != 0 && sim->live_float(id) != value) return false;
-        const uint32_t pos = live()->value_to_position(id, value);
-        return zp90_wait_for([&] { return live()->get_raw(id) == pos; }, 10000) && settle();
-    }
-    static bool settle() {
-        zp90_wait_for([] { return false; }, 150);
-        return true;
-    }
     void wheel_at(QPoint p, int delta) {
         QWheelEvent w(QPointF(p), QPointF(window->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

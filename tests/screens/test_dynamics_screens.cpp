@@ -43,22 +43,6 @@ protected:
         bench()->select_control(screen);
         ASSERT_EQ(bench()->current_control(), screen);
     }
-    // Sets a value on the processor's front panel and waits until the
-    // window has it (the simulator refuses a value it already holds).
-    bool sim_sets(uint16_t id, uint32_t value) {
-        if (sim->set_live_int(id, value) != 0 && sim->live_int(id) != value) return false;
-        return zp90_wait_for([&] { return live()->get_raw(id) == value; }, 10000) && settle();
-    }
-    bool sim_sets_float(uint16_t id, float value) {
-        if (sim->set_live_float(id, value) != 0 && sim->live_float(id) != value) return false;
-        const uint32_t pos = live()->value_to_position(id, value);
-        return zp90_wait_for([&] { return live()->get_raw(id) == pos; }, 10000) && settle();
-    }
-    // Lets the queued change notifications reach the screens.
-    static bool settle() {
-        zp90_wait_for([] { return false; }, 150);
-        return true;
-    }
 };
 
 TEST_F(Dynamics, EqBandDraggedWithTheMouseReachesTheProcessorAndMovesWithIt) {

@@ -86,6 +86,9 @@ int run_upgrade(tsCtl& c, const tcArgs& args);
 int check_online_args(tsCtl& c, const std::string& command, const tcArgs& args);
 // The arguments of `meters` ([--count K] [--tcp]); false with the reason.
 bool meter_count_arg(const tcArgs& args, long& count, std::string& why);
+// The arguments of "get": parameter names and --globals. False with `why`
+// for an unknown option.
+bool get_args(const tcArgs& args, bool& globals, std::vector<std::string>& names, std::string& why);
 // The arguments of `restore` (FILE [--force]); false with the reason.
 bool restore_args(const tcArgs& args, std::string& file, bool& force, std::string& why);
 

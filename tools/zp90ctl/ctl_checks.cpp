@@ -36,6 +36,22 @@ bool writable(const std::string& path, std::string& why) {
 
 } // namespace
 
+bool get_args(const tcArgs& args, bool& globals, std::vector<std::string>& names, std::string& why) {
+    globals = false;
+    names.clear();
+    for (const std::string& a : args) {
+        if (a == "--globals") {
+            globals = true;
+        } else if (!a.empty() && a[0] == '-') {
+            why = "unknown option " + a;
+            return false;
+        } else {
+            names.push_back(a);
+        }
+    }
+    return true;
+}
+
 bool meter_count_arg(const tcArgs& args, long& count, std::string& why) {
     count = 1;
     for (size_t k = 0; k < args.size(); ++k) {
@@ -98,14 +114,8 @@ int check_online_args(tsCtl& c, const std::string& command, const tcArgs& args) 
     } else if (command == "get") {
         bool globals = false;
         std::vector<std::string> names;
-        for (const std::string& a : args) {
-            if (a == "--globals")
-                globals = true;
-            else if (!a.empty() && a[0] == '-')
-                return c.usage(command, "unknown option " + a);
-            else
-                names.push_back(a);
-        }
+        std::string why;
+        if (!get_args(args, globals, names, why)) return c.usage(command, why);
         SETTINGS preset;
         GLOBALS global_set;
         std::vector<uint16_t> ids;

@@ -117,14 +117,8 @@ int cmd_presets(tsCtl& c, tcApSession& s) {
 int cmd_get(tsCtl& c, tcApSession& s, const tcArgs& args) {
     bool globals = false;
     std::vector<std::string> names;
-    for (const std::string& a : args) {
-        if (a == "--globals")
-            globals = true;
-        else if (!a.empty() && a[0] == '-')
-            return c.usage("get", "unknown option " + a);
-        else
-            names.push_back(a);
-    }
+    std::string why;
+    if (!get_args(args, globals, names, why)) return c.usage("get", why);
     tcParamSet& set = globals ? static_cast<tcParamSet&>(s.model().globals())
                               : static_cast<tcParamSet&>(*s.model().live().settings(0));
     std::vector<uint16_t> ids;
