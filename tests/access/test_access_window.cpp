@@ -263,9 +263,17 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     EXPECT_EQ(bench_b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
     EXPECT_TRUE(zp90_wait_for([&] { return bench_a->current_control() == tcRK5Bench::SCREEN_SYSTEM; }));
 
-    // A lost link keeps both locks and their code.
+    // A lost link keeps both locks and their code. The window may be back
+    // online before a poll would see it leave, so the change is counted.
+    int left_online = 0;
+    const auto counting =
+        QObject::connect(&a->connection(), &tcApConnection::sig_state_changed, [&left_online](int state) {
+            if (state != CONN_ONLINE) ++left_online;
+        });
     sim->drop_all_links();
-    ASSERT_TRUE(zp90_wait_for([&] { return a->connection_state() != CONN_ONLINE; }));
+    const bool left = zp90_wait_for([&] { return left_online > 0; });
+    QObject::disconnect(counting);
+    ASSERT_TRUE(left);
     ASSERT_TRUE(online(a));
     ASSERT_TRUE(online(b));
     QTest::qWait(200);

@@ -92,7 +92,8 @@ for rate in 20 100; do
     start_sim "$rate"
     start_app
     wait_online
-    wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' | head -1)
+    wid=""
+    while [ -z "$wid" ]; do wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true); done
     sleep 3
     if [ "$rate" = 20 ]; then
         echo "== resident memory 3 s after connecting: $(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$app/status")"
