@@ -6,6 +6,8 @@
 #include "util/tcPath.h"
 #include "util/tcSkinPack.h"
 
+#include "fuzz_scratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +18,7 @@
 
 namespace {
 
-char g_scratch[128];
-
-void remove_scratch() { rmdir(g_scratch); }
-
-const std::string& scratch() {
-    static const std::string folder = [] {
-        std::snprintf(g_scratch, sizeof g_scratch, "%s/zp90-fuzz-skinpkg-XXXXXX",
-                      path_is_folder("/dev/shm") ? "/dev/shm" : "/tmp");
-        if (!mkdtemp(g_scratch)) std::abort();
-        std::atexit(remove_scratch);
-        return std::string(g_scratch);
-    }();
-    return folder;
-}
+const std::string& scratch() { return fuzz_scratch_folder("skinpkg"); }
 
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> out;

@@ -5,21 +5,17 @@
 #include "util/tcIniFile.h"
 #include "util/tcIniStore.h"
 
+#include "fuzz_scratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::string& scratch_file() {
-    static const std::string path = [] {
-        char tmpl[] = "/tmp/fuzz_ini_text_XXXXXX";
-        const int fd = mkstemp(tmpl);
-        if (fd >= 0) close(fd);
-        return std::string(tmpl);
-    }();
+    static const std::string path = fuzz_scratch_folder("ini-text") + "/input.ini";
     return path;
 }
 

@@ -4,12 +4,13 @@
 // external entities it may name are read from the scratch folder.
 #include "util/tcXmlData.h"
 
+#include "fuzz_scratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -65,11 +66,8 @@ const tsXmlStateEntry* tcFuzzReader::state_table() const { return states; }
 
 std::string scratch_folder() {
     static std::string folder = [] {
-        char templ[] = "/tmp/zp90-fuzz-xml-XXXXXX";
-        const char* made = mkdtemp(templ);
-        if (!made) abort();
         // Two entity files that inputs may name; "self.xml" names itself.
-        const std::string f = made;
+        const std::string f = fuzz_scratch_folder("xml");
         if (FILE* e = fopen((f + "/part.xml").c_str(), "w")) {
             fputs("<item x=\"part\"/><box><item y=\"1\"/></box>", e);
             fclose(e);
