@@ -12,7 +12,7 @@
 
 inline const std::string& fuzz_scratch_folder(const char* tag) {
     static const std::string folder = [tag] {
-        struct stat st{};
+        struct stat st {};
         const char* root = (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) ? "/dev/shm" : "/tmp";
         char templ[256];
         std::snprintf(templ, sizeof templ, "%s/zp90-fuzz-%s-XXXXXX", root, tag);

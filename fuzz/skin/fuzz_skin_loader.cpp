@@ -2,15 +2,16 @@
 // loader, then paints the result once.
 #include "skin/tcBenchMaster.h"
 
+#include "fuzz_scratch.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 namespace {
 
@@ -20,28 +21,27 @@ public:
     void message(const std::string&) override {}
 };
 
-QTemporaryDir* folder() {
-    static std::unique_ptr<QTemporaryDir> dir = [] {
+const std::string& folder() {
+    static const std::string dir = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
         static char name[] = "fuzz_skin_loader";
         static char* argv[] = {name, nullptr};
         static QGuiApplication app(argc, argv);
-        return std::make_unique<QTemporaryDir>();
+        return fuzz_scratch_folder("skin");
     }();
-    return dir.get();
+    return dir;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QTemporaryDir* dir = folder();
-    const std::string path = dir->filePath(QStringLiteral("skin.xml")).toStdString();
+    const std::string path = folder() + "/skin.xml";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    tcQuietBench bench(dir->path().toStdString());
+    tcQuietBench bench(folder());
     bench.load_skin();
     for (const auto& object : bench.objects()) object->set_visible(true);
     QImage target(64, 64, QImage::Format_ARGB32_Premultiplied);
