@@ -1,7 +1,7 @@
 // The control surface: building the bench with all its screens over the
 // default skin, one model change reaching its knob, one screen switch, and
 // the main window from construction to its first painted frame (no
-// processor; a temporary home and working folder).
+// processor; a temporary home and working folder), and a skin change.
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcMBSlideDragger.h"
@@ -182,6 +182,28 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A skin change as the chooser makes it, from the choice to the first frame
+// of the new face: the window already shown with a skin loads the chosen one
+// into a new bench, wears it and renders. The bundled skin is chosen again,
+// so every change loads and paints a whole 1200 x 720 surface.
+void BM_SkinChange(benchmark::State& state) {
+    app();
+    tcWindowPlace place;
+    if (!place.ok()) state.SkipWithError("no working folder");
+    RK5Widget window;
+    window.set_meter_base_port(0);
+    window.setup_with({QStringLiteral("zp90pro")});
+    window.show();
+    QCoreApplication::processEvents();
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        if (window.load_skin(QStringLiteral("default")) != 0) state.SkipWithError("default skin not loaded");
+        window.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_SkinChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One meter tick as the running window paints it: the window connected to
 // an in-process simulator (loopback, streaming its own meters at its
