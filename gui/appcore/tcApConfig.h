@@ -7,7 +7,7 @@
 // "ap_scale.ini" is read anew by skin_scale().
 #pragma once
 
-#include "shell/tcCommandLine.h"
+#include "appcore/tcCommandLine.h"
 #include "util/tcDataFolders.h"
 #include "util/tcIniStore.h"
 
@@ -34,9 +34,6 @@ public:
     ~tcApConfig(); // saves the INI file when it has unsaved changes
     tcApConfig(const tcApConfig&) = delete;
     tcApConfig& operator=(const tcApConfig&) = delete;
-
-    // The context made last and still alive, or null.
-    static tcApConfig* current();
 
     const tsDataFolders& folders() const { return m_folders; }
     QString app_folder() const;

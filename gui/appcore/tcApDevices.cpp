@@ -1,33 +1,11 @@
-#include "dialogs/tcApDevices.h"
+#include "appcore/tcApDevices.h"
 
-#include "dialogs/tcApLocatorClient.h"
-#include "dialogs/tcApLocatorManageDlg.h"
-#include "dialogs/tcDevicesDlg.h"
-#include "locator/tcNetAdapters.h"
+#include "appcore/tcApConfig.h"
+#include "appcore/tcApLocatorClient.h"
 #include "os/tcPrint.h"
-#include "shell/tcApConfig.h"
-#include "util/qt/tcNICSelectDlg.h"
-
-#include <QApplication>
-
-namespace {
-
-int platform_adapters(std::vector<tsNicAdapter>& out) {
-    std::vector<IddTlnkLocator::tsNetAdapter> list;
-    if (IddTlnkLocator::list_net_adapters(list) != 0) return -1;
-    out.clear();
-    for (const auto& a : list)
-        out.push_back({QString::fromStdString(a.name), QString::fromStdString(a.description),
-                       QString::fromStdString(a.address), QString::fromStdString(a.gateway), a.index, a.type});
-    return 0;
-}
-
-} // namespace
 
 tcApDevices::tcApDevices(tcApConfig& config, QObject* parent)
-    : QObject(parent), m_config(config), m_list(std::make_unique<tcDeviceList>(config.maps_folder().toStdString())) {
-    tcNICSelectDlg::set_adapter_source(platform_adapters);
-}
+    : QObject(parent), m_config(config), m_list(std::make_unique<tcDeviceList>(config.maps_folder().toStdString())) {}
 
 tcApDevices::~tcApDevices() = default;
 
@@ -60,25 +38,20 @@ tcApLocatorClient* tcApDevices::locator() {
         }
         options.dest_address = dest.trimmed().toStdString();
         m_locator = std::make_unique<tcApLocatorClient>(options);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (m_busy) m_busy(true);
         m_locator->open(m_config.nic_addr());
-        QApplication::restoreOverrideCursor();
+        if (m_busy) m_busy(false);
     }
     return m_locator.get();
 }
 
-bool tcApDevices::run_dialog(QWidget* parent) {
-    tcDevicesDlg dlg(*m_list, parent, locator());
-    dlg.set_manage([this](QWidget* p) { run_manage(p); });
-    if (dlg.exec() != QDialog::Accepted || !m_list->device(dlg.chosen_index())) return false;
-    m_list->select(m_list->name(dlg.chosen_index()));
+bool tcApDevices::make_current(int index) {
+    if (!m_list->device(index)) return false;
+    m_list->select(m_list->name(index));
     m_config.set_device_name(QString::fromStdString(m_list->current()->name()));
     return true;
 }
 
-void tcApDevices::run_manage(QWidget* parent) {
-    tcApLocatorManageDlg dlg(
-        *locator(), {[this] { return m_config.nic_addr(); }, [this](const QString& a) { m_config.set_nic_addr(a); }},
-        parent);
-    dlg.exec();
-}
+QString tcApDevices::nic_addr() const { return m_config.nic_addr(); }
+
+void tcApDevices::set_nic_addr(const QString& addr) { m_config.set_nic_addr(addr); }

@@ -65,7 +65,6 @@ public:
     void set_section(int section, float freq, float width, float gain);
     void set_section_enabled(int section, bool enabled);
     const tsSection& section(int i) const { return m_sections[clamp_section(i)]; }
-    void set_sum_enabled(bool on);
 
     // Re-reads the bound parameters; marks the curves stale when a value
     // moved. Returns whether anything changed.
@@ -115,7 +114,6 @@ protected:
 
     tsSection m_sections[SECTIONS];
     QColor m_sum_colour{128, 128, 128};
-    bool m_sum_enabled = true;
     int m_selected = 0;
     std::vector<int> m_order{0, 1, 2, 3};
     int m_target = TARGET_NONE;

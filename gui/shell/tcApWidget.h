@@ -13,10 +13,10 @@
 
 #include "link/tcApStores.h"
 #include "model/tcParamModel.h"
-#include "shell/tcApConfig.h"
-#include "shell/tcApConnection.h"
-#include "dialogs/tcSkinSource.h"
-#include "shell/tcCommandLine.h"
+#include "appcore/tcApConfig.h"
+#include "appcore/tcApConnection.h"
+#include "appcore/tcSkinSource.h"
+#include "appcore/tcCommandLine.h"
 #include "skin/tcGQGuiWidget.h"
 
 #include <QElapsedTimer>
@@ -292,6 +292,3 @@ private:
     int m_shown_live = -1;  // surface liveness last given to the bench
     int m_shown_data = -1;  // meter data state last given to the bench
 };
-
-// The process-wide main window, used by dialogs and the device interface.
-extern tcApWidget* g_main_window;
