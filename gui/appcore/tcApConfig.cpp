@@ -33,7 +33,6 @@ tcApConfig::~tcApConfig() { m_ini->flush(); }
 
 QString tcApConfig::app_folder() const { return q(m_folders.app); }
 QString tcApConfig::documents_folder() const { return q(m_folders.documents); }
-QString tcApConfig::maker_folder() const { return q(m_folders.maker); }
 QString tcApConfig::data_folder() const { return q(m_folders.data); }
 QString tcApConfig::maps_folder() const { return q(m_folders.maps); }
 QString tcApConfig::presets_folder() const { return q(m_folders.presets); }

@@ -38,7 +38,6 @@ public:
     const tsDataFolders& folders() const { return m_folders; }
     QString app_folder() const;
     QString documents_folder() const;
-    QString maker_folder() const;
     QString data_folder() const;
     QString maps_folder() const;
     QString presets_folder() const;

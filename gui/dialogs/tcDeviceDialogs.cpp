@@ -33,7 +33,6 @@ bool zp90_run_devices_dialog(tcApDevices& devices, QWidget* parent) {
 void zp90_run_locator_manage(tcApDevices& devices, QWidget* parent) {
     tcApLocatorManageDlg dlg(
         *devices.locator(),
-        {[&devices] { return devices.nic_addr(); }, [&devices](const QString& a) { devices.set_nic_addr(a); }},
-        parent);
+        {[&devices] { return devices.nic_addr(); }, [&devices](const QString& a) { devices.set_nic_addr(a); }}, parent);
     dlg.exec();
 }

@@ -29,7 +29,6 @@ public:
     tcParamModel* model() const { return m_model; }
     tcApConfig* config() const { return m_config; }
     void set_main_widget(QWidget* widget) { m_main_widget = widget; }
-    QWidget* main_widget() const { return m_main_widget; }
 
     // Loads the skin and builds the screens: 0, or -1.
     virtual int create_controls();

@@ -126,11 +126,6 @@ void tcPEQDragger::set_section(int i, float freq, float width, float gain) {
     m_stale = true;
 }
 
-void tcPEQDragger::set_section_enabled(int i, bool enabled) {
-    m_sections[clamp_section(i)].enabled = enabled;
-    m_stale = true;
-}
-
 bool tcPEQDragger::sync_from_model() {
     tcParamSet* live = live_set();
     if (!live) return false;

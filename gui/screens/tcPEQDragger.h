@@ -63,7 +63,6 @@ public:
                       uint16_t param_l);
     // Section values for unbound sections (and tests).
     void set_section(int section, float freq, float width, float gain);
-    void set_section_enabled(int section, bool enabled);
     const tsSection& section(int i) const { return m_sections[clamp_section(i)]; }
 
     // Re-reads the bound parameters; marks the curves stale when a value
@@ -71,7 +70,6 @@ public:
     bool sync_from_model();
     // Recomputes the curves now when stale (painting does it lazily).
     void update_curves();
-    bool curves_stale() const { return m_stale; }
 
     int selected_section() const { return m_selected; }
     void select_section(int section);
@@ -83,7 +81,6 @@ public:
     const std::vector<float>& response(int section) const { return m_response[clamp_section(section)]; }
     const std::vector<int>& rows(int section) const { return m_rows[clamp_section(section)]; }
     const std::vector<float>& sum() const { return m_sum; }
-    const std::vector<int>& sum_rows() const { return m_sum_rows; }
     QMenu* menu() const { return m_menu; }
 
     // The response of one section at frequency f with its current values.

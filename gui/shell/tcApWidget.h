@@ -66,7 +66,6 @@ public:
     void set_device_port(uint16_t port) { m_conn.set_port(port); }
     void set_meter_base_port(uint16_t port) { m_meter_base_port = port; }
 
-    const tsCommandLine& command_line() const { return m_command_line; }
     tcApConfig* config() const { return m_config.get(); }
     tcParamModel* model() const { return m_model.get(); }
     tcApIface* device_interface() const { return m_conn.iface(); }

@@ -33,7 +33,6 @@ public:
     void progress(const std::string& label, int percent) override;
     void progress_end() override;
 
-    tcGrabPushProgress* progress_dialog() const { return m_progress; }
     // True while a transfer waits.
     bool waiting() const { return m_busy > 0; }
 
