@@ -7,9 +7,8 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
 #include "presets/tcPresetName.h"
-#include "shell/tcApConfig.h"
-#include "shell/tcApWidget.h"
-#include "shell/tcPresetActions.h"
+#include "appcore/tcApConfig.h"
+#include "model/tcParamModel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,8 +23,7 @@
 
 #include <cstring>
 
-CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
-    : QDialog(window), m_window(window), m_actions(actions) {
+CPresetsDlg::CPresetsDlg(QWidget* parent, tcPresetLibraryHost& host) : QDialog(parent), m_host(&host) {
     setWindowTitle(QStringLiteral("Preset Library"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -60,14 +58,12 @@ CPresetsDlg::CPresetsDlg(tcApWidget* window, tcPresetActions* actions)
         m_files->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
         slot_file_take();
     });
-    connect(m_window, &tcApWidget::sig_summary_changed, this, &CPresetsDlg::slot_summary_changed);
-
     // Not every change of a summary is announced (a rename or a lock is
     // answered with the new summary only), so the pane also follows the
     // table itself.
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, [this] {
-        const auto now = m_window->summaries().snapshot();
+        const auto now = m_host->summaries().snapshot();
         if (std::memcmp(now.data(), m_shown.data(), sizeof now) != 0) refresh_processor();
     });
     watch->start(300);
@@ -83,16 +79,16 @@ CPresetsDlg::~CPresetsDlg() = default;
 // ---- levels, messages, helpers -------------------------------------------------
 
 bool CPresetsDlg::full_level() const {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     return c && c->full_service_enabled();
 }
 
 bool CPresetsDlg::factory_level() const {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     return c && c->factory_lock_enabled();
 }
 
-void CPresetsDlg::show_result(const tsPresetResult& r) { m_actions->show_result(r); }
+void CPresetsDlg::show_result(const tsPresetResult& r) { m_host->show_result(r); }
 
 void CPresetsDlg::info(const QString& title, const QString& text) { QMessageBox::information(this, title, text); }
 
@@ -109,16 +105,16 @@ QString CPresetsDlg::choose(const QString& title, const QString& start, const QS
 }
 
 QStringList CPresetsDlg::installed_packages() const {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     return c ? c->preset_packages().split(';', Qt::SkipEmptyParts) : QStringList();
 }
 
 void CPresetsDlg::set_packages(const QStringList& names) {
-    if (tcApConfig* c = m_window->config()) c->set_preset_packages(names.join(';'));
+    if (tcApConfig* c = m_host->config()) c->set_preset_packages(names.join(';'));
 }
 
 bool CPresetsDlg::folder_protected(const QString& folder) const {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     if (!c) return false;
     const QString fav = QDir(c->favorites_folder()).absolutePath();
     const QString rel = QDir(fav).relativeFilePath(QDir(folder).absolutePath());
@@ -149,12 +145,12 @@ void CPresetsDlg::slot_summary_changed() { refresh_processor(); }
 
 void CPresetsDlg::refresh_processor() {
     if (busy()) return;
-    m_shown = m_window->summaries().snapshot();
+    m_shown = m_host->summaries().snapshot();
     m_arc->fill(m_shown);
 }
 
 void CPresetsDlg::refresh_folders() {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     if (!c) return;
     m_folders->fill(c->favorites_folder(), installed_packages());
     refresh_files();
@@ -321,7 +317,7 @@ void CPresetsDlg::build_menu_bar() {
 
 void CPresetsDlg::slot_arc_save() {
     const int n = current_number();
-    tcSummaryTable& table = m_window->summaries();
+    tcSummaryTable& table = m_host->summaries();
     tcPresetSaveDlg dlg(this, n < 0 ? 0 : n, [&table](int k) {
         tsPresetSummary s{};
         if (table.get(static_cast<size_t>(k), s) != 0 || !s.in_use) return QString();
@@ -329,21 +325,21 @@ void CPresetsDlg::slot_arc_save() {
     });
     if (dlg.exec() != QDialog::Accepted) return;
     if (!confirm_replace_slots(this, QStringLiteral("Save preset"), table, {dlg.number()},
-                               m_actions->running_preset_name()))
+                               m_host->running_preset_name()))
         return;
-    show_result(m_actions->ops().save_live_preset(dlg.number(), dlg.name().toStdString()));
+    show_result(m_host->ops().save_live_preset(dlg.number(), dlg.name().toStdString()));
     refresh_processor();
 }
 
 void CPresetsDlg::slot_arc_take() {
     const int n = current_number();
     if (n < 0) return;
-    show_result(m_actions->ops().take_from_processor(n));
+    show_result(m_host->ops().take_from_processor(n));
 }
 
 void CPresetsDlg::slot_arc_copy() {
     ++m_busy;
-    show_result(m_actions->ops().copy_presets(m_arc->selected_numbers()));
+    show_result(m_host->ops().copy_presets(m_arc->selected_numbers()));
     --m_busy;
 }
 
@@ -351,34 +347,34 @@ void CPresetsDlg::slot_arc_paste() {
     const int n = current_number();
     if (n < 0) return;
     std::vector<int> targets;
-    for (size_t k = 0; k < m_actions->clipboard().size() && n + static_cast<int>(k) < 80; ++k)
+    for (size_t k = 0; k < m_host->clipboard().size() && n + static_cast<int>(k) < 80; ++k)
         targets.push_back(n + static_cast<int>(k));
-    if (!confirm_replace_slots(this, QStringLiteral("Preset Paste"), m_window->summaries(), targets, std::string()))
+    if (!confirm_replace_slots(this, QStringLiteral("Preset Paste"), m_host->summaries(), targets, std::string()))
         return;
     ++m_busy;
-    show_result(m_actions->ops().paste_to_processor(n));
+    show_result(m_host->ops().paste_to_processor(n));
     --m_busy;
     refresh_processor();
 }
 
-void CPresetsDlg::slot_arc_delete() { show_result(m_actions->ops().delete_presets(m_arc->selected_numbers())); }
+void CPresetsDlg::slot_arc_delete() { show_result(m_host->ops().delete_presets(m_arc->selected_numbers())); }
 
 void CPresetsDlg::slot_arc_rename() {
     const int n = current_number();
     if (n < 0) return;
     tsPresetSummary s{};
-    m_window->summaries().get(static_cast<size_t>(n), s);
+    m_host->summaries().get(static_cast<size_t>(n), s);
     CPresetRenameDlg dlg(this, QStringLiteral("Rename Preset"), QString::fromStdString(s.name_text()), 40);
     if (dlg.exec() != QDialog::Accepted) return;
-    show_result(m_actions->ops().rename_preset(n, dlg.name().toStdString()));
+    show_result(m_host->ops().rename_preset(n, dlg.name().toStdString()));
 }
 
-void CPresetsDlg::slot_arc_lock() { show_result(m_actions->ops().lock_presets(m_arc->selected_numbers())); }
+void CPresetsDlg::slot_arc_lock() { show_result(m_host->ops().lock_presets(m_arc->selected_numbers())); }
 
-void CPresetsDlg::slot_arc_unlock() { show_result(m_actions->ops().unlock_presets(m_arc->selected_numbers())); }
+void CPresetsDlg::slot_arc_unlock() { show_result(m_host->ops().unlock_presets(m_arc->selected_numbers())); }
 
 void CPresetsDlg::slot_arc_factory_lock() {
-    show_result(m_actions->ops().factory_lock_presets(m_arc->selected_numbers(), factory_level()));
+    show_result(m_host->ops().factory_lock_presets(m_arc->selected_numbers(), factory_level()));
 }
 
 // ---- file pane -------------------------------------------------------------------
@@ -398,7 +394,7 @@ void CPresetsDlg::slot_file_save() {
         if (answer == CLASH_CANCEL) return;
         if (answer == CLASH_KEEP_BOTH) name = unique_preset_name(folder, name);
     }
-    const tsPresetResult r = m_actions->ops().save_live_to_file(folder.toStdString(), name.toStdString());
+    const tsPresetResult r = m_host->ops().save_live_to_file(folder.toStdString(), name.toStdString());
     show_result(r);
     if (r.ok()) index_add(folder.toStdString(), name.toStdString() + PRESET_FILE_EXT);
     refresh_files();
@@ -407,13 +403,13 @@ void CPresetsDlg::slot_file_save() {
 void CPresetsDlg::slot_file_take() {
     const QStringList paths = m_files->selected_paths();
     if (paths.isEmpty()) return;
-    show_result(m_actions->ops().take_from_file(paths.front().toStdString()));
+    show_result(m_host->ops().take_from_file(paths.front().toStdString()));
 }
 
 void CPresetsDlg::slot_file_copy() {
     std::vector<std::string> paths;
     for (const QString& p : m_files->selected_paths()) paths.push_back(p.toStdString());
-    if (!paths.empty()) show_result(m_actions->ops().copy_files(paths));
+    if (!paths.empty()) show_result(m_host->ops().copy_files(paths));
 }
 
 void CPresetsDlg::paste_to_folder(const QString& folder) {
@@ -421,7 +417,7 @@ void CPresetsDlg::paste_to_folder(const QString& folder) {
         info(QStringLiteral("Copy Files"), QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
-    tcPresetClipboard& clip = m_actions->clipboard();
+    tcPresetClipboard& clip = m_host->clipboard();
     for (size_t k = 0; k < clip.size(); ++k) {
         const tcPresetClipboard::tsEntry& e = clip.at(k);
         std::string why;
@@ -647,7 +643,7 @@ void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target, QTre
         else
             return;
         m_arc->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
-        if (!m_actions->clipboard().empty()) slot_arc_paste();
+        if (!m_host->clipboard().empty()) slot_arc_paste();
         return;
     }
     if (source == tcPDlgListBox::PANE_ARC)
@@ -656,7 +652,7 @@ void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target, QTre
         slot_file_copy();
     else
         return;
-    if (m_actions->clipboard().empty()) return;
+    if (m_host->clipboard().empty()) return;
     QString folder = m_files->folder();
     if (target->pane() == tcPDlgListBox::PANE_FOLDERS && item) folder = item->data(0, PDLG_ROLE_PATH).toString();
     if (source == tcPDlgListBox::PANE_FILES && folder == m_files->folder()) return;

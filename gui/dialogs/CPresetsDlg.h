@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dialogs/tcPDlgListBox.h"
+#include "dialogs/tcPresetLibraryHost.h"
 #include "model/tcSettings.h"
 #include "presets/tcPresetOps.h"
 
@@ -17,8 +18,6 @@
 
 class QMenu;
 class QMenuBar;
-class tcApWidget;
-class tcPresetActions;
 class tcParamSet;
 
 class CPresetsDlg : public QDialog {
@@ -28,7 +27,10 @@ public:
     // save) -> the path, or empty when cancelled.
     using tfFileChooser = std::function<QString(const QString&, const QString&, const QString&, bool)>;
 
-    CPresetsDlg(tcApWidget* window, tcPresetActions* actions);
+    // Opens over `parent` and works through `host`, which outlives it. The
+    // processor pane follows the summary table; whoever opens the library
+    // also connects its summary-changed signal to slot_summary_changed.
+    CPresetsDlg(QWidget* parent, tcPresetLibraryHost& host);
     ~CPresetsDlg() override;
 
     tcPDlgArcBox* arc() const { return m_arc; }
@@ -131,8 +133,7 @@ private:
     const tcParamSet* report_globals() const;
     int current_number() const;
 
-    tcApWidget* m_window;
-    tcPresetActions* m_actions;
+    tcPresetLibraryHost* m_host;
     QMenuBar* m_bar;
     tcPDlgArcBox* m_arc;
     tcPDlgFavFoldersBox* m_folders;

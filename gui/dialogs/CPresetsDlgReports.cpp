@@ -10,9 +10,7 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetPackage.h"
 #include "presets/tcPresetReport.h"
-#include "shell/tcApConfig.h"
-#include "shell/tcApWidget.h"
-#include "shell/tcPresetActions.h"
+#include "appcore/tcApConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +33,7 @@ QStringList to_qt(const std::vector<std::string>& lines) {
 // ---- packages ------------------------------------------------------------------
 
 void CPresetsDlg::slot_install_package() {
-    const tcApConfig* c = m_window->config();
+    const tcApConfig* c = m_host->config();
     if (!c) return;
     const QString path = choose(QStringLiteral("Install Preset Package..."), c->presets_folder(),
                                 QStringLiteral("Preset Packages (*.pkg)"), false);
@@ -69,7 +67,7 @@ void CPresetsDlg::slot_build_package() {
         info(QStringLiteral("New Folder"), QStringLiteral("Error in tree structure."));
         return;
     }
-    const QString suggested = QDir(m_window->config() ? m_window->config()->presets_folder() : QDir::homePath())
+    const QString suggested = QDir(m_host->config() ? m_host->config()->presets_folder() : QDir::homePath())
                                   .filePath(QFileInfo(folder).fileName() + ".pkg");
     const QString path =
         choose(QStringLiteral("Build Preset Package..."), suggested, QStringLiteral("Preset Packages (*.pkg)"), true);
@@ -82,11 +80,11 @@ void CPresetsDlg::slot_build_package() {
 }
 
 void CPresetsDlg::slot_install_factory_package() {
-    const QString start = m_window->config() ? m_window->config()->presets_folder() : QString();
+    const QString start = m_host->config() ? m_host->config()->presets_folder() : QString();
     const QString path = choose(QStringLiteral("Install Factory Preset Package"), start,
                                 QStringLiteral("Factory Preset Packages (*.fpp)"), false);
     if (path.isEmpty()) return;
-    tcFactoryPackageOps ops(m_actions->ops().context());
+    tcFactoryPackageOps ops(m_host->ops().context());
     ++m_busy;
     const tsPresetResult r = ops.install_factory_package(path.toStdString());
     --m_busy;
@@ -97,11 +95,11 @@ void CPresetsDlg::slot_install_factory_package() {
 void CPresetsDlg::slot_create_factory_package() {
     const std::vector<int> numbers = m_arc->selected_numbers();
     if (numbers.empty()) return;
-    const QString start = m_window->config() ? m_window->config()->presets_folder() : QString();
+    const QString start = m_host->config() ? m_host->config()->presets_folder() : QString();
     const QString path = choose(QStringLiteral("Build Factory Preset Package"), start,
                                 QStringLiteral("Factory Preset Packages (*.fpp)"), true);
     if (path.isEmpty()) return;
-    tcFactoryPackageOps ops(m_actions->ops().context());
+    tcFactoryPackageOps ops(m_host->ops().context());
     ++m_busy;
     const tsPresetResult r = ops.build_factory_package(numbers, path.toStdString());
     --m_busy;
@@ -112,7 +110,7 @@ void CPresetsDlg::slot_create_factory_package() {
 // ---- the presets a report works on -----------------------------------------------
 
 bool CPresetsDlg::live_pick(tsPresetPick& out) {
-    tcLiveSettings& live = m_window->model()->live();
+    tcLiveSettings& live = m_host->model()->live();
     const uint16_t slot = live.current_slot();
     out.settings = std::make_unique<SETTINGS>();
     out.settings->copy_from(*live.settings(slot));
@@ -139,11 +137,11 @@ std::vector<CPresetsDlg::tsPresetPick> CPresetsDlg::picked_presets(bool need_one
         }
     } else if (m_active == tcPDlgListBox::PANE_ARC) {
         const std::vector<int> numbers = m_arc->selected_numbers();
-        const tsPresetContext& ctx = m_actions->ops().context();
+        const tsPresetContext& ctx = m_host->ops().context();
         bool online = ctx.iface && ctx.iface() && ctx.online && ctx.online();
         for (int n : numbers) {
             tsPresetSummary s{};
-            m_window->summaries().get(static_cast<size_t>(n), s);
+            m_host->summaries().get(static_cast<size_t>(n), s);
             if (!s.in_use) continue;
             if (!online) {
                 info(QStringLiteral("Preset View"), QString::fromLatin1(PRESET_ONLINE_TEXT));
@@ -169,7 +167,7 @@ std::vector<CPresetsDlg::tsPresetPick> CPresetsDlg::picked_presets(bool need_one
     return out;
 }
 
-const tcParamSet* CPresetsDlg::report_globals() const { return full_level() ? &m_window->model()->globals() : nullptr; }
+const tcParamSet* CPresetsDlg::report_globals() const { return full_level() ? &m_host->model()->globals() : nullptr; }
 
 // ---- reports -------------------------------------------------------------------
 
@@ -231,7 +229,7 @@ void CPresetsDlg::slot_print() {
 void CPresetsDlg::slot_csv_export() {
     std::vector<tsPresetPick> picks = picked_presets(true);
     if (picks.empty()) return;
-    const QString start = m_window->config() ? m_window->config()->presets_folder() : QString();
+    const QString start = m_host->config() ? m_host->config()->presets_folder() : QString();
     const QString path = choose(QStringLiteral("CSV Export"), QDir(start).filePath(picks[0].label + ".csv"),
                                 QStringLiteral("csv file (*.csv)"), true);
     if (path.isEmpty()) return;
@@ -262,7 +260,7 @@ void CPresetsDlg::slot_sg_flag_view() {
     } else {
         for (int n : m_arc->selected_numbers()) {
             tsPresetSummary s{};
-            m_window->summaries().get(static_cast<size_t>(n), s);
+            m_host->summaries().get(static_cast<size_t>(n), s);
             if (!s.in_use) continue;
             new QTreeWidgetItem(
                 list, {QString::fromStdString(s.name_text()), QString::fromStdString(map_version_text(s.map_version))});

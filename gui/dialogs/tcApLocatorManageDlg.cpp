@@ -1,8 +1,8 @@
 #include "dialogs/tcApLocatorManageDlg.h"
 
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApLocatorClient.h"
 #include "locator/tcLocatorTable.h"
-#include "util/qt/tcNICSelectDlg.h"
+#include "dialogs/tcNICSelectDlg.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

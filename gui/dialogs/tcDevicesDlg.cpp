@@ -1,6 +1,6 @@
 #include "dialogs/tcDevicesDlg.h"
 
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApLocatorClient.h"
 #include "dialogs/tcDeviceEditDlg.h"
 #include "locator/tcDevice.h"
 

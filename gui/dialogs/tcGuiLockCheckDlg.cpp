@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 tcGuiLockCheckDlg::tcGuiLockCheckDlg(QWidget* parent, const QString& title) : QDialog(parent) {
@@ -42,4 +43,20 @@ uint32_t tcGuiLockCheckDlg::code_crc() const { return tcPswdEntryDlg::password_c
 void tcGuiLockCheckDlg::slot_keypress(int key_code) {
     m_code->setFocus();
     zp90_keypad_to_field(m_code, key_code);
+}
+
+bool tcGuiLockPrompt::ask_code(QWidget* parent, uint32_t& crc) {
+    tcGuiLockCheckDlg dlg(parent, QStringLiteral("Restricted Access Code Required"));
+    const bool entered = dlg.exec() == QDialog::Accepted;
+    crc = dlg.code_crc();
+    return entered;
+}
+
+void tcGuiLockPrompt::unlocked(QWidget* parent) {
+    QMessageBox::information(parent, QStringLiteral("GUI Lock"), QStringLiteral("This GUI interface is now unlocked."));
+}
+
+void tcGuiLockPrompt::refused(QWidget* parent) {
+    QMessageBox::warning(parent, QStringLiteral("GUI Lock"),
+                         QStringLiteral("Wrong access code! This GUI interface remains locked.\n"));
 }

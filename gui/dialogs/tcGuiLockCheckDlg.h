@@ -2,7 +2,12 @@
 // without a keyboard. Used to lock the GUI ("Enter Lock Access Code") and to
 // unlock it when a locked action is tried ("Restricted Access Code
 // Required"). The typed code never leaves the dialog; callers get its CRC-32.
+//
+// tcGuiLockPrompt puts the dialog and its message boxes behind a surface's
+// access prompt.
 #pragma once
+
+#include "appcore/tcAccessState.h"
 
 #include <QDialog>
 
@@ -28,4 +33,11 @@ public slots:
 private:
     QLineEdit* m_code;
     tcKeyboardExtension* m_keypad;
+};
+
+class tcGuiLockPrompt : public tcAccessPrompt {
+public:
+    bool ask_code(QWidget* parent, uint32_t& crc) override;
+    void unlocked(QWidget* parent) override;
+    void refused(QWidget* parent) override;
 };

@@ -89,16 +89,6 @@ tcSoftKeybdBtn* tcSoftKeybdWidget::key_for(char c) const {
     return c == ' ' ? m_space : nullptr;
 }
 
-void tcSoftKeybdWidget::set_key_styles(const QString& key, const QString& space, const QString& control) {
-    for (tcSoftKeybdBtn* k : m_keys) k->setProperty("class", key);
-    m_space->setProperty("class", space);
-    for (QPushButton* k : m_controls) k->setProperty("class", control);
-}
-
-tcPsetKeybdWidget::tcPsetKeybdWidget(QWidget* parent) : tcSoftKeybdWidget(parent) {
-    set_key_styles(QStringLiteral("PsetKey"), QStringLiteral("PsetSpaceKey"), QStringLiteral("PsetCtlKey"));
-}
-
 // ---- dialog -----------------------------------------------------------------
 
 QString tcPasswordKeybdDlg::validator_pattern(int mode) {

@@ -3,9 +3,8 @@
 //
 // tcSoftKeybdBtn is one key; tcSoftKeybdWidget lays the keys out and emits
 // sig_key_press for each character (and '\b' for Backspace, '\x18' for
-// Clear) and sig_shift when Shift toggles; tcPsetKeybdWidget is the same
-// keyboard styled for preset names. tcPasswordKeybdDlg edits one text with
-// it, accepting only the characters of its mode.
+// Clear) and sig_shift when Shift toggles. tcPasswordKeybdDlg edits one text
+// with it, accepting only the characters of its mode.
 #pragma once
 
 #include <QDialog>
@@ -47,10 +46,6 @@ signals:
     void sig_key_press(char c);
     void sig_shift(bool shifted);
 
-protected:
-    // Style names of the character keys, the space bar and the control keys.
-    void set_key_styles(const QString& key, const QString& space, const QString& control);
-
 private:
     void toggle_shift();
     std::vector<tcSoftKeybdBtn*> m_keys;
@@ -58,14 +53,6 @@ private:
     tcSoftKeybdBtn* m_space = nullptr;
     QPushButton* m_shift = nullptr;
     bool m_shifted = false;
-};
-
-// The keyboard of the preset name editor, styled "PsetKey", "PsetSpaceKey"
-// and "PsetCtlKey".
-class tcPsetKeybdWidget : public tcSoftKeybdWidget {
-    Q_OBJECT
-public:
-    explicit tcPsetKeybdWidget(QWidget* parent = nullptr);
 };
 
 class tcPasswordKeybdDlg : public QDialog {

@@ -37,7 +37,6 @@ public:
     QLineEdit* new_field() const;
     QLineEdit* verify_field() const;
     QCheckBox* hide_box() const { return m_hide; }
-    QCheckBox* remember_box() const { return m_remember; }
 
     // The CRC-32 of a password text, as the processor keeps it (0 for an
     // empty text, which means no password).

@@ -162,3 +162,16 @@ void tcSkinDlg::accept() {
     m_chosen = m_chosen_packed ? name + k_ext : name;
     QDialog::accept();
 }
+
+int tcSkinDlg::window_caps(bool can_pack) { return CAP_FILES | CAP_FOLDERS | CAP_UNPACK | (can_pack ? CAP_PACK : 0); }
+
+bool tcSkinDlg::choose(QWidget* parent, const QString& skins_folder, bool can_pack, const QString& current,
+                       bool current_packed, QString& name, bool& packed) {
+    tcSkinDlg dlg(skins_folder, window_caps(can_pack), parent);
+    dlg.set_mode(current_packed ? MODE_FILES : MODE_FOLDERS);
+    dlg.select(current);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    name = dlg.chosen_name();
+    packed = dlg.chosen_packed();
+    return true;
+}

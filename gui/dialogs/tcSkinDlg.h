@@ -41,6 +41,15 @@ public:
     // An icon shown before every item.
     void set_item_icon(const QIcon& icon);
 
+    // The flags the main window offers: both lists and unpacking, and
+    // packing when a packer is available.
+    static int window_caps(bool can_pack);
+    // Runs the dialog over `skins_folder` with window_caps(can_pack),
+    // opened on the current skin. True on OK, with the chosen name and
+    // packed flag.
+    static bool choose(QWidget* parent, const QString& skins_folder, bool can_pack, const QString& current,
+                       bool current_packed, QString& name, bool& packed);
+
     QString chosen_name() const { return m_chosen; }
     bool chosen_packed() const { return m_chosen_packed; }
     int caps() const { return m_caps; }

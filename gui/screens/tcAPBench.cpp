@@ -1,13 +1,11 @@
 #include "screens/tcAPBench.h"
 
-#include "dialogs/tcGuiLockCheckDlg.h"
 #include "os/tcPrint.h"
 #include "screens/tcControlGroup.h"
 #include "skin/tcGuiGraph.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QMessageBox>
 
 tcAPBench::tcAPBench(const std::string& skin_folder) : tcBenchMaster(skin_folder) {}
 
@@ -31,15 +29,14 @@ tcControlGroup* tcAPBench::add_group(std::unique_ptr<tcControlGroup> group) {
 }
 
 void tcAPBench::set_lock(uint32_t code_crc, uint32_t mask, bool locked) {
-    m_lock_code_crc = code_crc;
-    m_lock_mask = mask | 0x80000000u;
+    m_access.set(code_crc, mask, m_access.locked());
     set_locked(locked);
 }
 
 void tcAPBench::set_locked(bool locked) {
-    if (locked != m_gui_locked) m_gui_locked = locked;
+    m_access.set_locked(locked);
     m_refused = false;
-    for (auto& g : m_groups) g->on_lock_changed(m_gui_locked);
+    for (auto& g : m_groups) g->on_lock_changed(m_access.locked());
 }
 
 namespace {
@@ -48,8 +45,8 @@ constexpr int64_t QUIET_AFTER_REFUSAL_MS = 600;
 } // namespace
 
 int tcAPBench::unlock_prompt(int local_id) {
-    if (!m_gui_locked) return 2;
-    if (m_lock_code_crc == 0) {
+    if (!m_access.locked()) return 2;
+    if (!m_access.has_code()) {
         // A lock without a code guards nothing.
         set_locked(false);
         if (m_unlock_listener) m_unlock_listener();
@@ -64,19 +61,16 @@ int tcAPBench::unlock_prompt(int local_id) {
     m_refused = false;
     m_prompting = true;
     QWidget* parent = m_main_widget ? m_main_widget : widget();
-    tcGuiLockCheckDlg dlg(parent, QStringLiteral("Restricted Access Code Required"));
-    const bool entered = dlg.exec() == QDialog::Accepted;
-    const uint32_t crc = dlg.code_crc();
+    uint32_t crc = 0;
+    const bool entered = m_access_prompt && m_access_prompt->ask_code(parent, crc);
     m_prompting = false;
-    const QString title = QStringLiteral("GUI Lock");
-    if (entered && crc == m_lock_code_crc) {
+    if (entered && m_access.accepts(crc)) {
         set_locked(false);
         if (m_unlock_listener) m_unlock_listener();
-        QMessageBox::information(parent, title, QStringLiteral("This GUI interface is now unlocked."));
+        m_access_prompt->unlocked(parent);
         return 2;
     }
-    if (entered)
-        QMessageBox::warning(parent, title, QStringLiteral("Wrong access code! This GUI interface remains locked.\n"));
+    if (entered) m_access_prompt->refused(parent);
     m_refused = true;
     m_refused_id = local_id;
     m_refused_at_ms = QDateTime::currentMSecsSinceEpoch();

@@ -5,6 +5,7 @@
 // tcRK5Bench creates the screens of this processor family.
 #pragma once
 
+#include "appcore/tcAccessState.h"
 #include "skin/tcBenchMaster.h"
 
 #include <cstdint>
@@ -28,7 +29,6 @@ public:
     tcParamModel* model() const { return m_model; }
     tcApConfig* config() const { return m_config; }
     void set_main_widget(QWidget* widget) { m_main_widget = widget; }
-    QWidget* main_widget() const { return m_main_widget; }
 
     // Loads the skin and builds the screens: 0, or -1.
     virtual int create_controls();
@@ -43,9 +43,13 @@ public:
     // actions it guards (stored with bit 31 set) and whether it is engaged.
     void set_lock(uint32_t code_crc, uint32_t mask, bool locked);
     void set_locked(bool locked);
-    bool gui_locked() const { return m_gui_locked; }
-    uint32_t lock_mask() const { return m_lock_mask; }
-    uint32_t lock_code_crc() const { return m_lock_code_crc; }
+    bool gui_locked() const { return m_access.locked(); }
+    uint32_t lock_mask() const { return m_access.mask(); }
+    uint32_t lock_code_crc() const { return m_access.code_crc(); }
+    const tcAccessState& access() const { return m_access; }
+    // What asks for the code (not owned; may be null, then a locked action
+    // is refused without asking).
+    void set_access_prompt(tcAccessPrompt* prompt) { m_access_prompt = prompt; }
     // Told whenever the unlock prompt releases the lock, so the device
     // entry and the processor learn of it.
     void set_unlock_listener(std::function<void()> listener) { m_unlock_listener = std::move(listener); }
@@ -102,9 +106,8 @@ protected:
     int m_base_width = 300;
     int m_base_height = 150;
     int m_current_control = 0;
-    bool m_gui_locked = false;
-    uint32_t m_lock_code_crc = 0;
-    uint32_t m_lock_mask = 0;
+    tcAccessState m_access;
+    tcAccessPrompt* m_access_prompt = nullptr;
     int m_connection_state = 0;
     bool m_surface_live = true;
     std::function<void()> m_user_edit_hook;

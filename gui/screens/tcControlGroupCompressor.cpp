@@ -4,7 +4,7 @@
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
 #include "screens/tcCompDragger.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiSelect.h"

@@ -6,7 +6,7 @@
 #include "screens/tcAPBench.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiSelect.h"
 

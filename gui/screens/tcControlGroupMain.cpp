@@ -7,7 +7,7 @@
 #include "model/tcParamIds.h"
 #include "model/tcParamModel.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiKnobs.h"

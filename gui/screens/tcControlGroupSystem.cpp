@@ -5,7 +5,7 @@
 #include "model/tcParamModel.h"
 #include "screens/tcAPBench.h"
 #include "screens/tcControlGroupInput.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
 
 #include <cstring>

@@ -46,7 +46,6 @@ public:
     int current_band() const { return m_current; }
     void set_current_band(int band) { m_current = clamp_band(band); }
     void set_ungrouped(int band, bool ungrouped);
-    int drag_mode() const { return m_drag_mode; }
     // The band whose column holds x (plot-relative), and the one whose
     // handle is nearest to x.
     int band_at(int x) const;

@@ -126,16 +126,6 @@ void tcPEQDragger::set_section(int i, float freq, float width, float gain) {
     m_stale = true;
 }
 
-void tcPEQDragger::set_section_enabled(int i, bool enabled) {
-    m_sections[clamp_section(i)].enabled = enabled;
-    m_stale = true;
-}
-
-void tcPEQDragger::set_sum_enabled(bool on) {
-    m_sum_enabled = on;
-    m_stale = true;
-}
-
 bool tcPEQDragger::sync_from_model() {
     tcParamSet* live = live_set();
     if (!live) return false;
@@ -333,7 +323,7 @@ int tcPEQDragger::drag(int dx, int dy) {
 void tcPEQDragger::paint_back(QPainter& painter, const QRect& plot) {
     sync_from_model();
     update_curves();
-    if (!m_sum_enabled || m_sum_rows.empty() || !m_graph) return;
+    if (m_sum_rows.empty() || !m_graph) return;
     const int zero = m_graph->left_axis().to_pixel(0.0);
     QColor fill = sum_colour();
     fill.setAlpha(110);

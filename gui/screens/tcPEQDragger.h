@@ -63,16 +63,13 @@ public:
                       uint16_t param_l);
     // Section values for unbound sections (and tests).
     void set_section(int section, float freq, float width, float gain);
-    void set_section_enabled(int section, bool enabled);
     const tsSection& section(int i) const { return m_sections[clamp_section(i)]; }
-    void set_sum_enabled(bool on);
 
     // Re-reads the bound parameters; marks the curves stale when a value
     // moved. Returns whether anything changed.
     bool sync_from_model();
     // Recomputes the curves now when stale (painting does it lazily).
     void update_curves();
-    bool curves_stale() const { return m_stale; }
 
     int selected_section() const { return m_selected; }
     void select_section(int section);
@@ -84,7 +81,6 @@ public:
     const std::vector<float>& response(int section) const { return m_response[clamp_section(section)]; }
     const std::vector<int>& rows(int section) const { return m_rows[clamp_section(section)]; }
     const std::vector<float>& sum() const { return m_sum; }
-    const std::vector<int>& sum_rows() const { return m_sum_rows; }
     QMenu* menu() const { return m_menu; }
 
     // The response of one section at frequency f with its current values.
@@ -115,7 +111,6 @@ protected:
 
     tsSection m_sections[SECTIONS];
     QColor m_sum_colour{128, 128, 128};
-    bool m_sum_enabled = true;
     int m_selected = 0;
     std::vector<int> m_order{0, 1, 2, 3};
     int m_target = TARGET_NONE;

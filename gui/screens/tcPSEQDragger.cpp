@@ -23,11 +23,6 @@ tcPSEQDragger::tcPSEQDragger(tcControlGroup* owner) : tcPEQDragger(owner) {
     bind_section(SEQ2, 6010, VALUE_ID_SEQ2_F, -1, 0, 6011, VALUE_ID_SEQ2_L);
 }
 
-void tcPSEQDragger::set_shelf_enabled(int shelf, bool enabled) {
-    if (shelf == 0) set_section_enabled(SEQ1, enabled);
-    if (shelf == 1) set_section_enabled(SEQ2, enabled);
-}
-
 QColor tcPSEQDragger::sum_colour() const {
     tcParamSet* live = live_set();
     if (live && live->kind(VALUE_ID_PEQ_MSTR_IN) != PARAM_NONE && live->get_raw(VALUE_ID_PEQ_MSTR_IN) == 0)

@@ -13,9 +13,6 @@ public:
     enum { SEQ1 = 0, PEQ1 = 1, PEQ2 = 2, SEQ2 = 3 };
     explicit tcPSEQDragger(tcControlGroup* owner);
 
-    // The two shelves can be left out of the sum.
-    void set_shelf_enabled(int shelf, bool enabled);
-
 protected:
     QColor sum_colour() const override;
 

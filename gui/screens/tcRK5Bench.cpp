@@ -10,7 +10,7 @@
 #include "screens/tcControlGroupParametric.h"
 #include "screens/tcControlGroupSystem.h"
 #include "screens/tcControlGroupTest.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiImage.h"
 
@@ -157,12 +157,12 @@ int tcRK5Bench::permission_class(int id) {
 }
 
 int tcRK5Bench::access_state(int local_id) {
-    if (!m_gui_locked) return 0;
+    if (!m_access.locked()) return 0;
     uint32_t classes = static_cast<uint32_t>(permission_class(local_id));
     // The analyser with a band or EQ editor on it edits settings too.
     if (local_id == tcControlGroupMain::ID_GRAPH)
         if (const tcGuiApGraph* g = graph(); g && g->editor()) classes |= 1u;
-    if ((classes & m_lock_mask) == 0) return 0;
+    if ((classes & m_access.mask()) == 0) return 0;
     return unlock_prompt(local_id);
 }
 

@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(dialogs);
     // The surface is painted with QPainter alone. Without this the X11
     // platform loads the system's OpenGL driver at start-up, which on a
     // machine with software rendering brings a whole compiler back end
@@ -34,7 +35,6 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
 
     auto* window = new RK5Widget(nullptr);
-    g_main_window = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setup();
 

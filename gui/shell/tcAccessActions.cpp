@@ -29,6 +29,7 @@ void tcAccessActions::add_menu_entries(QMenu* menu) {
 void tcAccessActions::attach_bench(tcAPBench* b) {
     if (!b) return;
     b->set_unlock_listener([this] { on_unlocked(); });
+    b->set_access_prompt(&m_prompt);
     const auto q = Qt::QueuedConnection;
     for (const auto& group : b->groups()) {
         tcControlGroup* g = group.get();

@@ -11,6 +11,8 @@
 // bit; while it stays as it was, the device entry's own locked flag holds.
 #pragma once
 
+#include "dialogs/tcGuiLockCheckDlg.h"
+
 #include <QObject>
 #include <QString>
 
@@ -72,4 +74,6 @@ private:
     void share_lock(bool locked);
 
     tcApWidget* m_window;
+    // Asks for the code when a locked action is tried on a bench.
+    tcGuiLockPrompt m_prompt;
 };

@@ -1,7 +1,8 @@
 #include "tcApWidget.h"
 
 #include "dialogs/CPresetsDlg.h"
-#include "dialogs/tcApDevices.h"
+#include "appcore/tcApDevices.h"
+#include "dialogs/tcDeviceDialogs.h"
 #include "dialogs/tcFilePathsDlg.h"
 #include "dialogs/tcPswdEntryDlg.h"
 #include "screens/tcControlGroupMain.h"
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 #include <functional>
-
-tcApWidget* g_main_window = nullptr;
 
 namespace {
 
@@ -110,10 +109,7 @@ tcApWidget::tcApWidget(QWidget* parent)
     });
 }
 
-tcApWidget::~tcApWidget() {
-    shut_down();
-    if (g_main_window == this) g_main_window = nullptr;
-}
+tcApWidget::~tcApWidget() { shut_down(); }
 
 int tcApWidget::setup() { return setup_with(QCoreApplication::arguments()); }
 
@@ -170,6 +166,13 @@ int tcApWidget::setup_with(const QStringList& args) {
     // The device list and the current device: -devname (which also turns
     // on-line mode on) or the remembered DEVICE name.
     m_devices = std::make_unique<tcApDevices>(*m_config);
+    zp90_install_platform_adapters();
+    m_devices->set_busy_hook([](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     const bool forced_online = m_devices->startup(m_command_line);
     sync_current_device();
     set_device_text(forced_online ? m_device.name : m_config->device_name());
@@ -464,7 +467,7 @@ tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devic
 
 void tcApWidget::slot_device_dlg() {
     if (!m_devices) return;
-    const bool chosen = m_devices->run_dialog(this);
+    const bool chosen = zp90_run_devices_dialog(*m_devices, this);
     if (!chosen) {
         sync_current_device(); // the dialog may have deleted the current device
         return;

@@ -13,10 +13,10 @@
 
 #include "link/tcApStores.h"
 #include "model/tcParamModel.h"
-#include "shell/tcApConfig.h"
-#include "shell/tcApConnection.h"
-#include "dialogs/tcSkinSource.h"
-#include "shell/tcCommandLine.h"
+#include "appcore/tcApConfig.h"
+#include "appcore/tcApConnection.h"
+#include "appcore/tcSkinSource.h"
+#include "appcore/tcCommandLine.h"
 #include "skin/tcGQGuiWidget.h"
 
 #include <QElapsedTimer>
@@ -66,7 +66,6 @@ public:
     void set_device_port(uint16_t port) { m_conn.set_port(port); }
     void set_meter_base_port(uint16_t port) { m_meter_base_port = port; }
 
-    const tsCommandLine& command_line() const { return m_command_line; }
     tcApConfig* config() const { return m_config.get(); }
     tcParamModel* model() const { return m_model.get(); }
     tcApIface* device_interface() const { return m_conn.iface(); }
@@ -292,6 +291,3 @@ private:
     int m_shown_live = -1;  // surface liveness last given to the bench
     int m_shown_data = -1;  // meter data state last given to the bench
 };
-
-// The process-wide main window, used by dialogs and the device interface.
-extern tcApWidget* g_main_window;

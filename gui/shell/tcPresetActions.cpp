@@ -8,7 +8,7 @@
 #include "link/tcApIface.h"
 #include "os/tcPrint.h"
 #include "presets/tcPresetPackage.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 
 #include <QAction>
@@ -163,6 +163,12 @@ void tcPresetActions::slot_pset_save() {
 
 CPresetsDlg* tcPresetActions::library() const { return m_library.data(); }
 
+tcApConfig* tcPresetActions::config() const { return m_window->config(); }
+
+tcParamModel* tcPresetActions::model() const { return m_window->model(); }
+
+tcSummaryTable& tcPresetActions::summaries() { return m_window->summaries(); }
+
 std::string tcPresetActions::running_preset_name() const {
     tcParamModel* model = m_window->model();
     if (!model) return std::string();
@@ -172,7 +178,10 @@ std::string tcPresetActions::running_preset_name() const {
 }
 
 void tcPresetActions::slot_pset_library() {
-    if (!m_library) m_library = new CPresetsDlg(m_window, this);
+    if (!m_library) {
+        m_library = new CPresetsDlg(m_window, *this);
+        connect(m_window, &tcApWidget::sig_summary_changed, m_library, &CPresetsDlg::slot_summary_changed);
+    }
     m_library->show();
     m_library->raise();
     m_library->activateWindow();

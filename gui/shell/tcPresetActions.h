@@ -4,6 +4,7 @@
 // pusher to every device interface it creates.
 #pragma once
 
+#include "dialogs/tcPresetLibraryHost.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "presets/tcPresetOps.h"
 #include "presets/tcQuickSave.h"
@@ -32,7 +33,6 @@ public:
     void progress(const std::string& label, int percent) override;
     void progress_end() override;
 
-    tcGrabPushProgress* progress_dialog() const { return m_progress; }
     // True while a transfer waits.
     bool waiting() const { return m_busy > 0; }
 
@@ -42,7 +42,7 @@ private:
     int m_busy = 0;
 };
 
-class tcPresetActions : public QObject {
+class tcPresetActions : public QObject, public tcPresetLibraryHost {
     Q_OBJECT
 public:
     explicit tcPresetActions(tcApWidget* window);
@@ -50,8 +50,12 @@ public:
 
     tcPresetGrabber* grabber() { return &m_grabber; }
     tcPresetPusher* pusher() { return &m_pusher; }
-    tcPresetClipboard& clipboard() { return m_clipboard; }
-    tcPresetOps& ops() { return *m_ops; }
+    // ---- tcPresetLibraryHost
+    tcApConfig* config() const override;
+    tcParamModel* model() const override;
+    tcSummaryTable& summaries() override;
+    tcPresetClipboard& clipboard() override { return m_clipboard; }
+    tcPresetOps& ops() override { return *m_ops; }
     tcQuickSave& quick_save() { return *m_quick; }
     tcQtPresetUi& ui() { return m_ui; }
 
@@ -62,11 +66,11 @@ public:
     // The open preset library, or null.
     CPresetsDlg* library() const;
     // The name of the running preset (the live summary's).
-    std::string running_preset_name() const;
+    std::string running_preset_name() const override;
 
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.
-    void show_result(const tsPresetResult& result);
+    void show_result(const tsPresetResult& result) override;
 
 public slots:
     void slot_pset_take();

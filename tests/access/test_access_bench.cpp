@@ -34,6 +34,7 @@ protected:
         bench->set_context(&model, nullptr);
         ASSERT_EQ(bench->create_controls(), 0);
         bench->set_unlock_listener([this] { ++unlocks; });
+        bench->set_access_prompt(&prompt);
         // What creating the controls wrote is not the test's business.
         for (uint16_t id : model.map_globals_dirty().ids()) model.map_globals_dirty().clear(id);
     }
@@ -73,6 +74,7 @@ protected:
     }
 
     tcParamModel model;
+    tcGuiLockPrompt prompt;
     std::unique_ptr<tcRK5Bench> bench;
     int unlocks = 0;
 };

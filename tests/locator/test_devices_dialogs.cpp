@@ -2,7 +2,7 @@
 // offscreen, with the simulator's locator responder on loopback.
 #include "gui_support.h"
 
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApLocatorClient.h"
 #include "dialogs/tcDeviceEditDlg.h"
 #include "dialogs/tcDevicesDlg.h"
 #include "locator/tcDevice.h"

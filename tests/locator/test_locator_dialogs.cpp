@@ -1,16 +1,15 @@
 // The locator management dialog against the simulator's responder, the
-// network interface choice and the network setup dialog, offscreen; and the
-// main window's current device through the device list.
+// network interface choice, offscreen; and the main window's current device
+// through the device list.
 #include "gui_support.h"
 
-#include "dialogs/tcApDevices.h"
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApDevices.h"
+#include "appcore/tcApLocatorClient.h"
 #include "dialogs/tcApLocatorManageDlg.h"
-#include "dialogs/tcNetConfigDlg.h"
 #include "shell/tcApWidget.h"
 #include "locator/tcDevice.h"
 #include "sim/tcSimLocator.h"
-#include "util/qt/tcNICSelectDlg.h"
+#include "dialogs/tcNICSelectDlg.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -187,25 +186,6 @@ TEST_F(NicFixture, NoTableOrNoUsableAdapterWarns) {
     EXPECT_EQ(unusable.ShowNetworkAdapters(true), -1);
     EXPECT_EQ(g_warnings, (QStringList{"No Adapters Found! Please check if Network hardware is installed.",
                                        "No valid adapter Found. Check Network Adapter Configuration"}));
-}
-
-TEST_F(NicFixture, NetworkSetupShowsAndChangesTheInterface) {
-    tcNetConfigDlg any(QStringLiteral("255.255.255.255"));
-    EXPECT_EQ(any.windowTitle(), "Network Setup");
-    EXPECT_EQ(any.nic_text()->text(), "ANY NIC");
-    tcNetConfigDlg dlg{QString()};
-    EXPECT_EQ(dlg.nic_text()->text(), "");
-    on_modal<tcNICSelectDlg>([](tcNICSelectDlg* d) {
-        d->combo()->setCurrentIndex(1);
-        d->onNICSelectOK();
-    });
-    dlg.slot_nic_addr();
-    EXPECT_EQ(dlg.address(), "127.0.0.5");
-    EXPECT_EQ(dlg.nic_text()->text(), "127.0.0.5");
-    // A cancelled choice keeps the address.
-    on_modal<tcNICSelectDlg>([](tcNICSelectDlg* d) { d->onNICSelectCancel(); });
-    dlg.slot_nic_addr();
-    EXPECT_EQ(dlg.address(), "127.0.0.5");
 }
 
 // The main window's current device comes from the device list.

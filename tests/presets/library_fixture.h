@@ -6,7 +6,7 @@
 #include "common/app_sandbox.h"
 #include "common/sim_window.h"
 #include "dialogs/CPresetsDlg.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "shell/tcPresetActions.h"
 #include "sim/tcSimServer.h"

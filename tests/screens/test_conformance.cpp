@@ -12,7 +12,7 @@
 #include "screens/tcControlGroupCompressor.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 #include "skin/tcGuiButtons.h"

@@ -16,7 +16,7 @@
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcPSEQDragger.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 #include "skin/tcGuiButtons.h"

@@ -12,7 +12,7 @@
 #include "screens/tcControlGroupSystem.h"
 #include "screens/tcControlGroupTest.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiGraph.h"
 #include "skin/tcGuiKnobs.h"

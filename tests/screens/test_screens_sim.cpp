@@ -8,7 +8,7 @@
 #include "model/tcParamIds.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 #include "skin/tcGuiButtons.h"

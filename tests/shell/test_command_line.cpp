@@ -1,4 +1,4 @@
-#include "shell/tcCommandLine.h"
+#include "appcore/tcCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,6 @@ TEST_F(ConfigTest, FirstStartCreatesEveryDataFolderAndRunsWithDefaults) {
     EXPECT_EQ(cfg.ini_file(), data + "/zp90pro.ini");
     EXPECT_EQ(cfg.ini().mode(), unsigned(INI_MODE_XML));
     EXPECT_FALSE(QFileInfo(cfg.autoload_folder()).exists());
-    EXPECT_EQ(tcApConfig::current(), &cfg);
 
     EXPECT_FALSE(cfg.online());
     EXPECT_FALSE(cfg.tcp_meters());
@@ -83,7 +82,6 @@ TEST_F(ConfigTest, NothingChangedWritesNoFile) {
         ini = cfg.ini_file();
     }
     EXPECT_FALSE(QFile::exists(ini));
-    EXPECT_EQ(tcApConfig::current(), nullptr);
 }
 
 struct KeyCase {

@@ -11,7 +11,7 @@
 #include "presets/tcQuickSave.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcRK5Bench.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "shell/tcPresetActions.h"
 #include "sim/tcSimServer.h"

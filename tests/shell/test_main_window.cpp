@@ -10,7 +10,7 @@
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
 #include "presets/tcPresetPackage.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 #include "sim/tcSimServer.h"
 

@@ -3,10 +3,10 @@
 // first frame is painted.
 #include "common/app_sandbox.h"
 #include "locator/tcLocatorPacket.h"
-#include "dialogs/tcApDevices.h"
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApDevices.h"
+#include "appcore/tcApLocatorClient.h"
 #include "os/tcUdp.h"
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
 
 #include <QApplication>

@@ -70,7 +70,6 @@ public:
     // The processor to talk to; without one nothing connects.
     void set_device(const QString& address, uint32_t login_value);
     void clear_device();
-    bool has_device() const { return m_has_device; }
     // A login is taken as accepted without asking the processor.
     void set_force_connect(bool on) { m_force_connect = on; }
     void set_tcp_meters(bool on);

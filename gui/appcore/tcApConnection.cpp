@@ -1,4 +1,4 @@
-#include "shell/tcApConnection.h"
+#include "appcore/tcApConnection.h"
 
 #include "link/tcMeterIface.h"
 #include "os/tcPrint.h"

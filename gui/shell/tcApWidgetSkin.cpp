@@ -1,5 +1,8 @@
-#include "tcApWidget.h"
+// The skinned main window (RK5Widget): loading and choosing its skin, and
+// showing parameter changes, meters and status lines on the loaded bench.
+#include "shell/tcApWidget.h"
 
+#include "dialogs/tcSkinDlg.h"
 #include "link/tcMeterRecord.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupSystem.h"
@@ -131,7 +134,9 @@ void RK5Widget::slot_choose_skin() {
     const bool old_packed = m_config->skin_file();
     QString name;
     bool packed = false;
-    if (!m_skin_source.choose(this, m_config->skins_folder(), old_name, old_packed, name, packed)) return;
+    if (!tcSkinDlg::choose(this, m_config->skins_folder(), m_skin_source.can_pack(), old_name, old_packed, name,
+                           packed))
+        return;
     if (load_skin(name, packed) == 0) {
         m_config->set_skin_name(name);
         m_config->set_skin_file(packed);

@@ -1,4 +1,4 @@
-#include "dialogs/tcApLocatorClient.h"
+#include "appcore/tcApLocatorClient.h"
 
 tcApLocatorClient::tcApLocatorClient(IddTlnkLocator::tsLocatorOptions options, QObject* parent)
     : QObject(parent), m_client("Tlnk Locator", std::move(options)) {

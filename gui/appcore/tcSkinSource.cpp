@@ -1,6 +1,5 @@
-#include "dialogs/tcSkinSource.h"
+#include "appcore/tcSkinSource.h"
 
-#include "dialogs/tcSkinDlg.h"
 #include "os/tcPrint.h"
 
 #include <QDir>
@@ -36,20 +35,4 @@ QString tcSkinSource::prepare(const QString& skins_folder, const QString& data_f
         return QString();
     }
     return QString::fromStdString(temp);
-}
-
-int tcSkinSource::dialog_caps() const {
-    return tcSkinDlg::CAP_FILES | tcSkinDlg::CAP_FOLDERS | tcSkinDlg::CAP_UNPACK |
-           (m_pkg.can_pack() ? tcSkinDlg::CAP_PACK : 0);
-}
-
-bool tcSkinSource::choose(QWidget* parent, const QString& skins_folder, const QString& current, bool current_packed,
-                          QString& name, bool& packed) {
-    tcSkinDlg dlg(skins_folder, dialog_caps(), parent);
-    dlg.set_mode(current_packed ? tcSkinDlg::MODE_FILES : tcSkinDlg::MODE_FOLDERS);
-    dlg.select(current);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    name = dlg.chosen_name();
-    packed = dlg.chosen_packed();
-    return true;
 }

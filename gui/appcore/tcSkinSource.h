@@ -2,13 +2,12 @@
 // choice. A folder skin is loaded from its folder in the skins folder; a
 // packed one is unpacked into the temporary folder "SkinTemp" of the data
 // folder, which lives until the next skin is prepared or this object goes.
+// The "Choose Skin" dialog (tcSkinDlg::choose) runs over the same folder.
 #pragma once
 
 #include "util/tcSkinPack.h"
 
 #include <QString>
-
-class QWidget;
 
 class tcSkinSource {
 public:
@@ -31,13 +30,8 @@ public:
     QString error() const { return m_error; }
     QString temp_folder() const { return QString::fromStdString(m_pkg.temp_folder()); }
 
-    // Capability flags for the dialog: both lists and unpacking, and
-    // packing when a packer is available.
-    int dialog_caps() const;
-    // Runs the "Choose Skin" dialog over `skins_folder`, opened on the
-    // current skin. True on OK, with the chosen name and packed flag.
-    bool choose(QWidget* parent, const QString& skins_folder, const QString& current, bool current_packed,
-                QString& name, bool& packed);
+    // True when a packer is available (the dialog then offers "Pack").
+    bool can_pack() const { return m_pkg.can_pack(); }
 
 private:
     tcSkinPkg m_pkg;

@@ -1,4 +1,4 @@
-#include "tcCommandLine.h"
+#include "appcore/tcCommandLine.h"
 
 tsCommandLine scan_command_line(const QStringList& args) {
     tsCommandLine cl;

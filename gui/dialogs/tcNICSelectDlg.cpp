@@ -1,4 +1,4 @@
-#include "util/qt/tcNICSelectDlg.h"
+#include "dialogs/tcNICSelectDlg.h"
 
 #include "os/tcPrint.h"
 

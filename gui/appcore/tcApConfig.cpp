@@ -1,4 +1,4 @@
-#include "shell/tcApConfig.h"
+#include "appcore/tcApConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,8 +8,6 @@
 #include "util/tcPath.h"
 
 namespace {
-
-tcApConfig* g_current = nullptr;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -29,19 +27,12 @@ tcApConfig::tcApConfig(const tsCommandLine& cl, const QString& app_folder) {
     os_print("DATA DIR: %s", m_folders.data.c_str());
     migrate_old_ini(app);
     m_ini = std::make_unique<tcIniStore>(m_folders.ini_file, INI_MODE_XML);
-    g_current = this;
 }
 
-tcApConfig::~tcApConfig() {
-    m_ini->flush();
-    if (g_current == this) g_current = nullptr;
-}
-
-tcApConfig* tcApConfig::current() { return g_current; }
+tcApConfig::~tcApConfig() { m_ini->flush(); }
 
 QString tcApConfig::app_folder() const { return q(m_folders.app); }
 QString tcApConfig::documents_folder() const { return q(m_folders.documents); }
-QString tcApConfig::maker_folder() const { return q(m_folders.maker); }
 QString tcApConfig::data_folder() const { return q(m_folders.data); }
 QString tcApConfig::maps_folder() const { return q(m_folders.maps); }
 QString tcApConfig::presets_folder() const { return q(m_folders.presets); }

@@ -7,7 +7,7 @@
 // "ap_scale.ini" is read anew by skin_scale().
 #pragma once
 
-#include "shell/tcCommandLine.h"
+#include "appcore/tcCommandLine.h"
 #include "util/tcDataFolders.h"
 #include "util/tcIniStore.h"
 
@@ -35,13 +35,9 @@ public:
     tcApConfig(const tcApConfig&) = delete;
     tcApConfig& operator=(const tcApConfig&) = delete;
 
-    // The context made last and still alive, or null.
-    static tcApConfig* current();
-
     const tsDataFolders& folders() const { return m_folders; }
     QString app_folder() const;
     QString documents_folder() const;
-    QString maker_folder() const;
     QString data_folder() const;
     QString maps_folder() const;
     QString presets_folder() const;
