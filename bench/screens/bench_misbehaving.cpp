@@ -117,15 +117,15 @@ void BM_MisbehavingProcessor(benchmark::State& state) {
             for (auto _ : state) {
                 bench->select_control(++round % 2 ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
                 const QPointF at(knob->bounds().center());
-                QWheelEvent wheel(at, QPointF(window.mapToGlobal(at.toPoint())), QPoint(), QPoint(0, round % 3 ? 120 : -120),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent wheel(at, QPointF(window.mapToGlobal(at.toPoint())), QPoint(),
+                                  QPoint(0, round % 3 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
                 QCoreApplication::sendEvent(&window, &wheel);
                 QElapsedTimer due;
                 due.start();
                 qint64 fired_at = -1;
                 QTimer::singleShot(10, [&] { fired_at = due.elapsed(); });
-                while (fired_at < 0 && due.elapsed() < 5000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                while (fired_at < 0 && due.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 late_ms = std::max(late_ms, (fired_at < 0 ? due.elapsed() : fired_at) - 10);
                 run_loop(100);
             }
