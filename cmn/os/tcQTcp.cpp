@@ -137,8 +137,9 @@ int tcQTcp::send(const void* bytes, int count) {
 
 // ---- tcQTcpClient ---------------------------------------------------------
 
-tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event)
-    : tcQTcp(port, context, recv, event), m_host(host ? host : "") {
+tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event,
+                           const tsTcpIntervals& intervals)
+    : tcQTcp(port, context, recv, event), m_intervals(intervals), m_host(host ? host : "") {
     m_host_ok = inet_pton(AF_INET, m_host.c_str(), &m_addr) == 1;
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         os_print("tcQTcpClient: wake-up pipe failed\n");
@@ -217,7 +218,7 @@ bool tcQTcpClient::connect() {
         } else if (errno == EINPROGRESS || errno == EINTR) {
             const uint32_t start = os_tick_ms();
             while (!m_exit) {
-                const int left = CONNECT_WAIT_MS - static_cast<int>(os_tick_ms() - start);
+                const int left = m_intervals.connect_wait_ms - static_cast<int>(os_tick_ms() - start);
                 if (left <= 0) break;
                 const short rev = wait_for(fd, POLLOUT, left);
                 if (rev == 0) continue;
@@ -255,7 +256,7 @@ void tcQTcpClient::thread_loop() {
             set_thread_priority(teThreadPriority::HIGHEST);
             const int fd = m_sock.load();
             if (fd < 0) continue;
-            if ((wait_for(fd, POLLIN, RECV_WAIT_MS) & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            if ((wait_for(fd, POLLIN, m_intervals.recv_wait_ms) & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
             ssize_t n = -1;
             int err = 0;
             {
@@ -278,7 +279,7 @@ void tcQTcpClient::thread_loop() {
             // Sleep until the retry gap has passed or stop() wakes us; an
             // idle link costs no wake-ups in between.
             if (attempted) {
-                const int left = RETRY_GAP_MS - static_cast<int>(os_tick_ms() - last_attempt);
+                const int left = m_intervals.retry_gap_ms - static_cast<int>(os_tick_ms() - last_attempt);
                 if (left > 0) {
                     wait_for(-1, 0, left);
                     continue;

@@ -29,6 +29,14 @@ using tfTcpRecvFunc = void (*)(void* context, const uint8_t* bytes, int count);
 // sender's thread for a failed send, or the caller of disconnect()).
 using tfTcpEventFunc = void (*)(void* context, int event);
 
+// The receive thread's intervals. The defaults are the product's; tests pass
+// short or long ones instead of waiting on the real figures.
+struct tsTcpIntervals {
+    int connect_wait_ms = 5000; // how long one connect attempt waits for the peer
+    int recv_wait_ms = 5000;    // longest single wait for received bytes
+    int retry_gap_ms = 1000;    // minimum time between the starts of two connect attempts
+};
+
 // Socket, flags and callbacks shared by the TCP client and its thread.
 class tcQTcp {
 public:
@@ -93,13 +101,14 @@ class tcQTcpThrd;
 // receive thread, which connects at once; there is no separate open call.
 class tcQTcpClient : public tcQTcp {
 public:
-    static constexpr int CONNECT_WAIT_MS = 5000;
-    static constexpr int RECV_WAIT_MS = 5000;
+    static constexpr int CONNECT_WAIT_MS = tsTcpIntervals{}.connect_wait_ms;
+    static constexpr int RECV_WAIT_MS = tsTcpIntervals{}.recv_wait_ms;
     // Minimum time between the starts of two connect attempts, so a port
     // that refuses at once is not hammered.
-    static constexpr int RETRY_GAP_MS = 1000;
+    static constexpr int RETRY_GAP_MS = tsTcpIntervals{}.retry_gap_ms;
 
-    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event);
+    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event,
+                 const tsTcpIntervals& intervals = {});
     ~tcQTcpClient() override;
 
     // Ends the link: closes the socket (no event), waits for the receive
@@ -110,7 +119,7 @@ public:
     void stop();
 
     // One connect attempt; true when the socket is connected. Called by the
-    // receive thread. The wait for the peer (up to CONNECT_WAIT_MS) holds no
+    // receive thread. The wait for the peer (up to connect_wait_ms) holds no
     // lock and ends early when stop() is called.
     bool connect();
 
@@ -126,6 +135,7 @@ private:
     // wake-up; returns the fd's revents, 0 on time-out or wake-up.
     short wait_for(int fd, short events, int ms);
 
+    const tsTcpIntervals m_intervals;
     std::string m_host;
     in_addr m_addr{};
     bool m_host_ok = false;

@@ -39,11 +39,6 @@ void tcAPBench::set_locked(bool locked) {
     for (auto& g : m_groups) g->on_lock_changed(m_access.locked());
 }
 
-namespace {
-// How long after a refused prompt the same control stays quiet.
-constexpr int64_t QUIET_AFTER_REFUSAL_MS = 600;
-} // namespace
-
 int tcAPBench::unlock_prompt(int local_id) {
     if (!m_access.locked()) return 2;
     if (!m_access.has_code()) {
@@ -54,7 +49,7 @@ int tcAPBench::unlock_prompt(int local_id) {
     }
     // One prompt at a time; input that arrives while it is open is refused.
     if (m_prompting) return 1;
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = m_now_ms ? m_now_ms() : QDateTime::currentMSecsSinceEpoch();
     if (m_refused && local_id == m_refused_id &&
         (QApplication::mouseButtons() != Qt::NoButton || now - m_refused_at_ms < QUIET_AFTER_REFUSAL_MS))
         return 1;
@@ -73,7 +68,7 @@ int tcAPBench::unlock_prompt(int local_id) {
     if (entered) m_access_prompt->refused(parent);
     m_refused = true;
     m_refused_id = local_id;
-    m_refused_at_ms = QDateTime::currentMSecsSinceEpoch();
+    m_refused_at_ms = m_now_ms ? m_now_ms() : QDateTime::currentMSecsSinceEpoch();
     return 1;
 }
 

@@ -58,6 +58,11 @@ public:
     // code, cancelled, or a prompt for this same action was just refused
     // and the pointer gesture or wheel turn that caused it goes on).
     int unlock_prompt(int local_id);
+    // How long after a refused prompt the same control stays quiet.
+    static constexpr int64_t QUIET_AFTER_REFUSAL_MS = 600;
+    // The clock the quiet time is measured on (milliseconds); tests
+    // substitute their own so they need not wait.
+    void set_clock(std::function<int64_t()> now_ms) { m_now_ms = std::move(now_ms); }
 
     // ---- broadcasts to every group in list order
     virtual void on_setting_changed(uint16_t id, uint16_t slot);
@@ -119,4 +124,5 @@ protected:
     bool m_refused = false;
     int m_refused_id = 0;
     int64_t m_refused_at_ms = 0;
+    std::function<int64_t()> m_now_ms;
 };

@@ -35,6 +35,7 @@ protected:
         ASSERT_EQ(bench->create_controls(), 0);
         bench->set_unlock_listener([this] { ++unlocks; });
         bench->set_access_prompt(&prompt);
+        bench->set_clock([this] { return now_ms; });
         // What creating the controls wrote is not the test's business.
         for (uint16_t id : model.map_globals_dirty().ids()) model.map_globals_dirty().clear(id);
     }
@@ -77,6 +78,8 @@ protected:
     tcGuiLockPrompt prompt;
     std::unique_ptr<tcRK5Bench> bench;
     int unlocks = 0;
+    // The bench's clock: the tests move it past the quiet time at will.
+    int64_t now_ms = 1000000;
 };
 
 TEST_F(AccessBench, EveryClassIsGuardedOnlyByItsOwnMaskBits) {
@@ -131,7 +134,7 @@ TEST_F(AccessBench, WrongCodeRefusesAndTheRightOneUnlocksAndActs) {
     EXPECT_EQ(globals_to_send(), 0u);
     EXPECT_EQ(unlocks, 0);
 
-    QTest::qWait(700); // a new attempt, not the same turn
+    now_ms += tcAPBench::QUIET_AFTER_REFUSAL_MS; // a new attempt, not the same turn
     turn("HDPN_KNOB");
     EXPECT_TRUE(script->saw("GUI Lock|This GUI interface is now unlocked."));
     EXPECT_FALSE(bench->gui_locked());
@@ -150,7 +153,10 @@ TEST_F(AccessBench, ARefusedWheelTurnAsksOnce) {
     bench->set_lock(crc("1234"), 1, true);
     for (int i = 0; i < 5; ++i) turn("HDPN_KNOB");
     EXPECT_EQ(script->seen.size(), 1);
-    QTest::qWait(700);
+    now_ms += tcAPBench::QUIET_AFTER_REFUSAL_MS - 1;
+    turn("HDPN_KNOB");
+    EXPECT_EQ(script->seen.size(), 1) << "still the same turn";
+    now_ms += 1;
     turn("HDPN_KNOB");
     EXPECT_EQ(script->seen.size(), 2);
     EXPECT_EQ(globals_to_send(), 0u);

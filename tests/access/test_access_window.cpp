@@ -368,6 +368,8 @@ TEST_F(AccessWindow, LockIsShownAndItsButtonUnlocksWithTheCodeTypedTwice) {
     ASSERT_TRUE(online(w));
     w->show();
     tcRK5Bench* bench = w->rk5_bench();
+    int64_t now_ms = 1000000;
+    bench->set_clock([&now_ms] { return now_ms; });
     const uint64_t sent = sim->frames_received(tcIddApGui::GLOBALS_MSG);
     {
         QString verify_title;
@@ -419,7 +421,7 @@ TEST_F(AccessWindow, LockIsShownAndItsButtonUnlocksWithTheCodeTypedTwice) {
         EXPECT_TRUE(script.saw("GUI Lock|Wrong access code! This GUI interface remains locked."));
     }
     EXPECT_TRUE(bench->gui_locked());
-    QTest::qWait(700); // a new attempt, not the same click
+    now_ms += tcAPBench::QUIET_AFTER_REFUSAL_MS; // a new attempt, not the same click
     {
         tcModalScript script(lock_answers("2468"));
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, button->bounds().center());

@@ -1,7 +1,8 @@
 // A FIFO for tests of readers that must refuse anything but a regular
 // file. refused_at_once() runs the reader on a thread and, when it has not
-// returned within a second, opens the FIFO's other end so that a reader
-// stuck in open() or read() is released: the test fails, it never hangs.
+// returned within ten seconds (a reader that refuses returns in far less;
+// one stuck in open() or read() would wait for ever), opens the FIFO's other
+// end so that the reader is released: the test fails, it never hangs.
 #pragma once
 
 #include <chrono>
@@ -24,7 +25,7 @@ public:
     // Runs `reader`; true when it returned within `limit`. Its result is
     // kept in result().
     bool returned_within(const std::function<int()>& reader,
-                         std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
+                         std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
         auto done = std::async(std::launch::async, reader);
         if (done.wait_for(limit) == std::future_status::ready) {
             m_result = done.get();

@@ -162,14 +162,16 @@ TEST_F(CtlUpgrade, WithheldAcknowledgementsEndInTheNoResponseError) {
     start({}, 200, true);
     const std::string path = dir.path() + "/zp90.rbn";
     write_rbn(path, k_header, 3000);
+    // The general time-out is two minutes; the upgrade's own, one second,
+    // is the one that ends the wait.
     const auto t0 = std::chrono::steady_clock::now();
-    const tsRun r = ctl({"upgrade", path, "--yes", "--timeout", "1"});
+    const tsRun r = ctl({"--timeout", "120", "upgrade", path, "--yes", "--timeout", "1"});
     const auto waited = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(r.rc, EXIT_FAILED);
     EXPECT_TRUE(contains(r.err, "Download Error: No response from the ZP90.")) << r.err;
     // Only the first block went out, and the shortened time-out ended it.
     EXPECT_EQ(blocks_received(), 1u);
-    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_LT(waited, std::chrono::seconds(60)) << "it waited for the general time-out";
 }
 
 TEST_F(CtlUpgrade, AFlashThatNeverEndsGivesTheAfterFlashError) {

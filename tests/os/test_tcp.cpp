@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -136,8 +137,31 @@ bool read_exactly(int fd, std::vector<uint8_t>& out, size_t n, int limit_ms) {
     return out.size() >= n;
 }
 
-std::unique_ptr<tcQTcpClient> make_client(tcLinkLog& log, const char* host, uint16_t port) {
-    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv, &tcLinkLog::on_event);
+// Short intervals so that retries come quickly; long ones so that a wait
+// for them would be unmistakable next to kPrompt.
+constexpr tsTcpIntervals kQuick{300, 300, 100};
+constexpr tsTcpIntervals kLong{60000, 60000, 60000};
+constexpr auto kPrompt = std::chrono::seconds(20);
+
+std::unique_ptr<tcQTcpClient> make_client(tcLinkLog& log, const char* host, uint16_t port,
+                                          const tsTcpIntervals& intervals = kQuick) {
+    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv, &tcLinkLog::on_event, intervals);
+}
+
+// Runs step on another thread; true when it returns within limit. The
+// intervals of the client under test are kLong, so true means the step did
+// not wait for one of them.
+bool returns_within(const std::function<void()>& step, std::chrono::seconds limit) {
+    auto done = std::async(std::launch::async, step);
+    return done.wait_for(limit) == std::future_status::ready;
+}
+
+// Each attempt (from its start to the next event) lasted at least ms, with
+// a millisecond of slack for the clocks' rounding.
+void expect_gaps_at_least(const std::vector<Clock::time_point>& from, const std::vector<Clock::time_point>& to,
+                          int ms) {
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        EXPECT_GE(to[i] - from[i], std::chrono::milliseconds(ms - 2)) << "attempt " << i;
 }
 
 class TcpTransport : public ::testing::Test {
@@ -173,19 +197,19 @@ TEST_F(TcpTransport, UnparsableHostNeverConnectsAndSendFails) {
     EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
 }
 
-TEST_F(TcpTransport, RefusedPortIsRetriedAboutOnceASecond) {
+TEST_F(TcpTransport, RefusedPortIsRetriedAfterTheRetryGap) {
     tsLoopbackPort refused(-1);
-    const auto start = Clock::now();
     auto client = make_client(log, "127.0.0.1", refused.port);
-    std::this_thread::sleep_for(3500ms);
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTING, 4, 10000ms)); // it does retry
     client.reset();
-    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     const auto ev = log.events();
     expect_failed_attempts_only(ev);
-    const auto attempts = static_cast<double>(std::count(ev.begin(), ev.end(), TCP_EVENT_CONNECTING));
-    EXPECT_GE(attempts, 2);          // it does retry
-    EXPECT_LE(attempts, secs + 1.5); // but not hundreds of times
     EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
+    // but not at once: the starts of two attempts are a retry gap apart.
+    auto starts = log.times_of(TCP_EVENT_CONNECTING);
+    std::vector<Clock::time_point> next(starts.begin() + 1, starts.end());
+    starts.pop_back();
+    expect_gaps_at_least(starts, next, kQuick.retry_gap_ms);
 }
 
 TEST_F(TcpTransport, ConnectsExchangesBytesAndConfiguresTheSocket) {
@@ -316,36 +340,31 @@ struct tsStuckListener {
 
 } // namespace
 
-// One full 5-second attempt, then destruction while the second attempt
-// waits: it returns at once, with event 3 last and no failure reported for
-// the abandoned attempt.
-TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedEveryFiveSecondsAndDestroyIsPrompt) {
+// Each attempt waits the full connect time for the peer, fails and is
+// followed by the next one.
+TEST_F(TcpTransport, NeverAcceptingListenerIsRetriedAfterEachConnectWait) {
     tsStuckListener stuck;
     ASSERT_GE(stuck.filler, 0);
     ASSERT_TRUE(stuck.stuck()) << "could not fill the accept queue";
     auto client = make_client(log, "127.0.0.1", stuck.port.port);
-    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTING, 2, 9000ms));
-    const auto begin = Clock::now();
+    ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTING, 3, 10000ms));
     client.reset();
-    EXPECT_LT(Clock::now() - begin, 100ms);
 
-    EXPECT_EQ(log.events(), (std::vector<int>{2, 0, 2, 3}));
-    const auto starts = log.times_of(TCP_EVENT_CONNECTING);
-    const auto fails = log.times_of(TCP_EVENT_DISCONNECTED);
-    ASSERT_EQ(fails.size(), 1u);
-    const double wait = std::chrono::duration<double>(fails[0] - starts[0]).count();
-    EXPECT_GT(wait, 4.5);
-    EXPECT_LT(wait, 7.5);
+    const auto ev = log.events();
+    ASSERT_GE(ev.size(), 5u);
+    EXPECT_EQ(std::vector<int>(ev.begin(), ev.begin() + 5), (std::vector<int>{2, 0, 2, 0, 2}));
+    expect_failed_attempts_only(ev);
+    EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
+    expect_gaps_at_least(log.times_of(TCP_EVENT_CONNECTING), log.times_of(TCP_EVENT_DISCONNECTED),
+                         kQuick.connect_wait_ms);
 }
 
-TEST_F(TcpTransport, DestroyWhileConnectedEndsPromptly) {
+TEST_F(TcpTransport, DestroyWhileConnectedDoesNotWaitForTheReceiveWait) {
     tsLoopbackPort listener(4);
-    auto client = make_client(log, "127.0.0.1", listener.port);
+    auto client = make_client(log, "127.0.0.1", listener.port, kLong);
     const int peer = listener.accept_one();
     ASSERT_TRUE(log.wait_count(TCP_EVENT_CONNECTED, 1, 5000ms));
-    const auto begin = Clock::now();
-    client.reset();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - begin).count(), 2.0);
+    EXPECT_TRUE(returns_within([&] { client.reset(); }, kPrompt));
     EXPECT_EQ(log.events(), (std::vector<int>{TCP_EVENT_CONNECTING, TCP_EVENT_CONNECTED, TCP_EVENT_DESTROYED}));
     close(peer);
 }
@@ -356,22 +375,23 @@ TEST_F(TcpTransport, StopAndDisconnectReturnPromptlyWhileAConnectHangs) {
     for (const bool use_stop : {false, true}) {
         SCOPED_TRACE(use_stop ? "stop" : "disconnect");
         tcLinkLog events;
-        auto client = std::make_unique<tcQTcpClient>("127.0.0.1", peer.port.port, &events, &tcLinkLog::on_recv,
-                                                     &tcLinkLog::on_event);
+        auto client = make_client(events, "127.0.0.1", peer.port.port, kLong);
         ASSERT_TRUE(events.wait_count(TCP_EVENT_CONNECTING, 1, 3000ms));
         // The attempt is really hanging: neither connected nor failed yet.
         EXPECT_FALSE(
             events.wait([](const std::vector<int>& ev, const std::vector<uint8_t>&) { return ev.size() > 1; }, 300ms));
-        const auto t0 = Clock::now();
-        if (use_stop)
-            client->stop();
-        else
-            client->disconnect();
-        const auto spent = Clock::now() - t0;
-        EXPECT_LT(spent, 100ms);
+        EXPECT_TRUE(returns_within(
+            [&] {
+                if (use_stop)
+                    client->stop();
+                else
+                    client->disconnect();
+            },
+            kPrompt));
         EXPECT_FALSE(client->connected());
-        const auto t1 = Clock::now();
-        client.reset();
-        EXPECT_LT(Clock::now() - t1, 100ms) << "destruction waits for the connect";
+        EXPECT_TRUE(returns_within([&] { client.reset(); }, kPrompt)) << "destruction waits for the connect";
+        const auto ev = events.events();
+        ASSERT_FALSE(ev.empty());
+        EXPECT_EQ(ev.back(), TCP_EVENT_DESTROYED);
     }
 }

@@ -60,11 +60,9 @@ TEST_F(UdpPair, ShutdownWakesAWaitingThread) {
     auto waiter = std::async(std::launch::async, [&] { return rx.wait_readable(30000); });
     // Give the waiter a moment to block; the result does not depend on it.
     std::this_thread::sleep_for(20ms);
-    const auto t0 = std::chrono::steady_clock::now();
     rx.shutdown();
     ASSERT_EQ(waiter.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(waiter.get(), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
     EXPECT_EQ(rx.wait_readable(0), -1); // stays shut until closed
     rx.close();
     EXPECT_FALSE(rx.is_open());

@@ -35,7 +35,13 @@ public:
     bool answer = true;
     int asked = 0;
     int begun = 0, ended = 0;
+    int pumps = 0; // how often a transfer waited
     std::vector<std::pair<std::string, int>> steps;
+
+    void pump() override {
+        ++pumps;
+        tcPresetUiPlain::pump();
+    }
 
     bool ask(const std::string&, const std::string&) override {
         ++asked;
@@ -423,9 +429,9 @@ TEST_F(PresetSim, OffLineFetchReturnsAtOnceWithTheScratchValues) {
     ASSERT_EQ(grabber.grab_preset(iface.get(), 31, &first, ui), 0);
     iface.reset(); // off-line
     SETTINGS got;
-    const auto t0 = std::chrono::steady_clock::now();
+    const int pumps = ui.pumps;
     EXPECT_EQ(grabber.grab_preset(iface.get(), 5, &got, ui), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_EQ(ui.pumps, pumps) << "an off-line fetch never waits";
     EXPECT_FALSE(grabber.completed());
     for (uint16_t id = got.first_id(); id != PARAM_ID_END; id = got.next_id(id))
         ASSERT_EQ(bits_of(got, id), bits_of(first, id));

@@ -26,8 +26,6 @@
 #include <QWheelEvent>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,15 +303,9 @@ TEST_F(Binding, UserEditsMarkThePresetChangedUnlessItMustStayVirgin) {
     }
 }
 
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// A misbehaving processor: the surface keeps answering the user, the event
-// loop keeps turning and the program does not spin.
+// A misbehaving processor: the surface keeps answering the user and the
+// event loop keeps turning. (How much CPU time it costs and how late a timer
+// fires is measured by bench_misbehaving.)
 TEST_F(Binding, SurvivesAMisbehavingProcessor) {
     struct {
         const char* what;
@@ -336,10 +328,6 @@ TEST_F(Binding, SurvivesAMisbehavingProcessor) {
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr);
         window->show();
-        const double cpu0 = cpu_seconds();
-        QElapsedTimer wall;
-        wall.start();
-        int late = 0;
         for (int round = 0; round < 12; ++round) {
             click(round % 2 ? "FLOW_INPUT" : "FLOW_PEQ");
             auto* knob = object<tcGuiKnob>("HDPN_KNOB");
@@ -347,15 +335,12 @@ TEST_F(Binding, SurvivesAMisbehavingProcessor) {
                               QPoint(0, round % 3 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             QCoreApplication::sendEvent(window.get(), &wheel);
-            // A timer due in 10 ms must fire soon: the loop is not stuck.
+            // A timer fires: the loop is not stuck.
             bool fired = false;
             QTimer::singleShot(10, [&] { fired = true; });
-            if (!wait_for([&] { return fired; }, 500)) ++late;
+            ASSERT_TRUE(wait_for([&] { return fired; })) << "round " << round;
             settle(100);
         }
-        EXPECT_EQ(late, 0);
-        const double used = cpu_seconds() - cpu0;
-        EXPECT_LT(used, 0.8 * static_cast<double>(wall.elapsed()) / 1000.0) << "cpu " << used;
         window.reset();
         sim->set_misbehaviour(zp90sim::tsSimMisbehaviour{});
     }

@@ -1,6 +1,6 @@
 #include "dialogs/tcFilePathsDlg.h"
 
-#include "../common/qt_app.h"
+#include "common/qt_app.h"
 
 #include <QLayout>
 #include <QTextEdit>

@@ -234,14 +234,16 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
     m.mute_meters = true;
     sim->set_misbehaviour(m);
     open_window();
-    window->connection().set_heartbeat({300, 800, 1500, 50});
+    const tcApConnection::tsHeartbeat hb{100, 150, 200, 20};
+    window->connection().set_heartbeat(hb);
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "No meters"; }, 5000));
     tcApIface* iface = window->device_interface();
-    // Well past the drop time the same link is still up.
+    // Twice the drop time later (ten watchdog checks past it) the same link
+    // is still up.
     QElapsedTimer t;
     t.start();
-    wait_for([&] { return t.elapsed() > 2500; }, 4000);
+    wait_for([&] { return t.elapsed() > 2 * hb.drop_ms; });
     EXPECT_EQ(window->connection_state(), CONN_ONLINE);
     EXPECT_EQ(window->device_interface(), iface);
     EXPECT_EQ(sim->logged_in_count(), 1);

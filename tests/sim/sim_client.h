@@ -92,6 +92,8 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         return m_raw;
     }
+    // For wait() predicates, which run with the lock held.
+    const tcBytes& raw_locked() const { return m_raw; }
     void clear() {
         std::lock_guard<std::mutex> g(m_lock);
         m_frames.clear();

@@ -2,6 +2,7 @@
 #include "sim_fixture.h"
 
 #include <chrono>
+#include <future>
 #include <random>
 
 using Clock = std::chrono::steady_clock;
@@ -116,8 +117,15 @@ TEST_F(SimTest, RebootDropsLinksAndRefusesForAWhile) {
     ASSERT_TRUE(b->wait_closed());
     auto early = connect();
     EXPECT_TRUE(early->wait_closed(2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    auto later = login();
+    // Once the refusal time is over, a login is served again.
+    std::unique_ptr<tcSimTestClient> later;
+    const bool served = tcSimServer::wait_until(
+        [&] {
+            later = connect();
+            return later->send(build_login(0)) && later->wait_count(LOGIN_MSG, 1, 200);
+        },
+        10000);
+    ASSERT_TRUE(served);
     EXPECT_EQ(later->count(LOGIN_MSG), 1u);
 }
 
@@ -131,19 +139,21 @@ TEST_F(SimTest, DropAllLinksLetsClientsReconnect) {
     EXPECT_EQ(sim->logged_in_count(), 1);
 }
 
-TEST_F(SimTest, StopIsQuickWithBusyClients) {
+// Stopping cuts a slow send short: with a minute between two bytes, a stop
+// that waited for the send to finish would not return for hours.
+TEST_F(SimTest, StopDoesNotWaitForBusyClients) {
     tsSimOptions o;
-    o.misbehaviour.slow_send_us = 50000; // a client stuck in a slow send
+    o.misbehaviour.slow_send_us = 60u * 1000u * 1000u; // a client stuck in a slow send
     start(o);
     auto a = connect();
     auto b = connect();
     ASSERT_TRUE(a->send(build_login(0)));
     ASSERT_TRUE(b->send(build_tcp_meter_request(1)));
     ASSERT_TRUE(sim->wait_frames_received(LOGIN_MSG, 1, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto t0 = Clock::now();
-    sim->stop();
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    ASSERT_TRUE(a->wait([&] { return !a->raw_locked().empty(); })) << "the slow send has begun";
+    auto stopped = std::async(std::launch::async, [&] { sim->stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    stopped.wait();
     EXPECT_FALSE(sim->running());
     EXPECT_TRUE(a->wait_closed());
 }

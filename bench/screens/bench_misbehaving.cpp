@@ -1,0 +1,146 @@
+// The main window against a misbehaving simulator: the event loop must keep
+// turning and the program must not spin. Each iteration is one round of use
+// (a screen switch, a wheel turn on the headphone knob, then 100 ms of event
+// loop). Reported per case:
+//   cpu_share  the process's CPU time over wall time (aim: below 0.8);
+//   late_ms    the longest delay of a timer due in 10 ms (aim: well under
+//              500 ms).
+#include "screens/tcRK5Bench.h"
+#include "shell/tcApWidget.h"
+#include "sim/tcSimServer.h"
+#include "skin/tcGuiObject.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QApplication& app() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_misbehaving";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for ms milliseconds.
+void run_loop(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A scratch home and working folder with the default skin in its gp_skins.
+class tcScratchPlace {
+public:
+    tcScratchPlace() : m_old_home(qgetenv("HOME")) {
+        qputenv("HOME", m_home.path().toUtf8());
+        if (!getcwd(m_old_cwd, sizeof m_old_cwd)) m_old_cwd[0] = 0;
+        QDir(m_work.path()).mkpath(QStringLiteral("gp_skins"));
+        QFile::link(QStringLiteral(ZP90_SKINS_DIR "/default"), m_work.filePath(QStringLiteral("gp_skins/default")));
+        m_ok = chdir(m_work.path().toLocal8Bit().constData()) == 0;
+    }
+    ~tcScratchPlace() {
+        if (m_old_cwd[0] && chdir(m_old_cwd) != 0) {}
+        qputenv("HOME", m_old_home);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_home, m_work;
+    QByteArray m_old_home;
+    char m_old_cwd[4096];
+    bool m_ok = false;
+};
+
+zp90sim::tsSimMisbehaviour misbehaviour(int which) {
+    zp90sim::tsSimMisbehaviour m;
+    switch (which) {
+    case 0: m.garbage_bytes = 7; break;
+    case 1: m.drop_after_bytes = 3000; break;
+    case 2: m.ack_delay_ms = 300; break;
+    case 3: m.withhold_acks = true; break;
+    default: m.frozen = true; break;
+    }
+    return m;
+}
+
+void BM_MisbehavingProcessor(benchmark::State& state) {
+    app();
+    tcScratchPlace place;
+    if (!place.ok()) state.SkipWithError("no working folder");
+    zp90sim::tsSimOptions options;
+    options.locator_port = -1;
+    options.log = [](const std::string&) {};
+    options.misbehaviour = misbehaviour(static_cast<int>(state.range(0)));
+    zp90sim::tcSimServer sim(options);
+    if (sim.start() != 0) state.SkipWithError("the simulator did not start");
+    {
+        RK5Widget window;
+        window.set_device_port(sim.tcp_port());
+        window.set_meter_base_port(0);
+        window.setup_with({QStringLiteral("zp90pro"), QStringLiteral("-devname"), QStringLiteral("Sim"),
+                           QStringLiteral("-devip"), QStringLiteral("127.0.0.1")});
+        tcRK5Bench* bench = window.rk5_bench();
+        const tcGuiObject* knob = bench ? bench->find_object("HDPN_KNOB") : nullptr;
+        if (!knob) {
+            state.SkipWithError("no headphone knob");
+        } else {
+            window.show();
+            const double cpu0 = cpu_seconds();
+            QElapsedTimer wall;
+            wall.start();
+            qint64 late_ms = 0;
+            int round = 0;
+            for (auto _ : state) {
+                bench->select_control(++round % 2 ? tcRK5Bench::SCREEN_INPUT : tcRK5Bench::SCREEN_PEQ);
+                const QPointF at(knob->bounds().center());
+                QWheelEvent wheel(at, QPointF(window.mapToGlobal(at.toPoint())), QPoint(),
+                                  QPoint(0, round % 3 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QCoreApplication::sendEvent(&window, &wheel);
+                QElapsedTimer due;
+                due.start();
+                qint64 fired_at = -1;
+                QTimer::singleShot(10, [&] { fired_at = due.elapsed(); });
+                while (fired_at < 0 && due.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                late_ms = std::max(late_ms, (fired_at < 0 ? due.elapsed() : fired_at) - 10);
+                run_loop(100);
+            }
+            const double secs = static_cast<double>(wall.elapsed()) / 1000.0;
+            state.counters["cpu_share"] = secs > 0 ? (cpu_seconds() - cpu0) / secs : 0.0;
+            state.counters["late_ms"] = static_cast<double>(late_ms);
+        }
+    }
+    sim.stop();
+}
+BENCHMARK(BM_MisbehavingProcessor)
+    ->ArgName("case") // 0 garbage, 1 cut links, 2 slow acks, 3 no acks, 4 hung firmware
+    ->DenseRange(0, 4)
+    ->Iterations(12)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

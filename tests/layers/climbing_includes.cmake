@@ -1,0 +1,47 @@
+# cmake -DROOT=<folder> -DDIRS=<a;b;...> -P climbing_includes.cmake
+# Fails, naming each line, when a C or C++ file under ROOT/<DIRS> includes
+# a path with "../" in it. The fixtures folder of this check is left out
+# unless it is asked for by name.
+set(_exts *.h *.hpp *.c *.cc *.cpp *.inl *.inc)
+set(_files "")
+foreach(d IN LISTS DIRS)
+  set(_globs "")
+  foreach(e IN LISTS _exts)
+    list(APPEND _globs ${ROOT}/${d}/${e})
+  endforeach()
+  file(GLOB_RECURSE _found ${_globs})
+  if(NOT d MATCHES "fixtures")
+    list(FILTER _found EXCLUDE REGEX "/tests/layers/fixtures/")
+  endif()
+  list(APPEND _files ${_found})
+endforeach()
+
+set(_include_re "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+set(_bad "")
+foreach(f IN LISTS _files)
+  file(READ ${f} _text)
+  if(NOT _text MATCHES "include[ \t]*[\"<][^\">\n]*\\.\\./")
+    continue()
+  endif()
+  # One list entry per line: characters that mean something to CMake lists
+  # are replaced first.
+  string(REPLACE ";" "," _text "${_text}")
+  string(REPLACE "[" "(" _text "${_text}")
+  string(REPLACE "]" ")" _text "${_text}")
+  string(REPLACE "\\" "/" _text "${_text}")
+  string(REPLACE "\n" ";" _lines "${_text}")
+  file(RELATIVE_PATH _rel ${ROOT} ${f})
+  set(_n 0)
+  foreach(line IN LISTS _lines)
+    math(EXPR _n "${_n} + 1")
+    if(line MATCHES "${_include_re}")
+      string(APPEND _bad "${_rel}:${_n}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH _files _count)
+if(_bad)
+  message(FATAL_ERROR "includes that climb out of their folder (name the header from an include root):\n${_bad}")
+endif()
+message("no climbing includes in ${_count} files")
