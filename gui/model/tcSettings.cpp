@@ -47,8 +47,8 @@ std::recursive_mutex& tcSettings::scope_mutex() {
     return mutex;
 }
 
-tcSettings::tcSettings(tfParamNotify fn, void* user, uint16_t slot)
-    : tcParamSet(preset_defs(), scope_mutex(), fn, user, slot) {}
+tcSettings::tcSettings(tfParamNotify fn, uint16_t slot)
+    : tcParamSet(preset_defs(), scope_mutex(), std::move(fn), slot) {}
 
 void tcSettings::checksum(teClass cls, uint32_t& crc, uint16_t& count) const {
     const tsParamDefs& defs = preset_defs();
@@ -70,7 +70,7 @@ void tcSettings::checksum_follow(uint32_t& crc, uint16_t& count) const { checksu
 void tcSettings::checksum_secret(uint32_t& crc, uint16_t& count) const { checksum(CLASS_SECRET, crc, count); }
 void tcSettings::checksum_main(uint32_t& crc, uint16_t& count) const { checksum(CLASS_MAIN, crc, count); }
 
-void tcSettings::reset_tweekers(int source) {
+void tcSettings::reset_tweekers(teChangeSource source) {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     for (uint16_t id : tweeker_ids) {
         if (MAP_INT* d = int_descriptor(id)) {

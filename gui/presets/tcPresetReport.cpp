@@ -197,7 +197,7 @@ int sg_flag_clear_file(const std::string& path, std::string* why) {
     tsPresetSummary summary{};
     const int rc = load_preset_file(path, summary, set, why);
     if (rc != PRESET_FILE_OK) return rc;
-    set.reset_tweekers(SOURCE_PRESET);
+    set.reset_tweekers(teChangeSource::PRESET);
     summary.map_version = MAP_VERSION_FACTORY;
     return write_preset_file(path, summary, set, why);
 }

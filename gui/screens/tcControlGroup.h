@@ -60,8 +60,6 @@ struct tsScreenTables {
     const tsKnobRow* knobs;
 };
 
-// The user-edit change source of the model.
-enum { EDIT_SOURCE = 2 };
 // "Every id" for refresh_setting / refresh_global.
 enum : uint16_t { REFRESH_ALL = 0xFFFF };
 
@@ -256,9 +254,9 @@ protected:
     std::list<std::string> m_skin_units;
 
 private:
-    enum tGuardKind { GUARD_VISIBLE, GUARD_DIM, GUARD_CONTAINER };
+    enum class teGuardKind { VISIBLE, DIM, CONTAINER };
     struct tsGuardRef {
-        tGuardKind kind;
+        teGuardKind kind;
         int32_t local_id;
         const tcControlGuard* guard;
     };

@@ -303,12 +303,12 @@ void tcControlGroupCompressor::on_radio(int id, int item_id) {
         break;
     case ID_FRZMOD:
         if (live && (item_id == ID_FRZMOD_GATE || item_id == ID_FRZMOD_OOZE))
-            if (live->set_raw(VALUE_ID_AGC_FRZMOD, item_id == ID_FRZMOD_GATE ? 1 : 0, EDIT_SOURCE))
+            if (live->set_raw(VALUE_ID_AGC_FRZMOD, item_id == ID_FRZMOD_GATE ? 1 : 0, teChangeSource::GUI))
                 refresh_after_edit(tsParamRef{live, VALUE_ID_AGC_FRZMOD, false});
         break;
     case ID_IAGC_FRZMOD:
         if (live && (item_id == ID_IAGC_FRZMOD_GATE || item_id == ID_IAGC_FRZMOD_OOZE))
-            if (live->set_raw(VALUE_ID_IAGC_FRZMOD, item_id == ID_IAGC_FRZMOD_GATE ? 1 : 0, EDIT_SOURCE))
+            if (live->set_raw(VALUE_ID_IAGC_FRZMOD, item_id == ID_IAGC_FRZMOD_GATE ? 1 : 0, teChangeSource::GUI))
                 refresh_after_edit(tsParamRef{live, VALUE_ID_IAGC_FRZMOD, false});
         break;
     default: break;
@@ -320,7 +320,7 @@ void tcControlGroupCompressor::on_toggle(int id, int state) {
     switch (id) {
     case ID_CPL_KEYBAND2:
         // Shows the key band negated, and writes it so.
-        if (live && live->set_raw(VALUE_ID_AGC_CPL_KEYBAND, state ? 0 : 1, EDIT_SOURCE))
+        if (live && live->set_raw(VALUE_ID_AGC_CPL_KEYBAND, state ? 0 : 1, teChangeSource::GUI))
             refresh_after_edit(tsParamRef{live, VALUE_ID_AGC_CPL_KEYBAND, false});
         refresh_switches();
         refresh_key_band();

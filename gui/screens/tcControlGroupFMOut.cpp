@@ -190,7 +190,7 @@ void tcControlGroupFMOut::write_delay(uint32_t samples) {
     tcParamSet* live = live_set();
     if (!live) return;
     samples = std::min(samples, DELAY_MAX);
-    if (live->set_raw(VALUE_ID_DELAY, samples, EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_DELAY, samples, teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_DELAY, false});
     refresh_delay();
 }
@@ -231,7 +231,7 @@ void tcControlGroupFMOut::on_step(int id, int value) {
     }
     tcParamSet* live = live_set();
     if (!live || value < 0 || value > 2) return;
-    if (live->set_raw(VALUE_ID_FM_EMP, PREEMPH_FIRST + static_cast<uint32_t>(value), EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_FM_EMP, PREEMPH_FIRST + static_cast<uint32_t>(value), teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_FM_EMP, false});
     refresh_preemphasis();
 }

@@ -157,7 +157,7 @@ void tcControlGroupFMPlex::on_radio(int id, int item_id) {
     if (id != ID_DIGITAL) return;
     tcParamSet* live = live_set();
     if (!live || (item_id != ID_DIGITAL_BASEBAND192 && item_id != ID_DIGITAL_AES)) return;
-    if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_FM_DIGITAL, false});
     refresh_output_mode();
 }

@@ -123,7 +123,7 @@ void tcControlGroupInput::on_step(int id, int value) {
     }
     tcParamSet* live = live_set();
     if (live && value >= 0 && value < 3) {
-        live->set_raw(VALUE_ID_FM_EMP, EMP_FIRST + static_cast<uint32_t>(value), EDIT_SOURCE);
+        live->set_raw(VALUE_ID_FM_EMP, EMP_FIRST + static_cast<uint32_t>(value), teChangeSource::GUI);
         m_bench->user_edited();
     }
     refresh_preemph();
@@ -145,7 +145,7 @@ void tcControlGroupInput::on_radio(int, int item_id) {
     for (const tsRadioRow& r : k_radios) {
         if (r.item != item_id) continue;
         if (live->get_raw(r.param) != r.value) {
-            live->set_raw(r.param, r.value, EDIT_SOURCE);
+            live->set_raw(r.param, r.value, teChangeSource::GUI);
             m_bench->user_edited();
         }
         break;

@@ -363,7 +363,7 @@ void tcControlGroupTest_c::on_step(int id, int value) {
         const long long next = static_cast<long long>(raw) + value;
         const long long clamped = std::min<long long>(std::max(next, static_cast<long long>(live->min_raw(p))),
                                                       static_cast<long long>(live->max_raw(p)));
-        live->set_raw(p, static_cast<uint32_t>(clamped), EDIT_SOURCE);
+        live->set_raw(p, static_cast<uint32_t>(clamped), teChangeSource::GUI);
         m_bench->user_edited();
     }
     refresh_phase(id);
@@ -383,7 +383,7 @@ void tcControlGroupTest_c::on_combo_text(int id, const QString& text) {
     if (live && ok) {
         const uint16_t p = phase_param(id);
         const qulonglong clamped = std::min<qulonglong>(std::max<qulonglong>(v, live->min_raw(p)), live->max_raw(p));
-        live->set_raw(p, static_cast<uint32_t>(clamped), EDIT_SOURCE);
+        live->set_raw(p, static_cast<uint32_t>(clamped), teChangeSource::GUI);
         m_bench->user_edited();
         refresh_setting(p);
     }

@@ -279,7 +279,7 @@ bool tcPEQDragger::write_position(int i, int which, long long position) {
     // Through the knob so that knob and display follow; a screen without
     // that knob row leaves the value alone, which is then written here.
     if (knob >= 0 && m_owner) m_owner->on_position(knob, static_cast<int>(pos));
-    if (live->get_raw(id) != pos) live->set_raw(id, pos, EDIT_SOURCE);
+    if (live->get_raw(id) != pos) live->set_raw(id, pos, teChangeSource::GUI);
     float& copy = which == WHICH_FREQ ? s.freq : (which == WHICH_WIDTH ? s.width : s.gain);
     copy = live->get_float(id);
     m_stale = true;

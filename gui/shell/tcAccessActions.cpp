@@ -53,7 +53,7 @@ bool tcAccessActions::require_online(const QString& title) {
 }
 
 void tcAccessActions::write_global(uint16_t id, uint32_t value) {
-    if (tcParamModel* model = m_window->model()) model->globals().set_raw(id, value, 2);
+    if (tcParamModel* model = m_window->model()) model->globals().set_raw(id, value, teChangeSource::GUI);
 }
 
 // ---- lock state -------------------------------------------------------------

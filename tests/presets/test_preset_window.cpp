@@ -82,7 +82,7 @@ protected:
     void write_favourite(const QString& path, const char* name, uint32_t tweak) {
         SETTINGS set;
         set.copy_from(*window->model()->live().settings(0));
-        set.set_int(VALUE_ID_TWEEK_B, tweak, SOURCE_GUI);
+        set.set_int(VALUE_ID_TWEEK_B, tweak, teChangeSource::GUI);
         tsPresetSummary s = tsPresetSummary::fresh();
         s.set_name(name);
         ASSERT_EQ(write_preset_file(path.toStdString(), s, set), PRESET_FILE_OK);

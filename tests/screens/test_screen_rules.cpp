@@ -44,7 +44,7 @@ protected:
     }
     SETTINGS* live() { return model.live().settings(0); }
     void set(uint16_t id, uint32_t raw) {
-        live()->set_raw(id, raw, 3);
+        live()->set_raw(id, raw, teChangeSource::PROCESSOR);
         bench->on_setting_changed(id, 0);
     }
     template <class T> T* object(const char* name) const {

@@ -89,7 +89,7 @@ TEST_F(MainWindow, ChangesTravelBothWays) {
     // A local edit is sent and applied by the processor.
     const uint16_t id = VALUE_ID_COMP_DRV; // in the main checksum
     const uint32_t target = live->get_raw(id) == live->min_raw(id) ? live->min_raw(id) + 3 : live->min_raw(id);
-    live->set_raw(id, target, 2);
+    live->set_raw(id, target, teChangeSource::GUI);
     const float sent = live->get_float(id);
     ASSERT_TRUE(wait_for([&] { return sim->live_float(id) == sent; }));
     // ...and now differs from the stored preset: the running preset is
