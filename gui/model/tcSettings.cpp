@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr uint16_t tweeker_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
-                                    VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
-                                    VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
+constexpr uint16_t k_tweeker_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
+                                      VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
+                                      VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
 
 bool is_tweeker(uint16_t id) {
-    for (uint16_t t : tweeker_ids)
+    for (uint16_t t : k_tweeker_ids)
         if (t == id) return true;
     return false;
 }
@@ -72,7 +72,7 @@ void tcSettings::checksum_main(uint32_t& crc, uint16_t& count) const { checksum(
 
 void tcSettings::reset_tweekers(teChangeSource source) {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    for (uint16_t id : tweeker_ids) {
+    for (uint16_t id : k_tweeker_ids) {
         if (MAP_INT* d = int_descriptor(id)) {
             d->reset_default();
             notify(id, source);

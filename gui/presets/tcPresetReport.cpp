@@ -29,10 +29,10 @@ std::string format(const char* fmt, ...) {
 }
 
 bool is_tweeker(uint16_t id) {
-    static constexpr uint16_t ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
-                                       VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
-                                       VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
-    for (uint16_t t : ids)
+    static constexpr uint16_t k_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
+                                         VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
+                                         VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
+    for (uint16_t t : k_ids)
         if (t == id) return true;
     return false;
 }

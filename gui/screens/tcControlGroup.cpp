@@ -222,7 +222,8 @@ void tcControlGroup::register_skin_controls() {
             if (map == tcBench::CONTROL_CBOX) {
                 m_switches[local] = tsSwitchRow{local, id, 0};
             } else if (map == tcBench::CONTROL_COMBO) {
-                m_values[local] = tsValueRow{local, id, 0, c.type == "text" ? 1 : 0, unit};
+                m_values[local] =
+                    tsValueRow{local, id, 0, c.type == "text" ? teValueMode::TEXT : teValueMode::LIST, unit};
             } else {
                 int display = -1;
                 if (!c.display_id.empty() && m_bench->find_object(c.display_id)) {
@@ -353,7 +354,7 @@ void tcControlGroup::on_step(int id, int value) {
     if (it == m_values.end()) return;
     const tsParamRef p = value_param(it->second);
     if (!p.set) return;
-    if (it->second.mode == 0) {
+    if (it->second.mode == teValueMode::LIST) {
         if (value < 0) return;
         p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(value), teChangeSource::GUI);
     } else {
@@ -454,7 +455,7 @@ void tcControlGroup::refresh_value_row(const tsValueRow& row) {
     if (!p.set || !o) return;
     const uint32_t raw = p.set->get_raw(p.id), lo = p.set->min_raw(p.id), hi = p.set->max_raw(p.id);
     if (auto* combo = dynamic_cast<tcGuiCombo*>(o)) {
-        if (row.mode != 0) {
+        if (row.mode != teValueMode::LIST) {
             combo->set_user_text(display_text(p, row.unit));
         } else if (hi >= lo && hi - lo < MAX_LIST_ITEMS) {
             QStringList items = combo->items();

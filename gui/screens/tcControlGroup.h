@@ -36,11 +36,16 @@ struct tsSwitchRow {
     uint16_t preset_id; // 0: none
     uint16_t global_id; // 0: none
 };
+// How a value row's control shows its parameter.
+enum class teValueMode : int32_t {
+    LIST = 0, // a list whose item index is the value minus the minimum
+    TEXT = 1, // the parameter's display text, stepped relative to the value
+};
 struct tsValueRow {
     int32_t local_id;
     uint16_t preset_id;
     uint16_t global_id;
-    int32_t mode; // 0: list item = value - minimum; else display text, relative steps
+    teValueMode mode;
     const char* unit;
 };
 struct tsKnobRow {

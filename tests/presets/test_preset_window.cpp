@@ -66,7 +66,7 @@ protected:
         window = zp90_sim_window(*sim);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->preset_actions(), nullptr);
-        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+        ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
         tsPresetSummary s{};
         ASSERT_TRUE(wait_for([&] { return window->summaries().get(31, s) == 0 && s.in_use; }));
         // The live values arrive in the processor's own order: wait for all.

@@ -117,7 +117,7 @@ TEST_F(Conformance, InputMeterRestsWithoutItsPeakMarker) {
     // Programme audio lights the bars and sets the peak markers.
     ASSERT_TRUE(zp90_wait_for([&] { return in->level(0) > 0 && in->peak(0) > 0 && in->peak(0) < 255; }, 10000));
     click("ONLINE"); // off line: every meter to its rest
-    ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() != CONN_ONLINE; }, 10000));
+    ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() != teConnState::ONLINE; }, 10000));
     ASSERT_TRUE(zp90_wait_for([&] { return in->peak(0) == 255; }, 10000));
     for (int ch = 0; ch < in->channels(); ++ch) {
         EXPECT_EQ(in->level(ch), 0) << ch;

@@ -149,7 +149,8 @@ TEST_F(ScreenRules, EveryBoundObjectIsOfAKindItsRowDrives) {
         };
         for (const auto& e : group->switch_rows()) expect_kind(e.first, switches, "switch row");
         for (const auto& e : group->value_rows())
-            expect_kind(e.first, e.second.mode == 0 ? lists : texts, e.second.mode == 0 ? "list row" : "text row");
+            expect_kind(e.first, e.second.mode == teValueMode::LIST ? lists : texts,
+                        e.second.mode == teValueMode::LIST ? "list row" : "text row");
         for (const auto& e : group->knob_rows()) {
             if (e.first != e.second.knob_id) continue;
             expect_kind(e.second.knob_id, turning, "knob row");
