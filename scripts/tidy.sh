@@ -38,14 +38,15 @@ PY
 
 start=$SECONDS
 log=build/ci/tidy.log
-# One clang-tidy per file, `jobs` at a time; any finding fails the run.
-if xargs -a build/ci/tidy-files.txt -P "$jobs" -n 1 "$tidy" -p build/ci --quiet --extra-arg=-Wno-error >"$log" 2>&1; then
-  status=0
-else
-  status=1
-fi
-# Headers are checked from every file that includes them: show each finding once.
-grep -E '(warning|error): ' "$log" | sed "s|$root/||" | sort -u || true
+# One clang-tidy per file, `jobs` at a time.
+xargs -a build/ci/tidy-files.txt -P "$jobs" -n 1 "$tidy" -p build/ci --quiet --extra-arg=-Wno-error >"$log" 2>&1 || true
+# Headers are checked from every file that includes them: show each finding
+# once. clang-tidy 14 also names the hidden loop counters (__i0) of the
+# copy constructors it generates for structs holding arrays: not ours.
+grep -E '(warning|error): ' "$log" | grep -v "local variable '__i[0-9]*'" | sed "s|$root/||" | sort -u \
+  >build/ci/tidy-findings.txt || true
+cat build/ci/tidy-findings.txt
 count=$(wc -l <build/ci/tidy-files.txt)
-echo "tidy: $count files in $((SECONDS - start)) s"
-exit $status
+findings=$(wc -l <build/ci/tidy-findings.txt)
+echo "tidy: $count files, $findings findings, $((SECONDS - start)) s"
+[ "$findings" -eq 0 ]
