@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5printsupport5 libqt5test5
   libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format clang-tidy libclang-rt-14-dev
   xvfb xauth x11-apps x11-utils xdotool bc fonts-lato fonts-dejavu-core imagemagick
   poppler-utils locales
 )

@@ -104,7 +104,8 @@ unsigned style_of_slot(unsigned slot) {
 }
 
 void set_bands(SETTINGS& s, uint16_t first, float base, float step) {
-    for (uint16_t b = 0; b < 5; ++b) s.set_float(static_cast<uint16_t>(first + b), base + step * b, SOURCE_PROCESSOR);
+    for (uint16_t b = 0; b < 5; ++b)
+        s.set_float(static_cast<uint16_t>(first + b), base + step * b, teChangeSource::PROCESSOR);
 }
 
 } // namespace
@@ -154,7 +155,7 @@ void apply_factory_style(SETTINGS& s, unsigned slot) {
     const tsStyle& st = STYLES[style_of_slot(slot)];
     // A small per-slot offset, so presets of one family still differ.
     const float v = static_cast<float>(slot % 5) * 0.5f - 1.0f;
-    const int src = SOURCE_PROCESSOR;
+    const teChangeSource src = teChangeSource::PROCESSOR;
 
     s.set_bool(VALUE_ID_AGC_IN, true, src);
     s.set_bool(VALUE_ID_COMP_IN, true, src);
@@ -203,7 +204,7 @@ void apply_factory_style(SETTINGS& s, unsigned slot) {
 }
 
 void apply_factory_globals(GLOBALS& g) {
-    const int src = SOURCE_PROCESSOR;
+    const teChangeSource src = teChangeSource::PROCESSOR;
     g.set_int(GLOBAL_ID_FP_PASSWORD, 10000, src); // no front-panel password
     g.set_bool(GLOBAL_ID_SYS_FOLLOW, false, src);
     g.set_int(GLOBAL_ID_MAP_STREAM, 1, src);

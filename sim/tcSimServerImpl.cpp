@@ -86,22 +86,22 @@ tcFrame build_rename_frame(uint8_t preset, const tsPresetSummary& s) {
     return build_pset_rename(preset, name);
 }
 
-tcSimServerImpl::tcSimServerImpl(const tsSimOptions& o) : opt(o), mis(o.misbehaviour) {
-    if (opt.meter_rate_hz < 1) opt.meter_rate_hz = 1;
-    if (opt.meter_rate_hz > 100) opt.meter_rate_hz = 100;
+tcSimServerImpl::tcSimServerImpl(const tsSimOptions& o) : m_opt(o), m_mis(o.misbehaviour) {
+    if (m_opt.meter_rate_hz < 1) m_opt.meter_rate_hz = 1;
+    if (m_opt.meter_rate_hz > 100) m_opt.meter_rate_hz = 100;
 }
 
 tcSimServerImpl::~tcSimServerImpl() { stop(); }
 
 void tcSimServerImpl::log(const std::string& line) const {
-    if (opt.log)
-        opt.log(line);
+    if (m_opt.log)
+        m_opt.log(line);
     else
         std::cerr << "zp90sim: " + line + "\n";
 }
 
 void tcSimServerImpl::log_frame(const char* dir, const tcSimLink& link, const uint8_t* f, size_t len) {
-    if (!opt.verbose || len < HEADER_SIZE) return;
+    if (!m_opt.verbose || len < HEADER_SIZE) return;
     const uint16_t id = le_get16(f + OFS_MSGID);
     const char* name = msg_name(id);
     char text[160];
@@ -111,8 +111,8 @@ void tcSimServerImpl::log_frame(const char* dir, const tcSimLink& link, const ui
 }
 
 tsSimMisbehaviour tcSimServerImpl::misbehaviour() const {
-    std::lock_guard<std::mutex> g(misc_lock);
-    return mis;
+    std::lock_guard<std::mutex> g(m_misc_lock);
+    return m_mis;
 }
 
 void tcSimServerImpl::pause_ms(uint32_t ms) const {
@@ -123,21 +123,21 @@ void tcSimServerImpl::pause_ms(uint32_t ms) const {
 int tcSimServerImpl::start() {
     if (m_started) return -1;
     in_addr bind_addr{};
-    if (!parse_ipv4(opt.bind_address, bind_addr)) {
-        log("bad bind address " + opt.bind_address);
+    if (!parse_ipv4(m_opt.bind_address, bind_addr)) {
+        log("bad bind address " + m_opt.bind_address);
         return -1;
     }
-    if (!opt.state_file.empty()) {
-        if (state.load(opt.state_file) == 0)
-            log("state loaded from " + opt.state_file);
-        else if (access(opt.state_file.c_str(), F_OK) == 0)
-            log("state file " + opt.state_file + " unreadable; factory state used, file kept until the next save");
+    if (!m_opt.state_file.empty()) {
+        if (m_state.load(m_opt.state_file) == 0)
+            log("state loaded from " + m_opt.state_file);
+        else if (access(m_opt.state_file.c_str(), F_OK) == 0)
+            log("state file " + m_opt.state_file + " unreadable; factory state used, file kept until the next save");
     }
     {
         // The login password's CRC is the processor's RCRC global.
-        const uint32_t crc = opt.password.empty() ? 0 : crc32_ieee(opt.password.data(), opt.password.size());
-        if (!opt.password.empty() || state.global_int(GLOBAL_ID_RCRC) == 0)
-            state.apply_globals({tsEntry{GLOBAL_ID_RCRC, ENTRY_KIND_INT, crc}});
+        const uint32_t crc = m_opt.password.empty() ? 0 : crc32_ieee(m_opt.password.data(), m_opt.password.size());
+        if (!m_opt.password.empty() || m_state.global_int(GLOBAL_ID_RCRC) == 0)
+            m_state.apply_globals({tsEntry{GLOBAL_ID_RCRC, ENTRY_KIND_INT, crc}});
     }
 
     m_listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -146,16 +146,17 @@ int tcSimServerImpl::start() {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr = bind_addr;
-    a.sin_port = htons(static_cast<uint16_t>(opt.tcp_port));
+    a.sin_port = htons(static_cast<uint16_t>(m_opt.tcp_port));
     socklen_t alen = sizeof a;
     if (m_listen_fd < 0 || ::bind(m_listen_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(m_listen_fd, 8) != 0 || getsockname(m_listen_fd, reinterpret_cast<sockaddr*>(&a), &alen) != 0) {
-        log("cannot listen on " + opt.bind_address + ":" + std::to_string(opt.tcp_port) + ": " + std::strerror(errno));
+        log("cannot listen on " + m_opt.bind_address + ":" + std::to_string(m_opt.tcp_port) + ": " +
+            std::strerror(errno));
         if (m_listen_fd >= 0) ::close(m_listen_fd);
         m_listen_fd = -1;
         return -1;
     }
-    tcp_port = ntohs(a.sin_port);
+    m_tcp_port = ntohs(a.sin_port);
 
     // Meter datagrams leave from the bind address, so they stay on the
     // same network as the links they answer.
@@ -171,12 +172,12 @@ int tcSimServerImpl::start() {
         return -1;
     }
 
-    if (opt.locator_port >= 0) {
-        locator = std::make_unique<tcSimLocator>(
-            ntohl(bind_addr.s_addr), SIM_MAC, [this](const std::string& s) { log(s); }, opt.verbose);
-        if (locator->open(static_cast<uint16_t>(opt.locator_port)) != 0) {
-            log("cannot bind the locator port " + std::to_string(opt.locator_port));
-            locator.reset();
+    if (m_opt.locator_port >= 0) {
+        m_locator = std::make_unique<tcSimLocator>(
+            ntohl(bind_addr.s_addr), SIM_MAC, [this](const std::string& s) { log(s); }, m_opt.verbose);
+        if (m_locator->open(static_cast<uint16_t>(m_opt.locator_port)) != 0) {
+            log("cannot bind the locator port " + std::to_string(m_opt.locator_port));
+            m_locator.reset();
             ::close(m_meter_fd);
             ::close(m_listen_fd);
             m_meter_fd = m_listen_fd = -1;
@@ -188,8 +189,8 @@ int tcSimServerImpl::start() {
     m_started = true;
     m_listener = std::thread([this] { listen_loop(); });
     m_ticker = std::thread([this] { tick_loop(); });
-    log("listening on " + opt.bind_address + ":" + std::to_string(tcp_port) +
-        (locator ? ", locator on port " + std::to_string(locator->port()) : std::string(", no locator")));
+    log("listening on " + m_opt.bind_address + ":" + std::to_string(m_tcp_port) +
+        (m_locator ? ", locator on port " + std::to_string(m_locator->port()) : std::string(", no locator")));
     return 0;
 }
 
@@ -198,25 +199,25 @@ void tcSimServerImpl::stop() {
     m_stop = true;
     if (m_listener.joinable()) m_listener.join();
     if (m_ticker.joinable()) m_ticker.join();
-    if (locator) locator->stop();
+    if (m_locator) m_locator->stop();
     reap_links(true);
     if (m_listen_fd >= 0) ::close(m_listen_fd);
     if (m_meter_fd >= 0) ::close(m_meter_fd);
     m_listen_fd = m_meter_fd = -1;
-    if (!opt.state_file.empty() && state.dirty() && state.save(opt.state_file) != 0)
-        log("cannot write the state file " + opt.state_file);
+    if (!m_opt.state_file.empty() && m_state.dirty() && m_state.save(m_opt.state_file) != 0)
+        log("cannot write the state file " + m_opt.state_file);
     m_started = false;
-    rx_cv.notify_all();
+    m_rx_cv.notify_all();
 }
 
 void tcSimServerImpl::reap_links(bool all) {
     std::vector<std::shared_ptr<tcSimLink>> ended;
     {
-        std::lock_guard<std::mutex> g(links_lock);
-        for (auto it = links.begin(); it != links.end();) {
+        std::lock_guard<std::mutex> g(m_links_lock);
+        for (auto it = m_links.begin(); it != m_links.end();) {
             if (all || (*it)->finished()) {
                 ended.push_back(*it);
-                it = links.erase(it);
+                it = m_links.erase(it);
             } else {
                 ++it;
             }
@@ -249,23 +250,23 @@ void tcSimServerImpl::listen_loop() {
         auto link = std::make_shared<tcSimLink>(*this, fd, peer);
         log("link " + link->peer_text() + " connected");
         {
-            std::lock_guard<std::mutex> g(links_lock);
-            links.push_back(link);
+            std::lock_guard<std::mutex> g(m_links_lock);
+            m_links.push_back(link);
         }
         link->start();
     }
 }
 
 void tcSimServerImpl::drop_all_links() {
-    std::lock_guard<std::mutex> g(links_lock);
-    for (auto& l : links) l->close();
+    std::lock_guard<std::mutex> g(m_links_lock);
+    for (auto& l : m_links) l->close();
 }
 
 void tcSimServerImpl::broadcast(const tcFrames& frames, const tcSimLink* except) {
     std::vector<std::shared_ptr<tcSimLink>> targets;
     {
-        std::lock_guard<std::mutex> g(links_lock);
-        for (auto& l : links)
+        std::lock_guard<std::mutex> g(m_links_lock);
+        for (auto& l : m_links)
             if (l.get() != except && l->logged_in.load() && !l->closed()) targets.push_back(l);
     }
     for (auto& l : targets)
@@ -287,7 +288,7 @@ void tcSimServerImpl::send_ack(tcSimLink& link, const tcFrames& frames) {
 void tcSimServerImpl::tick_loop() {
     tcMeterGen gen;
     const auto t0 = tcClock::now();
-    const auto period = std::chrono::microseconds(static_cast<int64_t>(1e6 / opt.meter_rate_hz));
+    const auto period = std::chrono::microseconds(static_cast<int64_t>(1e6 / m_opt.meter_rate_hz));
     auto next_meter = t0;
     auto next_save = t0 + std::chrono::seconds(1);
     while (!m_stop.load()) {
@@ -300,8 +301,8 @@ void tcSimServerImpl::tick_loop() {
         }
         std::vector<std::shared_ptr<tcSimLink>> snapshot;
         {
-            std::lock_guard<std::mutex> g(links_lock);
-            snapshot = links;
+            std::lock_guard<std::mutex> g(m_links_lock);
+            snapshot = m_links;
         }
         for (auto& l : snapshot) finish_flash(*l);
         if (now >= next_save) {
@@ -312,23 +313,23 @@ void tcSimServerImpl::tick_loop() {
 }
 
 void tcSimServerImpl::save_state_if_dirty() {
-    if (opt.state_file.empty() || !state.dirty()) return;
-    if (state.save(opt.state_file) != 0) log("cannot write the state file " + opt.state_file);
+    if (m_opt.state_file.empty() || !m_state.dirty()) return;
+    if (m_state.save(m_opt.state_file) != 0) log("cannot write the state file " + m_opt.state_file);
 }
 
 void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
     if (const tsSimMisbehaviour m = misbehaviour(); m.frozen || m.mute_meters) return;
     std::vector<std::shared_ptr<tcSimLink>> wanting;
     {
-        std::lock_guard<std::mutex> g(links_lock);
-        for (auto& l : links) {
+        std::lock_guard<std::mutex> g(m_links_lock);
+        for (auto& l : m_links) {
             if (!l->logged_in.load() || l->closed()) continue;
             std::lock_guard<std::mutex> mg(l->meter_lock);
             if (l->meter.udp || l->meter.tcp) wanting.push_back(l);
         }
     }
     if (wanting.empty()) return;
-    const tsMeterInputs in = meter_inputs(state);
+    const tsMeterInputs in = meter_inputs(m_state);
     uint8_t rec[METER_RECORD_BYTES];
     for (auto& l : wanting) {
         tcSimLink::tsMeterState ms;
@@ -345,13 +346,13 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
         }
         gen.next(in, t, ms.counter, rec);
         if (ms.tcp) {
-            if (l->send_frame(build_tcp_meter_msg(rec)) == 0) ++meter_sent;
+            if (l->send_frame(build_tcp_meter_msg(rec)) == 0) ++m_meter_sent;
         } else {
             sockaddr_in to = l->peer(); // the link's own peer address, never another host
             to.sin_port = htons(ms.udp_port);
             if (::sendto(m_meter_fd, rec, sizeof rec, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
                 static_cast<ssize_t>(sizeof rec))
-                ++meter_sent;
+                ++m_meter_sent;
         }
     }
 }
@@ -373,8 +374,8 @@ void tcSimServerImpl::finish_flash(tcSimLink& link) {
         send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_ERROR, "Flash verify failed at sector 12")});
         return;
     }
-    download_total += bytes;
-    download_crc = crc;
+    m_download_total += bytes;
+    m_download_crc = crc;
     send_ack(link, {build_download_status(blocks, blocks, DOWNLOAD_DONE, "Download complete")});
 }
 
@@ -386,14 +387,14 @@ void tcSimServerImpl::dispatch(tcSimLink& link, const tsGenericMsg& frame) {
     const uint16_t id = frame.msgid();
     log_frame("RX", link, f, len);
     {
-        std::lock_guard<std::mutex> g(misc_lock);
-        ++rx_counts[id];
+        std::lock_guard<std::mutex> g(m_misc_lock);
+        ++m_rx_counts[id];
     }
-    rx_cv.notify_all();
+    m_rx_cv.notify_all();
 
     if (!link.logged_in.load() && id != LOGIN_MSG && id != PING_MSG) {
         // Nothing but a login before the login is accepted.
-        if (opt.verbose) log("ignored before login");
+        if (m_opt.verbose) log("ignored before login");
         return;
     }
     switch (id) {
@@ -432,7 +433,7 @@ void tcSimServerImpl::dispatch(tcSimLink& link, const tsGenericMsg& frame) {
 void tcSimServerImpl::on_login(tcSimLink& link, const uint8_t* f, size_t len) {
     uint32_t value = 0;
     if (read_login_request(f, len, value) != 0) return;
-    const uint32_t rcrc = state.global_int(GLOBAL_ID_RCRC);
+    const uint32_t rcrc = m_state.global_int(GLOBAL_ID_RCRC);
     const bool refuse = misbehaviour().refuse_login || (rcrc != 0 && value != rcrc);
     if (refuse) {
         log("login from " + link.peer_text() + " rejected");
@@ -454,18 +455,18 @@ void tcSimServerImpl::send_login_dump(tcSimLink& link) {
     std::vector<std::pair<uint8_t, tsPresetSummary>> sums;
     bool any_preset = false;
     for (unsigned n = 0; n < SLOT_COUNT; ++n) {
-        sums.emplace_back(static_cast<uint8_t>(n), state.summary(n));
+        sums.emplace_back(static_cast<uint8_t>(n), m_state.summary(n));
         any_preset = any_preset || sums.back().second.in_use;
     }
     tcFrames summaries = build_pset_sum_frames(sums);
     tcFrames out;
     if (any_preset) out = std::move(summaries);
-    out.push_back(build_settings_info_frame(0, state.live_summary()));
-    for (auto& fr : build_settings_msgs(0, state.live_entries())) out.push_back(std::move(fr));
-    for (auto& fr : build_globals_msgs(state.global_entries())) out.push_back(std::move(fr));
+    out.push_back(build_settings_info_frame(0, m_state.live_summary()));
+    for (auto& fr : build_settings_msgs(0, m_state.live_entries())) out.push_back(std::move(fr));
+    for (auto& fr : build_globals_msgs(m_state.global_entries())) out.push_back(std::move(fr));
     if (!any_preset)
         for (auto& fr : summaries) out.push_back(std::move(fr));
-    out.push_back(build_sgmap_version(state.sgmap_version()));
+    out.push_back(build_sgmap_version(m_state.sgmap_version()));
     out.push_back(build_version_msg(sim_version()));
     out.push_back(build_macaddr(SIM_MAC));
     out.push_back(build_reboot_enable(1));
@@ -476,26 +477,26 @@ void tcSimServerImpl::send_login_dump(tcSimLink& link) {
 void tcSimServerImpl::on_settings(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
     if (read_settings_msg(
-            f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0)
+            f, len, [this](uint16_t id) { return m_state.live_kind(id); }, ef) != 0)
         return;
     if (ef.live_index != 0) return; // the processor runs one live set
-    const tcEntries changed = state.apply_live(ef.entries);
+    const tcEntries changed = m_state.apply_live(ef.entries);
     if (!changed.empty()) broadcast(build_settings_msgs(0, changed), &link);
 }
 
 void tcSimServerImpl::on_globals(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
     if (read_globals_msg(
-            f, len, [this](uint16_t id) { return state.global_kind(id); }, ef) != 0)
+            f, len, [this](uint16_t id) { return m_state.global_kind(id); }, ef) != 0)
         return;
-    const tcEntries changed = state.apply_globals(ef.entries);
+    const tcEntries changed = m_state.apply_globals(ef.entries);
     if (!changed.empty()) broadcast(build_globals_msgs(changed), &link);
 }
 
 void tcSimServerImpl::on_take(tcSimLink&, const uint8_t* f, size_t len) {
     uint16_t mode = 0, preset = 0, live = 0;
     if (read_pset_take(f, len, mode, preset, live) != 0 || live != 0) return;
-    if (state.take(preset, mode) != 0) {
+    if (m_state.take(preset, mode) != 0) {
         log("take of empty or unknown preset " + std::to_string(preset) + " ignored");
         return;
     }
@@ -503,9 +504,9 @@ void tcSimServerImpl::on_take(tcSimLink&, const uint8_t* f, size_t len) {
 }
 
 void tcSimServerImpl::broadcast_live_preset() {
-    tcFrames out = build_settings_msgs(0, state.live_entries());
-    out.push_back(build_settings_info_frame(0, state.live_summary()));
-    out.push_back(build_sgmap_version(state.sgmap_version()));
+    tcFrames out = build_settings_msgs(0, m_state.live_entries());
+    out.push_back(build_settings_info_frame(0, m_state.live_summary()));
+    out.push_back(build_sgmap_version(m_state.sgmap_version()));
     broadcast(out);
 }
 
@@ -513,7 +514,7 @@ void tcSimServerImpl::on_pset_request(tcSimLink& link, const uint8_t* f, size_t 
     uint8_t n = 0;
     if (read_pset_request(f, len, n) != 0) return;
     SETTINGS values;
-    if (state.preset_values(n, values) != 0) {
+    if (m_state.preset_values(n, values) != 0) {
         // Nothing stored: one empty block, so the fetch still ends.
         link.send_frame(build_empty_pset_msg(n));
         return;
@@ -530,7 +531,7 @@ void tcSimServerImpl::on_pset_request(tcSimLink& link, const uint8_t* f, size_t 
 void tcSimServerImpl::on_pset_block(tcSimLink& link, const uint8_t* f, size_t len) {
     tsEntryFrame ef;
     if (read_pset_msg(
-            f, len, [this](uint16_t id) { return state.live_kind(id); }, ef) != 0)
+            f, len, [this](uint16_t id) { return m_state.live_kind(id); }, ef) != 0)
         return;
     auto& rx = link.preset_rx;
     if (ef.preset >= SLOT_COUNT || ef.blocks == 0 || ef.block == 0 || ef.block > ef.blocks) return;
@@ -559,9 +560,9 @@ void tcSimServerImpl::on_pset_sum(tcSimLink& link, const uint8_t* f, size_t len)
         if (n >= SLOT_COUNT) continue;
         auto& rx = link.preset_rx;
         const bool with_values = rx.complete && rx.preset == n && rx.values;
-        state.store(n, with_values ? rx.values.get() : nullptr, s);
+        m_state.store(n, with_values ? rx.values.get() : nullptr, s);
         if (with_values) rx = tcSimLink::tsPresetRx();
-        stored.emplace_back(n, state.summary(n));
+        stored.emplace_back(n, m_state.summary(n));
     }
     if (stored.empty()) return;
     const tcFrames frames = build_pset_sum_frames(stored);
@@ -573,10 +574,10 @@ void tcSimServerImpl::on_rename(tcSimLink& link, const uint8_t* f, size_t len) {
     uint8_t n = 0;
     char name[NAME_SIZE + 1];
     if (read_pset_rename(f, len, n, name) != 0 || n >= SLOT_COUNT) return;
-    if (state.rename(n, name) == 0) {
-        broadcast(build_rename_frame(n, state.summary(n)));
-    } else if (state.summary(n).in_use) {
-        link.send_frame(build_rename_frame(n, state.summary(n))); // refused: the name stands
+    if (m_state.rename(n, name) == 0) {
+        broadcast(build_rename_frame(n, m_state.summary(n)));
+    } else if (m_state.summary(n).in_use) {
+        link.send_frame(build_rename_frame(n, m_state.summary(n))); // refused: the name stands
     }
 }
 
@@ -584,17 +585,17 @@ void tcSimServerImpl::on_delete(tcSimLink&, const uint8_t* f, size_t len) {
     uint16_t first = 0, count = 0;
     if (read_pset_delete(f, len, first, count) != 0) return;
     tcFrames out;
-    for (unsigned n : state.remove(first, count)) out.push_back(build_pset_delete(static_cast<uint16_t>(n), 1));
+    for (unsigned n : m_state.remove(first, count)) out.push_back(build_pset_delete(static_cast<uint16_t>(n), 1));
     if (!out.empty()) broadcast(out);
 }
 
 void tcSimServerImpl::on_lock(tcSimLink& link, const uint8_t* f, size_t len) {
     uint8_t n = 0, locked = 0;
     if (read_pset_lock(f, len, n, locked) != 0 || n >= SLOT_COUNT) return;
-    if (state.set_lock(n, locked) == 0)
+    if (m_state.set_lock(n, locked) == 0)
         broadcast(build_pset_lock(n, locked));
-    else if (state.summary(n).in_use)
-        link.send_frame(build_pset_lock(n, state.summary(n).locked));
+    else if (m_state.summary(n).in_use)
+        link.send_frame(build_pset_lock(n, m_state.summary(n).locked));
 }
 
 void tcSimServerImpl::on_settings_info(tcSimLink& link, const uint8_t* f, size_t len) {
@@ -603,14 +604,14 @@ void tcSimServerImpl::on_settings_info(tcSimLink& link, const uint8_t* f, size_t
     if (read_settings_info(f, len, live, rec) != 0 || live != 0) return;
     tsPresetSummary s{};
     summary_from_wire(rec, s);
-    state.set_live_summary(s);
-    broadcast(build_settings_info_frame(0, state.live_summary()), &link);
+    m_state.set_live_summary(s);
+    broadcast(build_settings_info_frame(0, m_state.live_summary()), &link);
 }
 
 void tcSimServerImpl::on_sgmap(tcSimLink& link, const uint8_t* f, size_t len) {
     uint16_t v = 0;
     if (read_sgmap_version(f, len, v) != 0) return;
-    state.set_sgmap_version(v);
+    m_state.set_sgmap_version(v);
     broadcast(build_sgmap_version(v), &link);
 }
 
@@ -626,13 +627,13 @@ void tcSimServerImpl::on_meter_request(tcSimLink& link, const uint8_t* f, size_t
         link.meter.udp_port = port;
         link.meter.counter = counter;
     }
-    std::lock_guard<std::mutex> g(misc_lock);
-    last_meter.valid = true;
-    last_meter.tcp = tcp;
-    last_meter.udp_port = port;
-    last_meter.counter = counter;
+    std::lock_guard<std::mutex> g(m_misc_lock);
+    m_last_meter.valid = true;
+    m_last_meter.tcp = tcp;
+    m_last_meter.udp_port = port;
+    m_last_meter.counter = counter;
     const std::string& p = link.peer_text();
-    last_meter.host = p.substr(0, p.rfind(':'));
+    m_last_meter.host = p.substr(0, p.rfind(':'));
 }
 
 void tcSimServerImpl::on_download(tcSimLink& link, const uint8_t* f, size_t len) {
@@ -662,7 +663,7 @@ void tcSimServerImpl::on_download(tcSimLink& link, const uint8_t* f, size_t len)
             last = block == blocks;
             if (last) {
                 d.flashing = true;
-                d.flash_done = tcClock::now() + std::chrono::milliseconds(opt.flash_ms);
+                d.flash_done = tcClock::now() + std::chrono::milliseconds(m_opt.flash_ms);
             }
             progress_every = static_cast<uint16_t>(std::max(1, blocks / 10));
         }
@@ -683,8 +684,8 @@ void tcSimServerImpl::on_download(tcSimLink& link, const uint8_t* f, size_t len)
 }
 
 void tcSimServerImpl::on_reboot(tcSimLink&) {
-    log("reboot requested: links dropped, connections refused for " + std::to_string(opt.reboot_refuse_ms) + " ms");
-    m_reboot_until_ms = now_ms() + opt.reboot_refuse_ms;
+    log("reboot requested: links dropped, connections refused for " + std::to_string(m_opt.reboot_refuse_ms) + " ms");
+    m_reboot_until_ms = now_ms() + m_opt.reboot_refuse_ms;
     drop_all_links();
 }
 

@@ -47,23 +47,23 @@ public:
     // Sleeps up to ms, returning early when stopping.
     void pause_ms(uint32_t ms) const;
 
-    tsSimOptions opt;
-    tcSimState state;
+    tsSimOptions m_opt;
+    tcSimState m_state;
 
-    mutable std::mutex misc_lock; // misbehaviour, password, meter request, counters
-    tsSimMisbehaviour mis;
-    tsMeterRequest last_meter;
-    std::map<uint16_t, uint64_t> rx_counts;
-    mutable std::condition_variable rx_cv;
-    std::atomic<uint64_t> meter_sent{0};
-    std::atomic<uint64_t> download_total{0};
-    std::atomic<uint32_t> download_crc{0};
-    uint16_t tcp_port = 0;
+    mutable std::mutex m_misc_lock; // misbehaviour, password, meter request, counters
+    tsSimMisbehaviour m_mis;
+    tsMeterRequest m_last_meter;
+    std::map<uint16_t, uint64_t> m_rx_counts;
+    mutable std::condition_variable m_rx_cv;
+    std::atomic<uint64_t> m_meter_sent{0};
+    std::atomic<uint64_t> m_download_total{0};
+    std::atomic<uint32_t> m_download_crc{0};
+    uint16_t m_tcp_port = 0;
 
-    mutable std::mutex links_lock;
-    std::vector<std::shared_ptr<tcSimLink>> links;
+    mutable std::mutex m_links_lock;
+    std::vector<std::shared_ptr<tcSimLink>> m_links;
 
-    std::unique_ptr<tcSimLocator> locator;
+    std::unique_ptr<tcSimLocator> m_locator;
 
 private:
     void listen_loop();

@@ -118,10 +118,10 @@ bool tcSimState::apply_entry(tcParamSet& set, const tsEntry& e) {
     case PARAM_FLOAT: {
         const float f = bits_float(e.bits);
         if (!std::isfinite(f)) return false; // NaN or infinity from the wire: ignored
-        return set.set_float(e.id, f, SOURCE_PROCESSOR);
+        return set.set_float(e.id, f, teChangeSource::PROCESSOR);
     }
-    case PARAM_INT: return set.set_int(e.id, e.bits, SOURCE_PROCESSOR);
-    case PARAM_BOOL: return set.set_bool(e.id, e.bits != 0, SOURCE_PROCESSOR);
+    case PARAM_INT: return set.set_int(e.id, e.bits, teChangeSource::PROCESSOR);
+    case PARAM_BOOL: return set.set_bool(e.id, e.bits != 0, teChangeSource::PROCESSOR);
     default: return false;
     }
 }
@@ -223,7 +223,7 @@ int tcSimState::take(unsigned n, uint16_t mode) {
         // Same effect as assign_from with the Follow I/O filter, without
         // the notifications.
         for (uint16_t id = m_live.first_id(); id != PARAM_ID_END; id = m_live.next_id(id))
-            if (!m_live.follow_io(id)) m_live.set_raw(id, slot.values->get_raw(id), SOURCE_PROCESSOR);
+            if (!m_live.follow_io(id)) m_live.set_raw(id, slot.values->get_raw(id), teChangeSource::PROCESSOR);
     } else {
         m_live.copy_from(*slot.values);
     }
@@ -401,15 +401,15 @@ int tcSimState::load_text(const std::string& text) {
 
     GLOBALS globals;
     apply_factory_globals(globals);
-    for (const auto& r : global_raws) globals.set_raw(r.first, r.second, SOURCE_PROCESSOR);
+    for (const auto& r : global_raws) globals.set_raw(r.first, r.second, teChangeSource::PROCESSOR);
     SETTINGS live;
-    for (const auto& r : live_raws) live.set_raw(r.first, r.second, SOURCE_PROCESSOR);
+    for (const auto& r : live_raws) live.set_raw(r.first, r.second, teChangeSource::PROCESSOR);
     std::array<tsSlot, SLOT_COUNT> slots;
     for (unsigned n = 0; n < SLOT_COUNT; ++n) {
         if (!used[n]) continue;
         slots[n].summary = summaries[n];
         slots[n].values = std::make_unique<SETTINGS>();
-        for (const auto& r : slot_raws[n]) slots[n].values->set_raw(r.first, r.second, SOURCE_PROCESSOR);
+        for (const auto& r : slot_raws[n]) slots[n].values->set_raw(r.first, r.second, teChangeSource::PROCESSOR);
         stamp_checksums(*slots[n].values, slots[n].summary);
     }
 

@@ -88,7 +88,7 @@ void BM_UserEditRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         const uint32_t v = up ? hi : lo;
         up = !up;
-        live.set_int(id, v, SOURCE_GUI);
+        live.set_int(id, v, teChangeSource::GUI);
         rig.iface->send_settings_dirty(0);
         if (!spin_until([&] { return rig.sim->live_int(id) == v; })) {
             state.SkipWithError("the simulator did not apply the edit");

@@ -8,8 +8,8 @@ namespace {
 // Two presets that differ in every parameter.
 void fill_apart(SETTINGS& a, SETTINGS& b) {
     for (uint16_t id = a.first_id(); id != PARAM_ID_END; id = a.next_id(id)) {
-        a.set_raw(id, a.min_raw(id), SOURCE_FETCH);
-        b.set_raw(id, b.max_raw(id), SOURCE_FETCH);
+        a.set_raw(id, a.min_raw(id), teChangeSource::FETCH);
+        b.set_raw(id, b.max_raw(id), teChangeSource::FETCH);
     }
 }
 

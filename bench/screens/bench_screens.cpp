@@ -85,7 +85,7 @@ void BM_ModelChangeToKnob(benchmark::State& state) {
     uint32_t raw = 0;
     for (auto _ : state) {
         raw = (raw + 1) % 40;
-        live->set_raw(VALUE_ID_INPUT_ANA_GAIN, raw, 3);
+        live->set_raw(VALUE_ID_INPUT_ANA_GAIN, raw, teChangeSource::PROCESSOR);
         bench.on_setting_changed(VALUE_ID_INPUT_ANA_GAIN, 0);
     }
 }

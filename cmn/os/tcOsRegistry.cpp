@@ -43,11 +43,11 @@ size_t os_registry_count(teOsObjKind kind) {
 }
 
 void os_registry_dump() {
-    static const char* const kTitles[3] = {"threads", "timers", "mutexes"};
+    static const char* const titles[3] = {"threads", "timers", "mutexes"};
     tsRegistry& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
     for (int k = 0; k < 3; ++k) {
-        os_print("%s: %zu\n", kTitles[k], r.live[k].size());
+        os_print("%s: %zu\n", titles[k], r.live[k].size());
         for (const tcOsRegistered* obj : r.live[k]) {
             char text[160];
             obj->describe(text, sizeof text);

@@ -55,9 +55,9 @@ std::string absolute_folder(const std::string& path) {
     return abs;
 }
 
-struct tcFileCloser {
+struct tsFileCloser {
     FILE* f;
-    ~tcFileCloser() {
+    ~tsFileCloser() {
         if (f) std::fclose(f);
     }
 };
@@ -212,7 +212,7 @@ int tcSkinPkg::unpack(const std::string& package, const std::string& dest_in, bo
         return fail(format("Failed attempting to create skin folder \"%s\": its parent folder does not exist",
                            dest_in.c_str()));
 
-    tcFileCloser in{open_regular_file(package)};
+    tsFileCloser in{open_regular_file(package)};
     struct stat pst {};
     if (!in.f || fstat(fileno(in.f), &pst) != 0)
         return fail(format("Failed attempting to open skin \"%s\":\"%s\"", path_folder(package).c_str(), name.c_str()));
@@ -386,7 +386,7 @@ int tcSkinPkg::pack_builtin(const std::string& package, const std::string& folde
     for (const std::string& n : names) {
         const std::string path = path_join(folder, n);
         if (path_absolute(path) == package_abs) continue; // an older copy of the package itself
-        tcFileCloser in{std::fopen(path.c_str(), "rb")};
+        tsFileCloser in{std::fopen(path.c_str(), "rb")};
         struct stat st {};
         if (!in.f || fstat(fileno(in.f), &st) != 0)
             return fail(format("Failed attempting to read \"%s\"", path.c_str()));

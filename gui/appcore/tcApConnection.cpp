@@ -53,7 +53,7 @@ void tcApConnection::set_online(bool on, bool allowed) {
     ++m_generation;
     if (had_link) on_link_event(TCP_EVENT_DESTROYED);
     if (on && allowed && m_has_device && m_ctx.model) {
-        m_state = CONN_CONNECTING;
+        m_state = teConnState::CONNECTING;
         const QByteArray address = m_address.toLatin1();
         m_iface = std::make_unique<tcApIface>(address.constData(), m_ctx, this, m_port);
     }
@@ -75,8 +75,8 @@ const char* const k_state_names[] = {"idle", "connecting", "pending", "online", 
 const char* const k_health_names[] = {"healthy", "meters missing", "stalled"};
 } // namespace
 
-void tcApConnection::set_state(int state) {
-    if (state != m_state) os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[state]);
+void tcApConnection::set_state(teConnState state) {
+    if (state != m_state) os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_state_names[static_cast<int>(state)]);
     m_state = state;
     emit sig_state_changed(state);
 }
@@ -103,7 +103,7 @@ void tcApConnection::on_host_event(unsigned generation, int what, int a, int b) 
         emit sig_summary_changed();
         break;
     case HOST_VERSION:
-        if (m_state == CONN_ONLINE) m_version_seen = true;
+        if (m_state == teConnState::ONLINE) m_version_seen = true;
         emit sig_recv_version();
         break;
     case HOST_MAC: emit sig_recv_macaddr(); break;
@@ -123,14 +123,14 @@ void tcApConnection::on_link_event(int event) {
     emit sig_recv_version();
     emit sig_recv_macaddr();
     switch (event) {
-    case TCP_EVENT_CONNECTING: set_state(CONN_CONNECTING); break;
+    case TCP_EVENT_CONNECTING: set_state(teConnState::CONNECTING); break;
     case TCP_EVENT_CONNECTED:
         if (!m_iface) break;
         if (m_force_connect) {
             on_login(true);
             break;
         }
-        set_state(CONN_PENDING);
+        set_state(teConnState::PENDING);
         m_iface->send_login(m_has_device ? m_login_value : NO_DEVICE_LOGIN);
         break;
     case TCP_EVENT_DISCONNECTED:
@@ -138,7 +138,7 @@ void tcApConnection::on_link_event(int event) {
         m_heartbeat_timer.stop();
         set_health(LINK_HEALTHY);
         set_mirrored(false);
-        if (m_state != CONN_REJECTED) set_state(CONN_OFFLINE);
+        if (m_state != teConnState::REJECTED) set_state(teConnState::OFFLINE);
         if (m_ctx.summaries) m_ctx.summaries->clear_all();
         emit sig_disconnect();
         emit sig_summary_changed();
@@ -156,7 +156,7 @@ void tcApConnection::on_login(bool accepted) {
         m_version_seen = false;
         m_last_activity = m_activity.load();
         m_quiet.start();
-        set_state(CONN_ONLINE);
+        set_state(teConnState::ONLINE);
         emit sig_connect_accepted();
         request_meters();
         start_heartbeat();
@@ -169,13 +169,13 @@ void tcApConnection::on_login(bool accepted) {
 void tcApConnection::retry_login(uint32_t login_value) {
     m_login_value = login_value;
     if (!m_iface) return; // the next connect logs in with it
-    set_state(CONN_PENDING);
+    set_state(teConnState::PENDING);
     m_iface->send_login(login_value);
 }
 
 void tcApConnection::end_login() {
     set_online(false);
-    set_state(CONN_REJECTED);
+    set_state(teConnState::REJECTED);
     emit sig_connect_rejected();
 }
 
@@ -207,7 +207,7 @@ void tcApConnection::check_mirror() {
 }
 
 void tcApConnection::check_heartbeat() {
-    if (!m_iface || m_state != CONN_ONLINE) return;
+    if (!m_iface || m_state != teConnState::ONLINE) return;
     if (!m_mirrored) check_mirror();
     if (!m_ctx.meters) return;
     const uint32_t records = m_ctx.meters->records_accepted();

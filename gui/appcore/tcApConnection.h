@@ -21,13 +21,13 @@
 #include <memory>
 
 // Connection states; the status text and kind of each are in the window.
-enum teConnState {
-    CONN_IDLE = 0,
-    CONN_CONNECTING = 1,
-    CONN_PENDING = 2,
-    CONN_ONLINE = 3,
-    CONN_OFFLINE = 4,
-    CONN_REJECTED = 5, // login refused and not retried
+enum class teConnState {
+    IDLE = 0,
+    CONNECTING = 1,
+    PENDING = 2,
+    ONLINE = 3,
+    OFFLINE = 4,
+    REJECTED = 5, // login refused and not retried
 };
 
 // How the health of an accepted link is judged from its meter stream.
@@ -80,7 +80,7 @@ public:
     // at once. Returns promptly in every link state.
     void set_online(bool on, bool allowed = true);
     bool online() const { return m_online; }
-    int state() const { return m_state; }
+    teConnState state() const { return m_state; }
     int health() const { return m_health; }
     // True once the processor's state has been mirrored whole on the
     // current link (false while connecting, logging in and reading it).
@@ -101,7 +101,7 @@ public:
     void shut_down();
 
 signals:
-    void sig_state_changed(int state);
+    void sig_state_changed(teConnState state);
     void sig_health_changed(int health);
     void sig_mirror_changed(bool mirrored);
     void sig_connect_accepted();
@@ -133,7 +133,7 @@ protected:
     void sgmap_version_update(int live_index, int version) override;
 
 private:
-    void set_state(int state);
+    void set_state(teConnState state);
     void set_health(int health);
     void on_link_event(int event);
     void on_login(bool accepted);
@@ -166,7 +166,7 @@ private:
     bool m_online = false;
     bool m_force_connect = false;
     bool m_tcp_meters = false;
-    int m_state = CONN_IDLE;
+    teConnState m_state = teConnState::IDLE;
     int m_health = LINK_HEALTHY;
     // Counts device interfaces; queued work of an older one is dropped.
     std::atomic<unsigned> m_generation{0};

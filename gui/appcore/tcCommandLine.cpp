@@ -2,11 +2,11 @@
 
 tsCommandLine scan_command_line(const QStringList& args) {
     tsCommandLine cl;
-    struct Option {
+    struct tsOption {
         const char* flag;
         QString tsCommandLine::*value;
     };
-    static const Option options[] = {
+    static const tsOption options[] = {
         {"-data", &tsCommandLine::data_name},
         {"-devname", &tsCommandLine::dev_name},
         {"-devip", &tsCommandLine::dev_ip},
@@ -14,7 +14,7 @@ tsCommandLine scan_command_line(const QStringList& args) {
     };
     const int n = args.size();
     for (int i = 0; i < n; ++i) {
-        for (const Option& o : options) {
+        for (const tsOption& o : options) {
             if (i + 1 < n && args[i] == QLatin1String(o.flag)) {
                 ++i;
                 cl.*o.value = args[i];

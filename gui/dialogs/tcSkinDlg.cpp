@@ -64,7 +64,7 @@ tcSkinDlg::~tcSkinDlg() = default;
 
 QPushButton* tcSkinDlg::ok_button() const { return m_box->button(QDialogButtonBox::Ok); }
 
-void tcSkinDlg::set_mode(tdMode mode) {
+void tcSkinDlg::set_mode(teMode mode) {
     const bool files_allowed = (m_caps & CAP_FILES) || !(m_caps & CAP_FOLDERS);
     if (mode == MODE_FILES && !files_allowed) return;
     if (mode == MODE_FOLDERS && !(m_caps & CAP_FOLDERS)) return;

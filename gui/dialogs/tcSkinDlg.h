@@ -26,7 +26,7 @@ public:
         CAP_PACK = 4,
         CAP_UNPACK = 8,
     };
-    enum tdMode { MODE_FILES, MODE_FOLDERS };
+    enum teMode { MODE_FILES, MODE_FOLDERS };
 
     // Opens in the package list when that is allowed (or when neither list
     // is), else in the folder list.
@@ -34,8 +34,8 @@ public:
     ~tcSkinDlg() override;
 
     // Switches the list (when the flags allow it) and refills it.
-    void set_mode(tdMode mode);
-    tdMode mode() const { return m_mode; }
+    void set_mode(teMode mode);
+    teMode mode() const { return m_mode; }
     // Makes the item of that name current, if listed ("x.skin" finds "x").
     void select(const QString& name);
     // An icon shown before every item.
@@ -77,7 +77,7 @@ private:
 
     QString m_folder;
     int m_caps;
-    tdMode m_mode = MODE_FILES;
+    teMode m_mode = MODE_FILES;
     QString m_chosen = QStringLiteral("default");
     bool m_chosen_packed = false;
     QIcon m_icon;

@@ -15,7 +15,7 @@ using namespace tcIddApGui;
 namespace {
 
 // Writes received entries into a set; the kind came from the same set.
-void apply_entries(tcParamSet& set, const std::vector<tsParamEntry>& entries, int source) {
+void apply_entries(tcParamSet& set, const std::vector<tsParamEntry>& entries, teChangeSource source) {
     for (const tsParamEntry& e : entries) {
         switch (e.kind) {
         case PARAM_FLOAT: set.set_float(e.id, e.as_float(), source); break;
@@ -131,7 +131,7 @@ void tcApIface::on_globals(const uint8_t* f, size_t len) {
     GLOBALS& globals = m_ctx.model->globals();
     tsEntryFrame ef;
     if (read_globals_msg(f, len, kind_in(globals), ef) != 0) return;
-    apply_entries(globals, ef.entries, SOURCE_PROCESSOR);
+    apply_entries(globals, ef.entries, teChangeSource::PROCESSOR);
 }
 
 void tcApIface::on_lock(const uint8_t* f, size_t len) {
@@ -205,7 +205,7 @@ void tcApIface::on_settings(const uint8_t* f, size_t len) {
     if (!set) return;
     tsEntryFrame ef;
     if (read_settings_msg(f, len, kind_in(*set), ef) != 0) return;
-    apply_entries(*set, ef.entries, SOURCE_PROCESSOR);
+    apply_entries(*set, ef.entries, teChangeSource::PROCESSOR);
 }
 
 void tcApIface::on_pset(const uint8_t* f, size_t len) {
@@ -218,7 +218,7 @@ void tcApIface::on_pset(const uint8_t* f, size_t len) {
     if (!scratch) return;
     tsEntryFrame ef;
     if (read_pset_msg(f, len, kind_in(*scratch), ef) != 0) return;
-    apply_entries(*scratch, ef.entries, SOURCE_FETCH);
+    apply_entries(*scratch, ef.entries, teChangeSource::FETCH);
     if (ef.block == ef.blocks) grabber->mark_done();
 }
 

@@ -5,6 +5,6 @@ std::recursive_mutex& tcGlobals::scope_mutex() {
     return mutex;
 }
 
-tcGlobals::tcGlobals(tfParamNotify fn, void* user) : tcParamSet(global_defs(), scope_mutex(), fn, user, 0) {
+tcGlobals::tcGlobals(tfParamNotify fn) : tcParamSet(global_defs(), scope_mutex(), std::move(fn), 0) {
     reset_defaults(0);
 }

@@ -10,7 +10,7 @@ class tcGlobals : public tcParamSet {
 public:
     // A set with all rows at their defaults; `fn` (may be null) is told of
     // every effective change (slot 0).
-    explicit tcGlobals(tfParamNotify fn = nullptr, void* user = nullptr);
+    explicit tcGlobals(tfParamNotify fn = nullptr);
 
     void copy_from(const tcGlobals& other) { copy_values_from(other); }
     int assign_from(const tcGlobals* other, int filter) { return assign_values_from(other, filter); }

@@ -1,6 +1,6 @@
 // The live mirror of the processor's preset-scope settings: a number of live
 // slots (8), each a SETTINGS with its preset summary. Every change of any
-// slot's set reaches one change handler as handler(user, id, slot, source),
+// slot's set reaches one change handler as handler(id, slot, source),
 // called with the preset-scope mutex held.
 #pragma once
 
@@ -14,15 +14,15 @@ class tcLiveSettings {
 public:
     static constexpr uint16_t SLOT_COUNT = 8;
 
-    explicit tcLiveSettings(uint16_t slot_count = SLOT_COUNT, tfParamNotify handler = nullptr, void* user = nullptr);
+    explicit tcLiveSettings(uint16_t slot_count = SLOT_COUNT, tfParamNotify handler = nullptr);
     tcLiveSettings(const tcLiveSettings&) = delete;
     tcLiveSettings& operator=(const tcLiveSettings&) = delete;
 
-    uint16_t slot_count() const { return static_cast<uint16_t>(entries_.size()); }
+    uint16_t slot_count() const { return static_cast<uint16_t>(m_entries.size()); }
     // The slot shown on the control screens; always 0.
     uint16_t current_slot() const { return 0; }
 
-    void set_change_handler(tfParamNotify handler, void* user);
+    void set_change_handler(tfParamNotify handler);
 
     // The set of a slot, or null when the slot is out of range.
     SETTINGS* settings(uint16_t slot);
@@ -34,13 +34,10 @@ public:
     int get_summary(uint16_t slot, tsPresetSummary& out) const;
 
 private:
-    static void on_change(void* self, uint16_t id, uint16_t slot, int source);
-
     struct tsEntry {
         tsPresetSummary summary;
         std::unique_ptr<SETTINGS> settings;
     };
-    std::vector<tsEntry> entries_;
-    tfParamNotify handler_;
-    void* user_;
+    std::vector<tsEntry> m_entries;
+    tfParamNotify m_handler;
 };

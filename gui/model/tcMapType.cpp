@@ -64,11 +64,11 @@ template <typename T> T clamp_to(T v, T lo, T hi) {
 
 bool MAP_TYPE::set_format(const char* text) {
     if (!text || !*text) {
-        format_.clear();
+        m_format.clear();
         return true;
     }
     if (!format_ok(text, format_conversions())) return false;
-    format_ = text;
+    m_format = text;
     return true;
 }
 
@@ -96,114 +96,114 @@ uint32_t MAP_FLOAT::nearest_entry(const tsValueText* table, uint32_t n, uint8_t 
 
 MAP_FLOAT::MAP_FLOAT(uint16_t id, float def, float min, float max, const tsValueText* table, uint32_t size_or_steps,
                      const char* name)
-    : MAP_TYPE(id, name), default_(def), min_(min), max_(max) {
-    default_ = clamp_to(def, min_, max_);
+    : MAP_TYPE(id, name), m_default(def), m_min(min), m_max(max) {
+    m_default = clamp_to(def, m_min, m_max);
     if (table && size_or_steps) {
-        table_ = table;
-        table_size_ = size_or_steps;
-        table_order_ = order_of(size_or_steps);
-        min_pos_ = nearest_entry(table_, table_size_, table_order_, min_);
-        max_pos_ = nearest_entry(table_, table_size_, table_order_, max_);
+        m_table = table;
+        m_table_size = size_or_steps;
+        m_table_order = order_of(size_or_steps);
+        m_min_pos = nearest_entry(m_table, m_table_size, m_table_order, m_min);
+        m_max_pos = nearest_entry(m_table, m_table_size, m_table_order, m_max);
     } else {
-        max_pos_ = size_or_steps;
+        m_max_pos = size_or_steps;
     }
-    position_ = value_to_position(default_);
+    m_position = value_to_position(m_default);
 }
 
 MAP_FLOAT::MAP_FLOAT(uint16_t id, float def, float min, float max, uint32_t log_steps, const char* name)
-    : MAP_TYPE(id, name), default_(def), min_(min), max_(max), logarithmic_(true), log_steps_(log_steps) {
-    if (max_ == min_) max_ = 1.0f;
-    default_ = clamp_to(def, min_, max_);
-    max_pos_ = log_steps;
-    position_ = value_to_position(default_);
+    : MAP_TYPE(id, name), m_default(def), m_min(min), m_max(max), m_logarithmic(true), m_log_steps(log_steps) {
+    if (m_max == m_min) m_max = 1.0f;
+    m_default = clamp_to(def, m_min, m_max);
+    m_max_pos = log_steps;
+    m_position = value_to_position(m_default);
 }
 
 bool MAP_FLOAT::set_raw(uint32_t value) {
-    const uint32_t p = clamp_to(value, min_pos_, max_pos_);
-    if (p == position_) return false;
-    position_ = p;
+    const uint32_t p = clamp_to(value, m_min_pos, m_max_pos);
+    if (p == m_position) return false;
+    m_position = p;
     return true;
 }
 
 float MAP_FLOAT::position_to_value(uint32_t position) const {
-    const uint32_t p = clamp_to(position, min_pos_, max_pos_);
-    if (table_) return table_[p].value;
-    if (logarithmic_) {
-        if (log_steps_ == 0) return min_;
-        return static_cast<float>(min_ * std::exp(std::log(static_cast<double>(max_) / min_) * p / log_steps_));
+    const uint32_t p = clamp_to(position, m_min_pos, m_max_pos);
+    if (m_table) return m_table[p].value;
+    if (m_logarithmic) {
+        if (m_log_steps == 0) return m_min;
+        return static_cast<float>(m_min * std::exp(std::log(static_cast<double>(m_max) / m_min) * p / m_log_steps));
     }
-    if (max_pos_ == min_pos_) return min_;
-    return static_cast<float>(min_ + (static_cast<double>(max_) - min_) * p / (max_pos_ - min_pos_));
+    if (m_max_pos == m_min_pos) return m_min;
+    return static_cast<float>(m_min + (static_cast<double>(m_max) - m_min) * p / (m_max_pos - m_min_pos));
 }
 
 uint32_t MAP_FLOAT::value_to_position(float value) const {
-    const float v = std::isnan(value) ? min_ : clamp_to(value, min_, max_);
-    if (table_) return nearest_entry(table_, table_size_, table_order_, v);
+    const float v = std::isnan(value) ? m_min : clamp_to(value, m_min, m_max);
+    if (m_table) return nearest_entry(m_table, m_table_size, m_table_order, v);
     double pos;
-    if (logarithmic_) {
-        const double span = std::log(static_cast<double>(max_) / min_);
-        if (!(min_ > 0) || !(span != 0) || !std::isfinite(span)) return 0;
-        pos = std::log(static_cast<double>(v) / min_) / span * log_steps_ + 0.5;
+    if (m_logarithmic) {
+        const double span = std::log(static_cast<double>(m_max) / m_min);
+        if (!(m_min > 0) || !(span != 0) || !std::isfinite(span)) return 0;
+        pos = std::log(static_cast<double>(v) / m_min) / span * m_log_steps + 0.5;
     } else {
-        if (max_ == min_) return min_pos_;
-        pos = static_cast<double>(max_pos_ - min_pos_) * (static_cast<double>(v) - min_) /
-                  (static_cast<double>(max_) - min_) +
+        if (m_max == m_min) return m_min_pos;
+        pos = static_cast<double>(m_max_pos - m_min_pos) * (static_cast<double>(v) - m_min) /
+                  (static_cast<double>(m_max) - m_min) +
               0.5;
     }
-    if (!(pos >= 0)) return min_pos_;
-    if (pos >= static_cast<double>(max_pos_)) return max_pos_;
+    if (!(pos >= 0)) return m_min_pos;
+    if (pos >= static_cast<double>(m_max_pos)) return m_max_pos;
     return static_cast<uint32_t>(pos);
 }
 
 std::string MAP_FLOAT::raw_text(uint32_t value) const {
-    const uint32_t p = clamp_to(value, min_pos_, max_pos_);
-    if (table_) return table_[p].text;
+    const uint32_t p = clamp_to(value, m_min_pos, m_max_pos);
+    if (m_table) return m_table[p].text;
     const double v = position_to_value(p);
-    return format_value(format_.empty() ? "%+4.1f" : format_.c_str(), v);
+    return format_value(m_format.empty() ? "%+4.1f" : m_format.c_str(), v);
 }
 
 // ------------------------------------------------------------------ MAP_INT
 
 MAP_INT::MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const char* name)
-    : MAP_TYPE(id, name), min_(min), max_(max) {
-    default_ = clamp(def);
-    current_ = default_;
+    : MAP_TYPE(id, name), m_min(min), m_max(max) {
+    m_default = clamp(def);
+    m_current = m_default;
 }
 
 MAP_INT::MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsChoiceList& choices, const char* name)
     : MAP_INT(id, def, min, max, name) {
-    choices_ = choices;
+    m_choices = choices;
 }
 
 MAP_INT::MAP_INT(uint16_t id, uint32_t def, uint32_t min, uint32_t max, const tsValueTable& table, const char* name)
     : MAP_INT(id, def, min, max, name) {
-    table_ = table;
+    m_table = table;
 }
 
-uint32_t MAP_INT::clamp(uint32_t value) const { return clamp_to(value, min_, max_); }
+uint32_t MAP_INT::clamp(uint32_t value) const { return clamp_to(value, m_min, m_max); }
 
 bool MAP_INT::set_raw(uint32_t value) {
     const uint32_t v = clamp(value);
-    if (v == current_) return false;
-    current_ = v;
+    if (v == m_current) return false;
+    m_current = v;
     return true;
 }
 
 std::string MAP_INT::raw_text(uint32_t value) const {
     const uint32_t v = clamp(value);
-    if (choices_.texts && v < choices_.size) return choices_.texts[v];
-    if (table_.entries && v < table_.size) return table_.entries[v].text;
-    if (format_.empty()) return format_value("%d", static_cast<int>(v));
-    if (std::strchr("di", conversion_of(format_))) return format_value(format_.c_str(), static_cast<int>(v));
-    return format_value(format_.c_str(), static_cast<unsigned>(v));
+    if (m_choices.texts && v < m_choices.size) return m_choices.texts[v];
+    if (m_table.entries && v < m_table.size) return m_table.entries[v].text;
+    if (m_format.empty()) return format_value("%d", static_cast<int>(v));
+    if (std::strchr("di", conversion_of(m_format))) return format_value(m_format.c_str(), static_cast<int>(v));
+    return format_value(m_format.c_str(), static_cast<unsigned>(v));
 }
 
 // ----------------------------------------------------------------- MAP_BOOL
 
 bool MAP_BOOL::set_raw(uint32_t value) {
     const uint8_t v = value != 0;
-    if (v == current_) return false;
-    current_ = v;
+    if (v == m_current) return false;
+    m_current = v;
     return true;
 }
 

@@ -35,12 +35,12 @@ public:
     // (returns false, the format is unchanged).
     bool set_format(const char* text);
 
-    uint16_t id() const { return id_; }
-    const std::string& name() const { return name_; }
-    const std::string& format() const { return format_; }
+    uint16_t id() const { return m_id; }
+    const std::string& name() const { return m_name; }
+    const std::string& format() const { return m_format; }
 
 protected:
-    MAP_TYPE(uint16_t id, const char* name) : id_(id), name_(name ? name : "") {}
+    MAP_TYPE(uint16_t id, const char* name) : m_id(id), m_name(name ? name : "") {}
     MAP_TYPE(const MAP_TYPE&) = default;
     MAP_TYPE& operator=(const MAP_TYPE&) = default;
     MAP_TYPE(MAP_TYPE&&) = default;
@@ -49,9 +49,9 @@ protected:
     // Conversion characters the format may use.
     virtual const char* format_conversions() const = 0;
 
-    uint16_t id_;
-    std::string name_;
-    std::string format_;
+    uint16_t m_id;
+    std::string m_name;
+    std::string m_format;
 };
 
 // Float parameter in one of three modes: table (positions index a
@@ -70,25 +70,25 @@ public:
 
     uint8_t kind() const override { return PARAM_FLOAT; }
     bool set_raw(uint32_t value) override;
-    uint32_t get_raw() const override { return position_; }
-    uint32_t min_raw() const override { return min_pos_; }
-    uint32_t max_raw() const override { return max_pos_; }
-    bool reset_default() override { return set_raw(value_to_position(default_)); }
+    uint32_t get_raw() const override { return m_position; }
+    uint32_t min_raw() const override { return m_min_pos; }
+    uint32_t max_raw() const override { return m_max_pos; }
+    bool reset_default() override { return set_raw(value_to_position(m_default)); }
     std::string raw_text(uint32_t value) const override;
 
     float position_to_value(uint32_t position) const;
     // Nearest position of a real value (clamped into [min, max]; NaN reads as min).
     uint32_t value_to_position(float value) const;
-    float value() const { return position_to_value(position_); }
+    float value() const { return position_to_value(m_position); }
     bool set_value(float value) { return set_raw(value_to_position(value)); }
 
-    float default_value() const { return default_; }
-    float min_value() const { return min_; }
-    float max_value() const { return max_; }
-    const tsValueText* table() const { return table_; }
-    uint32_t table_size() const { return table_size_; }
-    uint8_t table_order() const { return table_order_; }
-    bool logarithmic() const { return logarithmic_; }
+    float default_value() const { return m_default; }
+    float min_value() const { return m_min; }
+    float max_value() const { return m_max; }
+    const tsValueText* table() const { return m_table; }
+    uint32_t table_size() const { return m_table_size; }
+    uint8_t table_order() const { return m_table_order; }
+    bool logarithmic() const { return m_logarithmic; }
 
     // Index of the table entry nearest to `value` (ties go to the lower
     // index) in an ascending table of `size` entries; `order` is log2 of the
@@ -100,17 +100,17 @@ protected:
     const char* format_conversions() const override { return "fFeEgG"; }
 
 private:
-    uint32_t position_ = 0;
-    uint32_t min_pos_ = 0;
-    uint32_t max_pos_ = 0;
-    float default_;
-    float min_;
-    float max_;
-    const tsValueText* table_ = nullptr;
-    uint32_t table_size_ = 0;
-    uint8_t table_order_ = 0;
-    bool logarithmic_ = false;
-    uint32_t log_steps_ = 0;
+    uint32_t m_position = 0;
+    uint32_t m_min_pos = 0;
+    uint32_t m_max_pos = 0;
+    float m_default;
+    float m_min;
+    float m_max;
+    const tsValueText* m_table = nullptr;
+    uint32_t m_table_size = 0;
+    uint8_t m_table_order = 0;
+    bool m_logarithmic = false;
+    uint32_t m_log_steps = 0;
 };
 
 // Integer parameter; every comparison is unsigned.
@@ -122,15 +122,15 @@ public:
 
     uint8_t kind() const override { return PARAM_INT; }
     bool set_raw(uint32_t value) override;
-    uint32_t get_raw() const override { return current_; }
-    uint32_t min_raw() const override { return min_; }
-    uint32_t max_raw() const override { return max_; }
-    bool reset_default() override { return set_raw(default_); }
+    uint32_t get_raw() const override { return m_current; }
+    uint32_t min_raw() const override { return m_min; }
+    uint32_t max_raw() const override { return m_max; }
+    bool reset_default() override { return set_raw(m_default); }
     // Choice text, table text or the formatted value ("%d" without a
     // format). A value beyond a short choice list shows as a number.
     std::string raw_text(uint32_t value) const override;
 
-    uint32_t default_value() const { return default_; }
+    uint32_t default_value() const { return m_default; }
 
 protected:
     const char* format_conversions() const override { return "diuxXo"; }
@@ -138,34 +138,34 @@ protected:
 private:
     uint32_t clamp(uint32_t value) const;
 
-    uint32_t current_;
-    uint32_t default_;
-    uint32_t min_;
-    uint32_t max_;
-    tsChoiceList choices_{nullptr, 0};
-    tsValueTable table_{nullptr, 0};
+    uint32_t m_current;
+    uint32_t m_default;
+    uint32_t m_min;
+    uint32_t m_max;
+    tsChoiceList m_choices{nullptr, 0};
+    tsValueTable m_table{nullptr, 0};
 };
 
 // Boolean parameter shown as "Out" / "In".
 class MAP_BOOL final : public MAP_TYPE {
 public:
     MAP_BOOL(uint16_t id, uint8_t def, const char* name)
-        : MAP_TYPE(id, name), current_(def ? 1 : 0), default_(def ? 1 : 0) {}
+        : MAP_TYPE(id, name), m_current(def ? 1 : 0), m_default(def ? 1 : 0) {}
 
     uint8_t kind() const override { return PARAM_BOOL; }
     bool set_raw(uint32_t value) override;
-    uint32_t get_raw() const override { return current_; }
+    uint32_t get_raw() const override { return m_current; }
     uint32_t min_raw() const override { return 0; }
     uint32_t max_raw() const override { return 1; }
-    bool reset_default() override { return set_raw(default_); }
+    bool reset_default() override { return set_raw(m_default); }
     std::string raw_text(uint32_t value) const override;
 
-    uint8_t default_value() const { return default_; }
+    uint8_t default_value() const { return m_default; }
 
 protected:
     const char* format_conversions() const override { return ""; }
 
 private:
-    uint8_t current_;
-    uint8_t default_;
+    uint8_t m_current;
+    uint8_t m_default;
 };

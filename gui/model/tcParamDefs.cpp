@@ -8,6 +8,8 @@ constexpr uint8_t FIO = PARAM_FOLLOW_IO;
 constexpr uint8_t SEC = PARAM_SECRET;
 
 // Row builders, all (id, id name, name, min, max, default, display, flags).
+// One or two capitals each, so that every row of the tables fits one line.
+// NOLINTBEGIN(readability-identifier-naming)
 constexpr tsParamDef B(uint16_t id, const char* idn, const char* name, uint8_t def, uint8_t flags) {
     return {id, PARAM_BOOL, flags, idn, name, def, 0, 0, 0, 0, 0, 0, VT_NONE, CL_NONE, 0, 0, nullptr};
 }
@@ -39,9 +41,10 @@ constexpr tsParamDef FG(uint16_t id, const char* idn, const char* name, float mi
                         uint16_t log_steps, const char* format, uint8_t flags) {
     return {id, PARAM_FLOAT, flags, idn, name, 0, 0, 0, 0, def, min, max, VT_NONE, CL_NONE, 0, log_steps, format};
 }
+// NOLINTEND(readability-identifier-naming)
 
 // clang-format off
-constexpr tsParamDef preset_rows[] = {
+constexpr tsParamDef k_preset_rows[] = {
     IC(512, "VALUE_ID_MB_KNEE", "MB Lim Knee", 0u, 1u, 0u, CL_KNEE, 0),
     B(513, "VALUE_ID_DECORR_IN", "Decorrelator", 0, FIO),
     B(514, "VALUE_ID_LFE_1_2", "LFE 1&2", 0, 0),
@@ -230,7 +233,7 @@ constexpr tsParamDef preset_rows[] = {
     I(2085, "VALUE_ID_TWEEK_J", "Tweeker J", 0u, 10u, 5u, 0),
 };
 
-constexpr tsParamDef global_rows[] = {
+constexpr tsParamDef k_global_rows[] = {
     I(1, "GLOBAL_ID_FP_PASSWORD", "FP Pswd", 0u, 10001u, 10000u, 0),
     B(2, "GLOBAL_ID_SYS_FOLLOW", "S_FOLLOW", 0, 0),
     B(3, "GLOBAL_ID_OSCOPE", "OScope", 0, 0),
@@ -259,11 +262,11 @@ template <size_t N> constexpr tsParamDefs defs_of(const tsParamDef (&rows)[N]) {
 } // namespace
 
 const tsParamDefs& preset_defs() {
-    static const tsParamDefs defs = defs_of(preset_rows);
+    static const tsParamDefs defs = defs_of(k_preset_rows);
     return defs;
 }
 
 const tsParamDefs& global_defs() {
-    static const tsParamDefs defs = defs_of(global_rows);
+    static const tsParamDefs defs = defs_of(k_global_rows);
     return defs;
 }

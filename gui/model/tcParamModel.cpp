@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-int settings_marks(int source) {
+tsMarks settings_marks(teChangeSource source) {
     switch (source) {
-    case SOURCE_GUI:
-    case SOURCE_PRESET: return MARK_MAP | MARK_GUI;
-    case SOURCE_PROCESSOR: return MARK_GUI;
-    default: return 0;
+    case teChangeSource::GUI:
+    case teChangeSource::PRESET: return {true, true};
+    case teChangeSource::PROCESSOR: return {false, true};
+    default: return {false, false};
     }
 }
 
-int globals_marks(int source) {
+tsMarks globals_marks(teChangeSource source) {
     switch (source) {
-    case SOURCE_GUI: return MARK_MAP | MARK_GUI;
-    case SOURCE_PROCESSOR: return MARK_GUI;
-    default: return 0;
+    case teChangeSource::GUI: return {true, true};
+    case teChangeSource::PROCESSOR: return {false, true};
+    default: return {false, false};
     }
 }
 
@@ -64,54 +64,54 @@ size_t drain_gui(const tcParamSet& set, tcSettingsDirty& dirty, const tfIdCallba
 }
 
 tcParamModel::tcParamModel(tcModelEvents* events)
-    : events_(events), globals_(&tcParamModel::on_globals_change, this),
-      live_(tcLiveSettings::SLOT_COUNT, &tcParamModel::on_settings_change, this) {}
+    : m_events(events),
+      m_globals([this](uint16_t id, uint16_t, teChangeSource source) { on_globals_change(id, source); }),
+      m_live(tcLiveSettings::SLOT_COUNT,
+             [this](uint16_t id, uint16_t slot, teChangeSource source) { on_settings_change(id, slot, source); }) {}
 
-void tcParamModel::on_settings_change(void* self, uint16_t id, uint16_t slot, int source) {
-    auto* m = static_cast<tcParamModel*>(self);
-    const int marks = settings_marks(source);
-    const bool map = (marks & MARK_MAP) && m->map_dirty_.mark(slot, id);
-    const bool gui = (marks & MARK_GUI) && m->gui_dirty_.mark(slot, id);
-    if (!m->events_) return;
-    if (map) m->events_->map_settings_dirty(slot);
-    if (gui) m->events_->gui_settings_dirty(slot);
+void tcParamModel::on_settings_change(uint16_t id, uint16_t slot, teChangeSource source) {
+    const tsMarks marks = settings_marks(source);
+    const bool map = marks.map && m_map_dirty.mark(slot, id);
+    const bool gui = marks.gui && m_gui_dirty.mark(slot, id);
+    if (!m_events) return;
+    if (map) m_events->map_settings_dirty(slot);
+    if (gui) m_events->gui_settings_dirty(slot);
 }
 
-void tcParamModel::on_globals_change(void* self, uint16_t id, uint16_t, int source) {
-    auto* m = static_cast<tcParamModel*>(self);
-    const int marks = globals_marks(source);
-    if (marks & MARK_MAP) m->map_globals_dirty_.mark(id);
-    if (marks & MARK_GUI) m->gui_globals_dirty_.mark(id);
-    if (!m->events_) return;
-    if (marks & MARK_MAP) m->events_->map_globals_dirty();
-    if (marks & MARK_GUI) m->events_->gui_globals_dirty();
+void tcParamModel::on_globals_change(uint16_t id, teChangeSource source) {
+    const tsMarks marks = globals_marks(source);
+    if (marks.map) m_map_globals_dirty.mark(id);
+    if (marks.gui) m_gui_globals_dirty.mark(id);
+    if (!m_events) return;
+    if (marks.map) m_events->map_globals_dirty();
+    if (marks.gui) m_events->gui_globals_dirty();
 }
 
 size_t tcParamModel::drain_map_settings(uint16_t slot,
                                         const std::function<void(uint16_t, const tsParamEntry*, size_t)>& send) {
-    SETTINGS* set = live_.settings(slot);
-    SETTINGS_DIRTY* dirty = map_dirty_.entry(slot);
+    SETTINGS* set = m_live.settings(slot);
+    SETTINGS_DIRTY* dirty = m_map_dirty.entry(slot);
     if (!set || !dirty) return 0;
     return drain_map(*set, dirty, PRESET_BATCH_MAX, [&](const tsParamEntry* e, size_t n) { send(slot, e, n); });
 }
 
 size_t tcParamModel::drain_gui_settings(uint16_t slot, const tfIdCallback& refresh) {
-    SETTINGS* set = live_.settings(live_.current_slot());
-    SETTINGS_DIRTY* dirty = gui_dirty_.entry(slot);
+    SETTINGS* set = m_live.settings(m_live.current_slot());
+    SETTINGS_DIRTY* dirty = m_gui_dirty.entry(slot);
     if (!set || !dirty) return 0;
     return drain_gui(*set, *dirty, refresh);
 }
 
 size_t tcParamModel::drain_map_globals(const tfEntrySender& send) {
-    return drain_map(globals_, &map_globals_dirty_, GLOBAL_BATCH_MAX, send);
+    return drain_map(m_globals, &m_map_globals_dirty, GLOBAL_BATCH_MAX, send);
 }
 
 size_t tcParamModel::send_all_globals(const tfEntrySender& send) {
-    return drain_map(globals_, nullptr, GLOBAL_BATCH_MAX, send);
+    return drain_map(m_globals, nullptr, GLOBAL_BATCH_MAX, send);
 }
 
 size_t tcParamModel::drain_gui_globals(const tfIdCallback& refresh, const std::function<void()>& access_changed) {
-    return drain_gui(globals_, gui_globals_dirty_, [&](uint16_t id) {
+    return drain_gui(m_globals, m_gui_globals_dirty, [&](uint16_t id) {
         if (id == GLOBAL_ID_RCRC) return;
         if (id == GLOBAL_ID_UCRC || id == GLOBAL_ID_UFLAGS) {
             if (access_changed) access_changed();

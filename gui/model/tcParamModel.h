@@ -15,12 +15,19 @@
 #include "model/tcSettingsDirty.h"
 #include "model/tsParamEntry.h"
 
-// Marks a change sets.
-enum : int { MARK_MAP = 1, MARK_GUI = 2 };
-// Preset scope: sources 2 and 4 mark map and gui, 3 gui only, others none.
-int settings_marks(int source);
-// Global scope: source 2 marks map and gui, 3 gui only, others none.
-int globals_marks(int source);
+// Marks a change sets: `map` queues the value for the processor, `gui` for
+// the controls.
+struct tsMarks {
+    bool map;
+    bool gui;
+    bool operator==(const tsMarks& o) const { return map == o.map && gui == o.gui; }
+};
+// Preset scope: user edits and presets mark map and gui, processor reports
+// gui only, others none.
+tsMarks settings_marks(teChangeSource source);
+// Global scope: user edits mark map and gui, processor reports gui only,
+// others none.
+tsMarks globals_marks(teChangeSource source);
 
 using tfEntrySender = std::function<void(const tsParamEntry* entries, size_t count)>;
 using tfIdCallback = std::function<void(uint16_t id)>;
@@ -54,12 +61,12 @@ public:
     tcParamModel(const tcParamModel&) = delete;
     tcParamModel& operator=(const tcParamModel&) = delete;
 
-    tcLiveSettingsDirty& map_dirty() { return map_dirty_; }
-    tcLiveSettingsDirty& gui_dirty() { return gui_dirty_; }
-    GLOBALS_DIRTY& map_globals_dirty() { return map_globals_dirty_; }
-    GLOBALS_DIRTY& gui_globals_dirty() { return gui_globals_dirty_; }
-    GLOBALS& globals() { return globals_; }
-    tcLiveSettings& live() { return live_; }
+    tcLiveSettingsDirty& map_dirty() { return m_map_dirty; }
+    tcLiveSettingsDirty& gui_dirty() { return m_gui_dirty; }
+    GLOBALS_DIRTY& map_globals_dirty() { return m_map_globals_dirty; }
+    GLOBALS_DIRTY& gui_globals_dirty() { return m_gui_globals_dirty; }
+    GLOBALS& globals() { return m_globals; }
+    tcLiveSettings& live() { return m_live; }
 
     // Sends the map-marked values of live slot `slot` in batches of at most
     // 148 entries; `send(slot, entries, count)`. Nothing without a dirty
@@ -77,14 +84,14 @@ public:
     size_t drain_gui_globals(const tfIdCallback& refresh, const std::function<void()>& access_changed);
 
 private:
-    static void on_settings_change(void* self, uint16_t id, uint16_t slot, int source);
-    static void on_globals_change(void* self, uint16_t id, uint16_t slot, int source);
+    void on_settings_change(uint16_t id, uint16_t slot, teChangeSource source);
+    void on_globals_change(uint16_t id, teChangeSource source);
 
-    tcModelEvents* events_;
-    tcLiveSettingsDirty map_dirty_{1};
-    tcLiveSettingsDirty gui_dirty_{1};
-    GLOBALS_DIRTY map_globals_dirty_;
-    GLOBALS_DIRTY gui_globals_dirty_;
-    GLOBALS globals_;
-    tcLiveSettings live_;
+    tcModelEvents* m_events;
+    tcLiveSettingsDirty m_map_dirty{1};
+    tcLiveSettingsDirty m_gui_dirty{1};
+    GLOBALS_DIRTY m_map_globals_dirty;
+    GLOBALS_DIRTY m_gui_globals_dirty;
+    GLOBALS m_globals;
+    tcLiveSettings m_live;
 };

@@ -64,32 +64,32 @@ void copy_text(const std::string& text, char* buffer, size_t size) {
 
 } // namespace
 
-tcParamSet::tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, void* user,
-                       uint16_t slot)
-    : layout_(layout_for(defs)), mutex_(mutex), notify_fn_(fn), notify_user_(user), slot_(slot) {
+tcParamSet::tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, uint16_t slot)
+    : m_layout(layout_for(defs)), m_mutex(mutex), m_notify_fn(std::move(fn)), m_slot(slot) {
     for (uint16_t r = 0; r < defs.count; ++r) {
         const tsParamDef& d = defs.rows[r];
         switch (d.kind) {
         case PARAM_FLOAT:
             if (d.table != VT_NONE) {
-                floats_.emplace_back(d.id, d.float_default, d.float_min, d.float_max, value_table(d.table), d.name);
+                m_floats.emplace_back(d.id, d.float_default, d.float_min, d.float_max, value_table(d.table), d.name);
             } else if (d.log_steps) {
-                floats_.emplace_back(d.id, d.float_default, d.float_min, d.float_max,
-                                     static_cast<uint32_t>(d.log_steps), d.name);
+                m_floats.emplace_back(d.id, d.float_default, d.float_min, d.float_max,
+                                      static_cast<uint32_t>(d.log_steps), d.name);
             } else {
-                floats_.emplace_back(d.id, d.float_default, d.float_min, d.float_max, nullptr, linear_steps(d), d.name);
+                m_floats.emplace_back(d.id, d.float_default, d.float_min, d.float_max, nullptr, linear_steps(d),
+                                      d.name);
             }
-            floats_.back().set_format(d.format);
+            m_floats.back().set_format(d.format);
             break;
-        case PARAM_BOOL: bools_.emplace_back(d.id, d.bool_default, d.name); break;
+        case PARAM_BOOL: m_bools.emplace_back(d.id, d.bool_default, d.name); break;
         default:
             if (d.choices != CL_NONE)
-                ints_.emplace_back(d.id, d.int_default, d.int_min, d.int_max, choice_list(d.choices), d.name);
+                m_ints.emplace_back(d.id, d.int_default, d.int_min, d.int_max, choice_list(d.choices), d.name);
             else if (d.table != VT_NONE)
-                ints_.emplace_back(d.id, d.int_default, d.int_min, d.int_max, value_table(d.table), d.name);
+                m_ints.emplace_back(d.id, d.int_default, d.int_min, d.int_max, value_table(d.table), d.name);
             else
-                ints_.emplace_back(d.id, d.int_default, d.int_min, d.int_max, d.name);
-            ints_.back().set_format(d.format);
+                m_ints.emplace_back(d.id, d.int_default, d.int_min, d.int_max, d.name);
+            m_ints.back().set_format(d.format);
             break;
         }
     }
@@ -97,39 +97,38 @@ tcParamSet::tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfP
 
 tcParamSet::~tcParamSet() = default;
 
-void tcParamSet::set_notify(tfParamNotify fn, void* user, uint16_t slot) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    notify_fn_ = fn;
-    notify_user_ = user;
-    slot_ = slot;
+void tcParamSet::set_notify(tfParamNotify fn, uint16_t slot) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_notify_fn = std::move(fn);
+    m_slot = slot;
 }
 
-void tcParamSet::notify(uint16_t id, int source) {
-    if (notify_fn_) notify_fn_(notify_user_, id, slot_, source);
+void tcParamSet::notify(uint16_t id, teChangeSource source) {
+    if (m_notify_fn) m_notify_fn(id, m_slot, source);
 }
 
 // ------------------------------------------------------------------ lookups
 
-const tsParamDef* tcParamSet::definition(uint16_t id) const { return layout_->row(id); }
+const tsParamDef* tcParamSet::definition(uint16_t id) const { return m_layout->row(id); }
 
 uint8_t tcParamSet::kind(uint16_t id) const {
     const tsParamDef* d = definition(id);
     return d ? d->kind : static_cast<uint8_t>(PARAM_NONE);
 }
 
-uint16_t tcParamSet::count() const { return static_cast<uint16_t>(layout_->sorted_ids.size()); }
+uint16_t tcParamSet::count() const { return static_cast<uint16_t>(m_layout->sorted_ids.size()); }
 
 uint16_t tcParamSet::first_id() const {
-    return layout_->sorted_ids.empty() ? PARAM_ID_END : layout_->sorted_ids.front();
+    return m_layout->sorted_ids.empty() ? PARAM_ID_END : m_layout->sorted_ids.front();
 }
 
 uint16_t tcParamSet::next_id(uint16_t id) const {
-    const auto& ids = layout_->sorted_ids;
+    const auto& ids = m_layout->sorted_ids;
     const auto it = std::upper_bound(ids.begin(), ids.end(), id);
     return it == ids.end() ? PARAM_ID_END : *it;
 }
 
-void tcParamSet::list_ids(std::vector<uint16_t>& out) const { out = layout_->sorted_ids; }
+void tcParamSet::list_ids(std::vector<uint16_t>& out) const { out = m_layout->sorted_ids; }
 
 const char* tcParamSet::name(uint16_t id) const {
     const tsParamDef* d = definition(id);
@@ -143,8 +142,8 @@ const char* tcParamSet::id_name(uint16_t id) const {
 
 uint16_t tcParamSet::id_of_name(const char* text) const {
     if (!text) return 0;
-    const auto it = layout_->id_of_name.find(std::string_view(text));
-    return it == layout_->id_of_name.end() ? 0 : it->second;
+    const auto it = m_layout->id_of_name.find(std::string_view(text));
+    return it == m_layout->id_of_name.end() ? 0 : it->second;
 }
 
 void tcParamSet::name_c(uint16_t id, char* buffer, size_t size) const { copy_text(name(id), buffer, size); }
@@ -164,13 +163,13 @@ bool tcParamSet::passes(uint16_t id, int filter) const { return !((filter & FILT
 // -------------------------------------------------------------------- texts
 
 std::string tcParamSet::raw_text(uint16_t id, uint32_t raw) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const MAP_TYPE* d = descriptor(id);
     return d ? d->raw_text(raw) : "????????";
 }
 
 std::string tcParamSet::current_text(uint16_t id) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return raw_text(id, get_raw(id));
 }
 
@@ -183,11 +182,11 @@ void tcParamSet::current_text_c(uint16_t id, char* buffer, size_t size) const {
 const MAP_TYPE* tcParamSet::descriptor(uint16_t id) const {
     const tsParamDef* d = definition(id);
     if (!d) return nullptr;
-    const uint16_t slot = layout_->slot_of_row[static_cast<size_t>(d - layout_->rows)];
+    const uint16_t slot = m_layout->slot_of_row[static_cast<size_t>(d - m_layout->rows)];
     switch (d->kind) {
-    case PARAM_FLOAT: return &floats_[slot];
-    case PARAM_BOOL: return &bools_[slot];
-    default: return &ints_[slot];
+    case PARAM_FLOAT: return &m_floats[slot];
+    case PARAM_BOOL: return &m_bools[slot];
+    default: return &m_ints[slot];
     }
 }
 
@@ -220,30 +219,30 @@ MAP_BOOL* tcParamSet::bool_descriptor(uint16_t id) {
 }
 
 uint32_t tcParamSet::row_raw(uint16_t row) const {
-    const tsParamDef& d = layout_->rows[row];
-    const uint16_t slot = layout_->slot_of_row[row];
+    const tsParamDef& d = m_layout->rows[row];
+    const uint16_t slot = m_layout->slot_of_row[row];
     switch (d.kind) {
-    case PARAM_FLOAT: return floats_[slot].get_raw();
-    case PARAM_BOOL: return bools_[slot].get_raw();
-    default: return ints_[slot].get_raw();
+    case PARAM_FLOAT: return m_floats[slot].get_raw();
+    case PARAM_BOOL: return m_bools[slot].get_raw();
+    default: return m_ints[slot].get_raw();
     }
 }
 
 // ---------------------------------------------------------------- accessors
 
-bool tcParamSet::notify_if(bool changed, uint16_t id, int source) {
+bool tcParamSet::notify_if(bool changed, uint16_t id, teChangeSource source) {
     if (changed) notify(id, source);
     return changed;
 }
 
-bool tcParamSet::set_raw(uint16_t id, uint32_t raw, int source) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+bool tcParamSet::set_raw(uint16_t id, uint32_t raw, teChangeSource source) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     MAP_TYPE* d = descriptor(id);
     return notify_if(d && d->set_raw(raw), id, source);
 }
 
 uint32_t tcParamSet::get_raw(uint16_t id) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const MAP_TYPE* d = descriptor(id);
     return d ? d->get_raw() : 0;
 }
@@ -259,14 +258,14 @@ uint32_t tcParamSet::max_raw(uint16_t id) const {
     return d ? d->max_raw() : 255;
 }
 
-bool tcParamSet::set_float(uint16_t id, float value, int source) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+bool tcParamSet::set_float(uint16_t id, float value, teChangeSource source) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     MAP_FLOAT* d = float_descriptor(id);
     return notify_if(d && d->set_value(value), id, source);
 }
 
 float tcParamSet::get_float(uint16_t id) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const MAP_FLOAT* d = float_descriptor(id);
     return d ? d->value() : 0.0f;
 }
@@ -286,8 +285,8 @@ float tcParamSet::max_float(uint16_t id) const {
     return d ? d->max_value() : 0.0f;
 }
 
-bool tcParamSet::set_int(uint16_t id, uint32_t value, int source) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+bool tcParamSet::set_int(uint16_t id, uint32_t value, teChangeSource source) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     bool changed = false;
     if (MAP_INT* i = int_descriptor(id))
         changed = i->set_raw(value);
@@ -297,7 +296,7 @@ bool tcParamSet::set_int(uint16_t id, uint32_t value, int source) {
 }
 
 uint32_t tcParamSet::get_int(uint16_t id) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const uint8_t k = kind(id);
     return (k == PARAM_INT || k == PARAM_BOOL) ? descriptor(id)->get_raw() : 0;
 }
@@ -318,14 +317,14 @@ uint32_t tcParamSet::max_int(uint16_t id) const {
     return kind(id) == PARAM_BOOL ? 1 : 0;
 }
 
-bool tcParamSet::set_bool(uint16_t id, bool value, int source) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+bool tcParamSet::set_bool(uint16_t id, bool value, teChangeSource source) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     MAP_BOOL* b = bool_descriptor(id);
     return notify_if(b && b->set_raw(value), id, source);
 }
 
 bool tcParamSet::get_bool(uint16_t id) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const MAP_BOOL* b = bool_descriptor(id);
     return b && b->get_raw();
 }
@@ -348,16 +347,16 @@ float tcParamSet::position_to_value(uint16_t id, uint32_t position) const {
 // ------------------------------------------------------------- whole-set ops
 
 void tcParamSet::reset_defaults(int filter) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (uint16_t id : layout_->sorted_ids)
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (uint16_t id : m_layout->sorted_ids)
         if (passes(id, filter)) descriptor(id)->reset_default();
 }
 
 void tcParamSet::copy_values_from(const tcParamSet& other) {
     if (&other == this) return;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    std::lock_guard<std::recursive_mutex> lock_other(other.mutex_);
-    for (uint16_t id : layout_->sorted_ids) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock_other(other.m_mutex);
+    for (uint16_t id : m_layout->sorted_ids) {
         switch (kind(id)) {
         case PARAM_FLOAT: float_descriptor(id)->set_value(other.get_float(id)); break;
         case PARAM_INT: int_descriptor(id)->set_raw(other.get_int(id)); break;
@@ -369,14 +368,14 @@ void tcParamSet::copy_values_from(const tcParamSet& other) {
 
 int tcParamSet::assign_values_from(const tcParamSet* other, int filter) {
     if (!other || (filter & FILTER_REFUSE)) return -1;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    std::lock_guard<std::recursive_mutex> lock_other(other->mutex_);
-    for (uint16_t id : layout_->sorted_ids) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock_other(other->m_mutex);
+    for (uint16_t id : m_layout->sorted_ids) {
         if (!passes(id, filter)) continue;
         switch (kind(id)) {
-        case PARAM_FLOAT: set_float(id, other->get_float(id), SOURCE_PRESET); break;
-        case PARAM_INT: set_int(id, other->get_int(id), SOURCE_PRESET); break;
-        case PARAM_BOOL: set_bool(id, other->get_bool(id), SOURCE_PRESET); break;
+        case PARAM_FLOAT: set_float(id, other->get_float(id), teChangeSource::PRESET); break;
+        case PARAM_INT: set_int(id, other->get_int(id), teChangeSource::PRESET); break;
+        case PARAM_BOOL: set_bool(id, other->get_bool(id), teChangeSource::PRESET); break;
         default: break;
         }
     }

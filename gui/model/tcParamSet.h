@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +18,11 @@
 #include "model/tcParamDefs.h"
 
 // Change sources passed with every write and to every notification.
-enum : int {
-    SOURCE_FETCH = 0,     // a preset being taken from the processor
-    SOURCE_GUI = 2,       // an edit by the user
-    SOURCE_PROCESSOR = 3, // a change reported by the processor
-    SOURCE_PRESET = 4,    // values loaded from a preset file or package
+enum class teChangeSource : int {
+    FETCH = 0,     // a preset being taken from the processor
+    GUI = 2,       // an edit by the user
+    PROCESSOR = 3, // a change reported by the processor
+    PRESET = 4,    // values loaded from a preset file or package
 };
 
 // Ends every id enumeration.
@@ -31,8 +32,8 @@ constexpr uint16_t PARAM_ID_END = 0xFFFF;
 enum : int { FILTER_REFUSE = 1, FILTER_KEEP_FOLLOW_IO = 2 };
 
 // Change notification: called with the set's mutex held, after an effective
-// change, as notify(user, id, slot, source). Global sets pass slot 0.
-using tfParamNotify = void (*)(void* user, uint16_t id, uint16_t slot, int source);
+// change, as notify(id, slot, source). Global sets pass slot 0.
+using tfParamNotify = std::function<void(uint16_t id, uint16_t slot, teChangeSource source)>;
 
 struct tsScopeLayout;
 
@@ -44,7 +45,7 @@ public:
 
     // The scope's process-wide recursive mutex; hold it while using a
     // descriptor pointer obtained from descriptor() and friends.
-    std::recursive_mutex& mutex() const { return mutex_; }
+    std::recursive_mutex& mutex() const { return m_mutex; }
 
     // --- lookups (definitions are fixed; no lock needed)
     const tsParamDef* definition(uint16_t id) const;
@@ -80,21 +81,21 @@ public:
     // --- accessors. Writers return true and notify when the value changed.
     // A write to an id of another kind does nothing (set_int also serves
     // bools).
-    bool set_raw(uint16_t id, uint32_t raw, int source);
+    bool set_raw(uint16_t id, uint32_t raw, teChangeSource source);
     uint32_t get_raw(uint16_t id) const; // 0 when absent
     uint32_t min_raw(uint16_t id) const; // 0 for bools and absent ids
     uint32_t max_raw(uint16_t id) const; // 1 for bools, 255 when absent
-    bool set_float(uint16_t id, float value, int source);
+    bool set_float(uint16_t id, float value, teChangeSource source);
     float get_float(uint16_t id) const;
     float default_float(uint16_t id) const;
     float min_float(uint16_t id) const;
     float max_float(uint16_t id) const;
-    bool set_int(uint16_t id, uint32_t value, int source);
+    bool set_int(uint16_t id, uint32_t value, teChangeSource source);
     uint32_t get_int(uint16_t id) const;
     uint32_t default_int(uint16_t id) const;
     uint32_t min_int(uint16_t id) const;
     uint32_t max_int(uint16_t id) const;
-    bool set_bool(uint16_t id, bool value, int source);
+    bool set_bool(uint16_t id, bool value, teChangeSource source);
     bool get_bool(uint16_t id) const;
     bool default_bool(uint16_t id) const;
     uint32_t value_to_position(uint16_t id, float value) const;
@@ -103,31 +104,30 @@ public:
     // Resets every row that passes `filter` to its default; no notification.
     void reset_defaults(int filter);
 
-    // Replaces the notification (null function: none).
-    void set_notify(tfParamNotify fn, void* user, uint16_t slot);
-    uint16_t slot() const { return slot_; }
+    // Replaces the notification (empty function: none).
+    void set_notify(tfParamNotify fn, uint16_t slot);
+    uint16_t slot() const { return m_slot; }
 
 protected:
-    tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, void* user, uint16_t slot);
+    tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, uint16_t slot);
 
     // Copies every value of `other` (same scope) without notifying.
     void copy_values_from(const tcParamSet& other);
-    // Writes every value of `other` that passes `filter` with source 4.
+    // Writes every value of `other` that passes `filter` with the preset source.
     int assign_values_from(const tcParamSet* other, int filter);
-    void notify(uint16_t id, int source);
+    void notify(uint16_t id, teChangeSource source);
     // Notifies when `changed`; returns `changed`.
-    bool notify_if(bool changed, uint16_t id, int source);
-    const tsScopeLayout& layout() const { return *layout_; }
+    bool notify_if(bool changed, uint16_t id, teChangeSource source);
+    const tsScopeLayout& layout() const { return *m_layout; }
     // Raw value of definition row `row` (rows are in definition order).
     uint32_t row_raw(uint16_t row) const;
 
 private:
-    const tsScopeLayout* layout_;
-    std::recursive_mutex& mutex_;
-    std::vector<MAP_FLOAT> floats_;
-    std::vector<MAP_INT> ints_;
-    std::vector<MAP_BOOL> bools_;
-    tfParamNotify notify_fn_;
-    void* notify_user_;
-    uint16_t slot_;
+    const tsScopeLayout* m_layout;
+    std::recursive_mutex& m_mutex;
+    std::vector<MAP_FLOAT> m_floats;
+    std::vector<MAP_INT> m_ints;
+    std::vector<MAP_BOOL> m_bools;
+    tfParamNotify m_notify_fn;
+    uint16_t m_slot;
 };

@@ -125,7 +125,7 @@ bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& te
     }
 }
 
-bool write_param_raw(tcParamSet& set, uint16_t id, uint32_t raw, int source) {
+bool write_param_raw(tcParamSet& set, uint16_t id, uint32_t raw, teChangeSource source) {
     switch (set.kind(id)) {
     case PARAM_FLOAT: return set.set_raw(id, raw, source);
     case PARAM_INT: return set.set_int(id, raw, source);

@@ -29,7 +29,7 @@ bool parse_param_value(const tcParamSet& set, uint16_t id, const std::string& te
 
 // Writes a raw value read by parse_param_value with `source`; true when the
 // stored value changed.
-bool write_param_raw(tcParamSet& set, uint16_t id, uint32_t raw, int source);
+bool write_param_raw(tcParamSet& set, uint16_t id, uint32_t raw, teChangeSource source);
 
 // The display text with surrounding blanks removed.
 std::string trimmed_text(const std::string& text);

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr uint16_t tweeker_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
-                                    VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
-                                    VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
+constexpr uint16_t k_tweeker_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
+                                      VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
+                                      VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
 
 bool is_tweeker(uint16_t id) {
-    for (uint16_t t : tweeker_ids)
+    for (uint16_t t : k_tweeker_ids)
         if (t == id) return true;
     return false;
 }
@@ -47,8 +47,8 @@ std::recursive_mutex& tcSettings::scope_mutex() {
     return mutex;
 }
 
-tcSettings::tcSettings(tfParamNotify fn, void* user, uint16_t slot)
-    : tcParamSet(preset_defs(), scope_mutex(), fn, user, slot) {}
+tcSettings::tcSettings(tfParamNotify fn, uint16_t slot)
+    : tcParamSet(preset_defs(), scope_mutex(), std::move(fn), slot) {}
 
 void tcSettings::checksum(teClass cls, uint32_t& crc, uint16_t& count) const {
     const tsParamDefs& defs = preset_defs();
@@ -70,9 +70,9 @@ void tcSettings::checksum_follow(uint32_t& crc, uint16_t& count) const { checksu
 void tcSettings::checksum_secret(uint32_t& crc, uint16_t& count) const { checksum(CLASS_SECRET, crc, count); }
 void tcSettings::checksum_main(uint32_t& crc, uint16_t& count) const { checksum(CLASS_MAIN, crc, count); }
 
-void tcSettings::reset_tweekers(int source) {
+void tcSettings::reset_tweekers(teChangeSource source) {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    for (uint16_t id : tweeker_ids) {
+    for (uint16_t id : k_tweeker_ids) {
         if (MAP_INT* d = int_descriptor(id)) {
             d->reset_default();
             notify(id, source);

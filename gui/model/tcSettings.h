@@ -13,7 +13,7 @@ class tcSettings : public tcParamSet {
 public:
     // A set with all rows at their defaults; `fn` (may be null) is told of
     // every effective change with `slot`.
-    explicit tcSettings(tfParamNotify fn = nullptr, void* user = nullptr, uint16_t slot = 0);
+    explicit tcSettings(tfParamNotify fn = nullptr, uint16_t slot = 0);
 
     // CRC and row count over one class of rows, in definition-row order:
     // Follow I/O rows, Secret rows, and rows without Follow I/O.
@@ -23,7 +23,7 @@ public:
 
     // Resets the ten Tweeker parameters, notifying each with `source`
     // whether or not it changed.
-    void reset_tweekers(int source);
+    void reset_tweekers(teChangeSource source);
 
     // Copies every value from `other`; notifies nothing.
     void copy_from(const tcSettings& other) { copy_values_from(other); }

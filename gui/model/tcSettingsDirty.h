@@ -38,12 +38,12 @@ protected:
 
 private:
     // Bit number + 1 of `id`, 0 when unregistered. Caller holds the mutex.
-    size_t bit_of(uint16_t id) const { return id < bit_of_id_.size() ? bit_of_id_[id] : 0; }
+    size_t bit_of(uint16_t id) const { return id < m_bit_of_id.size() ? m_bit_of_id[id] : 0; }
 
-    mutable std::recursive_mutex mutex_;
-    std::vector<uint8_t> marks_;
-    std::vector<uint16_t> ids_;
-    std::vector<uint16_t> bit_of_id_;
+    mutable std::recursive_mutex m_mutex;
+    std::vector<uint8_t> m_marks;
+    std::vector<uint16_t> m_ids;
+    std::vector<uint16_t> m_bit_of_id;
 };
 
 // Marks of the preset scope, registered in definition-row order.
@@ -68,12 +68,12 @@ class tcLiveSettingsDirty {
 public:
     explicit tcLiveSettingsDirty(uint16_t length);
 
-    uint16_t length() const { return static_cast<uint16_t>(entries_.size()); }
+    uint16_t length() const { return static_cast<uint16_t>(m_entries.size()); }
     // The entry of `slot`, or null at or above the length.
     SETTINGS_DIRTY* entry(uint16_t slot);
     // True when the slot has an entry (and the id was marked if registered).
     bool mark(uint16_t slot, uint16_t id);
 
 private:
-    std::vector<std::unique_ptr<SETTINGS_DIRTY>> entries_;
+    std::vector<std::unique_ptr<SETTINGS_DIRTY>> m_entries;
 };

@@ -9,12 +9,12 @@ namespace {
 constexpr int TEXT_CAP = 12;
 
 // Storage of a generated table: values and texts side by side.
-template <uint32_t N> struct tcBuiltTable {
+template <uint32_t N> struct tsBuiltTable {
     tsValueText entries[N];
     char texts[N][TEXT_CAP];
     tsValueTable view{entries, N};
 
-    template <typename Fill> explicit tcBuiltTable(Fill fill) {
+    template <typename Fill> explicit tsBuiltTable(Fill fill) {
         for (uint32_t i = 0; i < N; ++i) {
             entries[i].value = fill(i, texts[i]);
             entries[i].text = texts[i];
@@ -125,7 +125,7 @@ template <int START, int STEP> float hz8_entry(uint32_t i, char* text) {
     return static_cast<float>(hz);
 }
 
-const tsValueText test_freq_entries[] = {
+const tsValueText k_test_freq_entries[] = {
     {50, "  50  Hz"},    {100, " 100  Hz"},   {150, " 150  Hz"},   {300, " 300  Hz"},   {400, " 400  Hz"},
     {600, " 600  Hz"},   {800, " 800  Hz"},   {1000, " 1.0 kHz"},  {2000, " 2.0 kHz"},  {3000, " 3.0 kHz"},
     {4000, " 4.0 kHz"},  {6000, " 6.0 kHz"},  {7800, "7.8k dev"},  {8000, " 8.0 kHz"},  {10000, "10.0 kHz"},
@@ -133,20 +133,20 @@ const tsValueText test_freq_entries[] = {
     {80000, "80.0 kHz"},
 };
 
-const char* const knee_texts[] = {"Soft    ", "Hard    "};
-const char* const input_src_texts[] = {"Analog", "Digital"};
-const char* const input_dig_texts[] = {"AES", "Tessalink"};
-const char* const output_rate_texts[] = {"44.1 kHz  ", "48 kHz  "};
-const char* const freeze_mode_texts[] = {"Ooze", "Gate"};
-const char* const mplex_texts[] = {"Stereo  ", "Mono    "};
-const char* const mpx_proc_texts[] = {"None", "Look Ahead", "Hard Clip", "Soft Clip"};
-const char* const stereo_width_texts[] = {" Off", "100%", " 95%", " 90%", " 85%", " 80%", " 75%",
-                                          " 70%", " 65%", " 60%", " 55%", " 50%", " 45%", " 40%",
-                                          " 35%", " 30%", " 25%", " 20%", " 15%", " 10%", " Off"};
-const char* const emphasis_texts[] = {"de 75uS ", "de 50uS ", "Flat    ", "pre 50uS", "pre 75uS"};
-const char* const fm_digital_texts[] = {"AES3", "baseband192"};
-const char* const hdpn_src_texts[] = {"Input   ", "Ana Inp ", "Dig Inp ", "FM Out  "};
-const char* const bool_texts[] = {"Out", "In"};
+const char* const k_knee_texts[] = {"Soft    ", "Hard    "};
+const char* const k_input_src_texts[] = {"Analog", "Digital"};
+const char* const k_input_dig_texts[] = {"AES", "Tessalink"};
+const char* const k_output_rate_texts[] = {"44.1 kHz  ", "48 kHz  "};
+const char* const k_freeze_mode_texts[] = {"Ooze", "Gate"};
+const char* const k_mplex_texts[] = {"Stereo  ", "Mono    "};
+const char* const k_mpx_proc_texts[] = {"None", "Look Ahead", "Hard Clip", "Soft Clip"};
+const char* const k_stereo_width_texts[] = {" Off", "100%", " 95%", " 90%", " 85%", " 80%", " 75%",
+                                            " 70%", " 65%", " 60%", " 55%", " 50%", " 45%", " 40%",
+                                            " 35%", " 30%", " 25%", " 20%", " 15%", " 10%", " Off"};
+const char* const k_emphasis_texts[] = {"de 75uS ", "de 50uS ", "Flat    ", "pre 50uS", "pre 75uS"};
+const char* const k_fm_digital_texts[] = {"AES3", "baseband192"};
+const char* const k_hdpn_src_texts[] = {"Input   ", "Ana Inp ", "Dig Inp ", "FM Out  "};
+const char* const k_bool_texts[] = {"Out", "In"};
 
 template <size_t N> constexpr tsChoiceList list_of(const char* const (&texts)[N]) {
     return {texts, static_cast<uint32_t>(N)};
@@ -155,17 +155,17 @@ template <size_t N> constexpr tsChoiceList list_of(const char* const (&texts)[N]
 } // namespace
 
 const tsValueTable& value_table(teValueTable which) {
-    static const tcBuiltTable<256> db(db_entry);
-    static const tcBuiltTable<256> time(time_entry);
-    static const tcBuiltTable<256> freq(freq_entry);
-    static const tcBuiltTable<128> octave(octave_entry);
-    static const tcBuiltTable<256> ratio(ratio_entry);
-    static const tcBuiltTable<8> hpf(hz8_entry<20, 10>);
-    static const tcBuiltTable<8> xover1(hz8_entry<50, 20>);
-    static const tcBuiltTable<8> xover2(hz8_entry<220, 80>);
-    static const tcBuiltTable<8> xover3(hz8_entry<800, 400>);
-    static const tcBuiltTable<8> xover4(hz8_entry<2500, 1000>);
-    static const tsValueTable test_freq{test_freq_entries, 21};
+    static const tsBuiltTable<256> db(db_entry);
+    static const tsBuiltTable<256> time(time_entry);
+    static const tsBuiltTable<256> freq(freq_entry);
+    static const tsBuiltTable<128> octave(octave_entry);
+    static const tsBuiltTable<256> ratio(ratio_entry);
+    static const tsBuiltTable<8> hpf(hz8_entry<20, 10>);
+    static const tsBuiltTable<8> xover1(hz8_entry<50, 20>);
+    static const tsBuiltTable<8> xover2(hz8_entry<220, 80>);
+    static const tsBuiltTable<8> xover3(hz8_entry<800, 400>);
+    static const tsBuiltTable<8> xover4(hz8_entry<2500, 1000>);
+    static const tsValueTable test_freq{k_test_freq_entries, 21};
     static const tsValueTable none{nullptr, 0};
     switch (which) {
     case VT_DB: return db.view;
@@ -186,18 +186,18 @@ const tsValueTable& value_table(teValueTable which) {
 const tsChoiceList& choice_list(teChoiceList which) {
     static const tsChoiceList lists[CL_COUNT] = {
         {nullptr, 0},
-        list_of(knee_texts),
-        list_of(input_src_texts),
-        list_of(input_dig_texts),
-        list_of(output_rate_texts),
-        list_of(freeze_mode_texts),
-        list_of(mplex_texts),
-        list_of(mpx_proc_texts),
-        list_of(stereo_width_texts),
-        list_of(emphasis_texts),
-        list_of(fm_digital_texts),
-        list_of(hdpn_src_texts),
-        list_of(bool_texts),
+        list_of(k_knee_texts),
+        list_of(k_input_src_texts),
+        list_of(k_input_dig_texts),
+        list_of(k_output_rate_texts),
+        list_of(k_freeze_mode_texts),
+        list_of(k_mplex_texts),
+        list_of(k_mpx_proc_texts),
+        list_of(k_stereo_width_texts),
+        list_of(k_emphasis_texts),
+        list_of(k_fm_digital_texts),
+        list_of(k_hdpn_src_texts),
+        list_of(k_bool_texts),
     };
     return which < CL_COUNT ? lists[which] : lists[CL_NONE];
 }

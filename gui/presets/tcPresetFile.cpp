@@ -217,14 +217,14 @@ size_t apply_preset_values(const tsPresetFileImage& image, tcSettings& set) {
     size_t n = 0;
     for (const tsParamEntry& e : image.values) {
         switch (set.kind(e.id)) {
-        case PARAM_FLOAT: set.set_float(e.id, bits_float(e.bits), SOURCE_PRESET); break;
+        case PARAM_FLOAT: set.set_float(e.id, bits_float(e.bits), teChangeSource::PRESET); break;
         case PARAM_INT: {
             // The file holds a signed value; the descriptors compare unsigned.
             const int32_t v = static_cast<int32_t>(e.bits);
-            set.set_int(e.id, e.kind == PARAM_INT && v < 0 ? 0u : e.bits, SOURCE_PRESET);
+            set.set_int(e.id, e.kind == PARAM_INT && v < 0 ? 0u : e.bits, teChangeSource::PRESET);
             break;
         }
-        case PARAM_BOOL: set.set_bool(e.id, e.bits != 0, SOURCE_PRESET); break;
+        case PARAM_BOOL: set.set_bool(e.id, e.bits != 0, teChangeSource::PRESET); break;
         default: continue;
         }
         ++n;

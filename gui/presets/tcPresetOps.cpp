@@ -13,7 +13,7 @@ const char* const PRESET_ONLINE_TEXT = "You must be online to perform this actio
 
 namespace {
 
-constexpr int kPresets = static_cast<int>(PRESET_COUNT);
+constexpr int PRESET_SLOTS = static_cast<int>(PRESET_COUNT);
 
 tsPresetResult refused(const std::string& title, const std::string& text) {
     tsPresetResult r;
@@ -48,7 +48,7 @@ bool tcPresetOps::slot_locked(int number) const {
 tsPresetResult tcPresetOps::save_live_preset(int number, const std::string& name) {
     tsPresetResult r;
     if (need_online(r, "Save preset")) return r;
-    if (number < 0 || number >= kPresets) return refused("Save preset", "There is no such preset.");
+    if (number < 0 || number >= PRESET_SLOTS) return refused("Save preset", "There is no such preset.");
     std::string why;
     if (!check_preset_name(name, why)) return refused("Save preset", "Illegal preset name\n" + why);
     if (slot_locked(number)) return refused("Save preset", "The destination preset is locked.");
@@ -119,7 +119,7 @@ tsPresetResult tcPresetOps::take_from_file(const std::string& path) {
 tsPresetResult tcPresetOps::take_from_processor(int number) {
     tsPresetResult r;
     if (need_online(r, "Take preset")) return r;
-    if (number < 0 || number >= kPresets) return refused("Take preset", "There is no such preset.");
+    if (number < 0 || number >= PRESET_SLOTS) return refused("Take preset", "There is no such preset.");
     const bool follow = m_ctx.model->globals().get_bool(GLOBAL_ID_SYS_FOLLOW);
     iface()->send_pset_take(m_ctx.model->live().current_slot(), static_cast<uint16_t>(number), follow ? 0 : 2);
     return r;
@@ -169,15 +169,15 @@ tsPresetResult tcPresetOps::copy_presets(const std::vector<int>& numbers) {
 tsPresetResult tcPresetOps::paste_to_processor(int first) {
     tsPresetResult r;
     if (need_online(r, "Preset Paste")) return r;
-    if (!m_ctx.clipboard || !m_ctx.pusher || first < 0 || first >= kPresets) return r;
+    if (!m_ctx.clipboard || !m_ctx.pusher || first < 0 || first >= PRESET_SLOTS) return r;
     const size_t count = m_ctx.clipboard->size();
-    for (size_t k = 0; k < count && first + static_cast<int>(k) < kPresets; ++k)
+    for (size_t k = 0; k < count && first + static_cast<int>(k) < PRESET_SLOTS; ++k)
         if (slot_locked(first + static_cast<int>(k)))
             return refused("Preset Paste", "One or more of the destination presets is locked.");
 
     tcPresetUi& ui = *m_ctx.ui;
     ui.progress_begin();
-    for (size_t k = 0; k < count && first + static_cast<int>(k) < kPresets; ++k) {
+    for (size_t k = 0; k < count && first + static_cast<int>(k) < PRESET_SLOTS; ++k) {
         const tcPresetClipboard::tsEntry& e = m_ctx.clipboard->at(k);
         ui.progress(e.summary.name_text(), static_cast<int>(k * 100 / count));
         m_ctx.pusher->push_preset(iface(), first + static_cast<int>(k), *e.settings, e.summary, ui);
@@ -198,7 +198,7 @@ tsPresetResult tcPresetOps::delete_presets(const std::vector<int>& numbers) {
     tsPresetResult r;
     if (need_online(r, "Preset Delete")) return r;
     for (int n : numbers)
-        if (n >= 0 && n < kPresets && slot_locked(n))
+        if (n >= 0 && n < PRESET_SLOTS && slot_locked(n))
             return refused("Preset Delete", "One or more of the selected presets is locked.");
     if (!m_ctx.ui->ask("Preset Delete", "Are you sure you want to delete the selected presets?")) {
         r.code = 1;
@@ -206,7 +206,7 @@ tsPresetResult tcPresetOps::delete_presets(const std::vector<int>& numbers) {
     }
     tcApIface* i = iface();
     for (int n : numbers)
-        if (n >= 0 && n < kPresets) i->send_pset_delete(static_cast<uint16_t>(n), 1);
+        if (n >= 0 && n < PRESET_SLOTS) i->send_pset_delete(static_cast<uint16_t>(n), 1);
     return r;
 }
 
@@ -215,7 +215,7 @@ tsPresetResult tcPresetOps::lock_each(const std::vector<int>& numbers, uint8_t s
     if (need_online(r, "Preset Lock")) return r;
     tcApIface* i = iface();
     for (int n : numbers) {
-        if (n < 0 || n >= kPresets) continue;
+        if (n < 0 || n >= PRESET_SLOTS) continue;
         tsPresetSummary s{};
         if (m_ctx.summaries) m_ctx.summaries->get(static_cast<size_t>(n), s);
         if (s.locked == PRESET_FACTORY_LOCKED) {
@@ -247,14 +247,14 @@ tsPresetResult tcPresetOps::factory_lock_presets(const std::vector<int>& numbers
     }
     if (need_online(r, "Preset Lock")) return r;
     for (int n : numbers)
-        if (n >= 0 && n < kPresets) iface()->send_pset_lock(static_cast<uint8_t>(n), PRESET_FACTORY_LOCKED);
+        if (n >= 0 && n < PRESET_SLOTS) iface()->send_pset_lock(static_cast<uint8_t>(n), PRESET_FACTORY_LOCKED);
     return r;
 }
 
 tsPresetResult tcPresetOps::rename_preset(int number, const std::string& name) {
     tsPresetResult r;
     if (need_online(r, "Rename Preset")) return r;
-    if (number < 0 || number >= kPresets) return refused("Rename Preset", "There is no such preset.");
+    if (number < 0 || number >= PRESET_SLOTS) return refused("Rename Preset", "There is no such preset.");
     std::string why;
     if (!check_preset_name(name, why)) return refused("Rename Preset", "Illegal preset name\n" + why);
     iface()->send_pset_rename(static_cast<uint8_t>(number), name.c_str());

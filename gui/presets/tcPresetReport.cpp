@@ -29,10 +29,10 @@ std::string format(const char* fmt, ...) {
 }
 
 bool is_tweeker(uint16_t id) {
-    static constexpr uint16_t ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
-                                       VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
-                                       VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
-    for (uint16_t t : ids)
+    static constexpr uint16_t k_ids[] = {VALUE_ID_TWEEK_A, VALUE_ID_TWEEK_B, VALUE_ID_TWEEK_C, VALUE_ID_TWEEK_D,
+                                         VALUE_ID_TWEEK_E, VALUE_ID_TWEEK_F, VALUE_ID_TWEEK_G, VALUE_ID_TWEEK_H,
+                                         VALUE_ID_TWEEK_I, VALUE_ID_TWEEK_J};
+    for (uint16_t t : k_ids)
         if (t == id) return true;
     return false;
 }
@@ -197,7 +197,7 @@ int sg_flag_clear_file(const std::string& path, std::string* why) {
     tsPresetSummary summary{};
     const int rc = load_preset_file(path, summary, set, why);
     if (rc != PRESET_FILE_OK) return rc;
-    set.reset_tweekers(SOURCE_PRESET);
+    set.reset_tweekers(teChangeSource::PRESET);
     summary.map_version = MAP_VERSION_FACTORY;
     return write_preset_file(path, summary, set, why);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPresets = static_cast<int>(PRESET_COUNT);
+constexpr int PRESET_SLOTS = static_cast<int>(PRESET_COUNT);
 
 using tcClock = std::chrono::steady_clock;
 
@@ -23,7 +23,7 @@ bool wait_done(const std::atomic<bool>& done, tcApIface& iface, tcPresetUi& ui, 
     return true;
 }
 
-bool valid_number(int number) { return number >= 0 && number < kPresets; }
+bool valid_number(int number) { return number >= 0 && number < PRESET_SLOTS; }
 
 } // namespace
 

@@ -222,7 +222,8 @@ void tcControlGroup::register_skin_controls() {
             if (map == tcBench::CONTROL_CBOX) {
                 m_switches[local] = tsSwitchRow{local, id, 0};
             } else if (map == tcBench::CONTROL_COMBO) {
-                m_values[local] = tsValueRow{local, id, 0, c.type == "text" ? 1 : 0, unit};
+                m_values[local] =
+                    tsValueRow{local, id, 0, c.type == "text" ? teValueMode::TEXT : teValueMode::LIST, unit};
             } else {
                 int display = -1;
                 if (!c.display_id.empty() && m_bench->find_object(c.display_id)) {
@@ -333,7 +334,7 @@ void tcControlGroup::on_position(int id, int position) {
     const tsParamRef p = resolve_knob_param(row->param_id);
     if (!p.set) return;
     if (position < 0) position = 0;
-    p.set->set_raw(p.id, static_cast<uint32_t>(position), EDIT_SOURCE);
+    p.set->set_raw(p.id, static_cast<uint32_t>(position), teChangeSource::GUI);
     refresh_knob_row(*row);
     refresh_after_edit(p);
 }
@@ -343,7 +344,7 @@ void tcControlGroup::on_item(int id, int index) {
     if (!row) return;
     const tsParamRef p = resolve_knob_param(row->param_id);
     if (!p.set || index < 0) return;
-    p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(index), EDIT_SOURCE);
+    p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(index), teChangeSource::GUI);
     refresh_knob_row(*row); // recolours the display too
     refresh_after_edit(p);
 }
@@ -353,12 +354,13 @@ void tcControlGroup::on_step(int id, int value) {
     if (it == m_values.end()) return;
     const tsParamRef p = value_param(it->second);
     if (!p.set) return;
-    if (it->second.mode == 0) {
+    if (it->second.mode == teValueMode::LIST) {
         if (value < 0) return;
-        p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(value), EDIT_SOURCE);
+        p.set->set_raw(p.id, p.set->min_raw(p.id) + static_cast<uint32_t>(value), teChangeSource::GUI);
     } else {
         const long long next = std::max(0LL, static_cast<long long>(p.set->get_raw(p.id)) + value);
-        p.set->set_raw(p.id, static_cast<uint32_t>(std::min<long long>(next, p.set->max_raw(p.id))), EDIT_SOURCE);
+        p.set->set_raw(p.id, static_cast<uint32_t>(std::min<long long>(next, p.set->max_raw(p.id))),
+                       teChangeSource::GUI);
     }
     refresh_value_row(it->second);
     refresh_after_edit(p);
@@ -374,7 +376,7 @@ void tcControlGroup::on_combo_text(int id, const QString& text) {
         refresh_value_row(it->second);
         return;
     }
-    p.set->set_raw(p.id, p.set->value_to_position(p.id, v), EDIT_SOURCE);
+    p.set->set_raw(p.id, p.set->value_to_position(p.id, v), teChangeSource::GUI);
     refresh_value_row(it->second);
     refresh_after_edit(p);
 }
@@ -393,7 +395,7 @@ void tcControlGroup::on_text(int id, const QString& text) {
         clamped = v != typed.value;
         // The parameter's own conversion: the nearest position for tables,
         // the nearest step otherwise.
-        p.set->set_raw(p.id, p.set->value_to_position(p.id, static_cast<float>(v)), EDIT_SOURCE);
+        p.set->set_raw(p.id, p.set->value_to_position(p.id, static_cast<float>(v)), teChangeSource::GUI);
     }
     refresh_knob_row(*row);
     if (auto* d = dynamic_cast<tcGuiDisplay*>(find_typed(row->display_id, GUI_KIND_DISPLAY)); d && clamped)
@@ -408,9 +410,9 @@ void tcControlGroup::set_control_value(int id, int value) {
     const tsParamRef p = switch_param(it->second);
     if (!p.set) return;
     if (p.set->kind(p.id) == PARAM_BOOL)
-        p.set->set_bool(p.id, value != 0, EDIT_SOURCE);
+        p.set->set_bool(p.id, value != 0, teChangeSource::GUI);
     else
-        p.set->set_raw(p.id, static_cast<uint32_t>(std::max(0, value)), EDIT_SOURCE);
+        p.set->set_raw(p.id, static_cast<uint32_t>(std::max(0, value)), teChangeSource::GUI);
     refresh_after_edit(p);
 }
 
@@ -453,7 +455,7 @@ void tcControlGroup::refresh_value_row(const tsValueRow& row) {
     if (!p.set || !o) return;
     const uint32_t raw = p.set->get_raw(p.id), lo = p.set->min_raw(p.id), hi = p.set->max_raw(p.id);
     if (auto* combo = dynamic_cast<tcGuiCombo*>(o)) {
-        if (row.mode != 0) {
+        if (row.mode != teValueMode::LIST) {
             combo->set_user_text(display_text(p, row.unit));
         } else if (hi >= lo && hi - lo < MAX_LIST_ITEMS) {
             QStringList items = combo->items();
@@ -539,7 +541,7 @@ void tcControlGroup::refresh_knob_display_by_id(int local_id) {
 
 void tcControlGroup::register_guards(const tsGuardRow* visibility, const tsGuardRow* dimming,
                                      const tsGuardRow* containers) {
-    auto add = [this](const tsGuardRow* table, tGuardKind kind) {
+    auto add = [this](const tsGuardRow* table, teGuardKind kind) {
         for (const tsGuardRow* r = table; r && r->local_id != -1; ++r) {
             if (!r->guard) continue;
             const size_t index = m_guards.size();
@@ -548,9 +550,9 @@ void tcControlGroup::register_guards(const tsGuardRow* visibility, const tsGuard
             for (uint16_t id : r->guard->global_dependencies()) m_guards_by_global.emplace(id, index);
         }
     };
-    add(visibility, GUARD_VISIBLE);
-    add(dimming, GUARD_DIM);
-    add(containers, GUARD_CONTAINER);
+    add(visibility, teGuardKind::VISIBLE);
+    add(dimming, teGuardKind::DIM);
+    add(containers, teGuardKind::CONTAINER);
 }
 
 void tcControlGroup::dim_object(tcGuiObject* object, bool dimmed) {
@@ -564,20 +566,20 @@ void tcControlGroup::apply_guard(const tsGuardRef& ref) {
     if (!live || !g) return;
     const bool pass = ref.guard->evaluate(*live, *g);
     switch (ref.kind) {
-    case GUARD_VISIBLE:
+    case teGuardKind::VISIBLE:
         if (tcGuiObject* o = find(ref.local_id)) {
             o->set_visible(pass);
             o->request_repaint();
         }
         break;
-    case GUARD_DIM:
+    case teGuardKind::DIM:
         if (pass)
             m_dimmed.erase(ref.local_id);
         else
             m_dimmed.insert(ref.local_id);
         if (tcGuiObject* o = find(ref.local_id)) dim_object(o, !pass);
         break;
-    case GUARD_CONTAINER: {
+    case teGuardKind::CONTAINER: {
         auto it = m_container_by_id.find(ref.local_id);
         if (it == m_container_by_id.end()) break;
         for (const std::string& name : it->second->objects) {

@@ -36,11 +36,16 @@ struct tsSwitchRow {
     uint16_t preset_id; // 0: none
     uint16_t global_id; // 0: none
 };
+// How a value row's control shows its parameter.
+enum class teValueMode : int32_t {
+    LIST = 0, // a list whose item index is the value minus the minimum
+    TEXT = 1, // the parameter's display text, stepped relative to the value
+};
 struct tsValueRow {
     int32_t local_id;
     uint16_t preset_id;
     uint16_t global_id;
-    int32_t mode; // 0: list item = value - minimum; else display text, relative steps
+    teValueMode mode;
     const char* unit;
 };
 struct tsKnobRow {
@@ -60,8 +65,6 @@ struct tsScreenTables {
     const tsKnobRow* knobs;
 };
 
-// The user-edit change source of the model.
-enum { EDIT_SOURCE = 2 };
 // "Every id" for refresh_setting / refresh_global.
 enum : uint16_t { REFRESH_ALL = 0xFFFF };
 
@@ -256,9 +259,9 @@ protected:
     std::list<std::string> m_skin_units;
 
 private:
-    enum tGuardKind { GUARD_VISIBLE, GUARD_DIM, GUARD_CONTAINER };
+    enum class teGuardKind { VISIBLE, DIM, CONTAINER };
     struct tsGuardRef {
-        tGuardKind kind;
+        teGuardKind kind;
         int32_t local_id;
         const tcControlGuard* guard;
     };

@@ -78,16 +78,24 @@ const tsSwitchRow k_switches[] = {{3002, VALUE_ID_AGC_IN, 0},
                                   {-1, 0, 0}};
 
 // The input AGC's creep and speed times carry their own unit in their text.
-const tsValueRow k_values[] = {
-    {3014, VALUE_ID_AGC_FRZLVL, 0, 2, "dB"},        {3019, VALUE_ID_AGC_CPL_BAND1, 0, 2, "dB"},
-    {3020, VALUE_ID_AGC_CPL_BAND2, 0, 2, "dB"},     {3023, VALUE_ID_AGC_CPL_BAND3, 0, 2, "dB"},
-    {3024, VALUE_ID_AGC_CPL_BAND4, 0, 2, "dB"},     {3025, VALUE_ID_AGC_CPL_BAND5, 0, 2, "dB"},
-    {3026, VALUE_ID_COMP_XFR1, 0, 2, "Hz"},         {3027, VALUE_ID_COMP_XFR2, 0, 2, "Hz"},
-    {3028, VALUE_ID_COMP_XFR3, 0, 2, "Hz"},         {3029, VALUE_ID_COMP_XFR4, 0, 2, "Hz"},
-    {3006, VALUE_ID_COMP_WMSTR, 0, 2, "dB"},        {3051, VALUE_ID_IAGC_CREEP_UP, 0, 2, nullptr},
-    {3052, VALUE_ID_IAGC_CREEP_DN, 0, 2, nullptr},  {3049, VALUE_ID_IAGC_SPEED_ATK, 0, 2, nullptr},
-    {3050, VALUE_ID_IAGC_SPEED_RLS, 0, 2, nullptr}, {3048, VALUE_ID_IAGC_GATE_THR, 0, 2, "dB"},
-    {3053, VALUE_ID_COMP00_WIDTH, 0, 2, "dB"},      {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_values[] = {{3014, VALUE_ID_AGC_FRZLVL, 0, teValueMode::TEXT, "dB"},
+                               {3019, VALUE_ID_AGC_CPL_BAND1, 0, teValueMode::TEXT, "dB"},
+                               {3020, VALUE_ID_AGC_CPL_BAND2, 0, teValueMode::TEXT, "dB"},
+                               {3023, VALUE_ID_AGC_CPL_BAND3, 0, teValueMode::TEXT, "dB"},
+                               {3024, VALUE_ID_AGC_CPL_BAND4, 0, teValueMode::TEXT, "dB"},
+                               {3025, VALUE_ID_AGC_CPL_BAND5, 0, teValueMode::TEXT, "dB"},
+                               {3026, VALUE_ID_COMP_XFR1, 0, teValueMode::TEXT, "Hz"},
+                               {3027, VALUE_ID_COMP_XFR2, 0, teValueMode::TEXT, "Hz"},
+                               {3028, VALUE_ID_COMP_XFR3, 0, teValueMode::TEXT, "Hz"},
+                               {3029, VALUE_ID_COMP_XFR4, 0, teValueMode::TEXT, "Hz"},
+                               {3006, VALUE_ID_COMP_WMSTR, 0, teValueMode::TEXT, "dB"},
+                               {3051, VALUE_ID_IAGC_CREEP_UP, 0, teValueMode::TEXT, nullptr},
+                               {3052, VALUE_ID_IAGC_CREEP_DN, 0, teValueMode::TEXT, nullptr},
+                               {3049, VALUE_ID_IAGC_SPEED_ATK, 0, teValueMode::TEXT, nullptr},
+                               {3050, VALUE_ID_IAGC_SPEED_RLS, 0, teValueMode::TEXT, nullptr},
+                               {3048, VALUE_ID_IAGC_GATE_THR, 0, teValueMode::TEXT, "dB"},
+                               {3053, VALUE_ID_COMP00_WIDTH, 0, teValueMode::TEXT, "dB"},
+                               {-1, 0, 0, teValueMode::LIST, nullptr}};
 
 const tsKnobRow k_knobs[] = {{3004, 3005, VALUE_ID_COMP_DRV, "dB"},
                              {3008, 3009, VALUE_ID_AGC_FRZDLY, "mS"},
@@ -303,12 +311,12 @@ void tcControlGroupCompressor::on_radio(int id, int item_id) {
         break;
     case ID_FRZMOD:
         if (live && (item_id == ID_FRZMOD_GATE || item_id == ID_FRZMOD_OOZE))
-            if (live->set_raw(VALUE_ID_AGC_FRZMOD, item_id == ID_FRZMOD_GATE ? 1 : 0, EDIT_SOURCE))
+            if (live->set_raw(VALUE_ID_AGC_FRZMOD, item_id == ID_FRZMOD_GATE ? 1 : 0, teChangeSource::GUI))
                 refresh_after_edit(tsParamRef{live, VALUE_ID_AGC_FRZMOD, false});
         break;
     case ID_IAGC_FRZMOD:
         if (live && (item_id == ID_IAGC_FRZMOD_GATE || item_id == ID_IAGC_FRZMOD_OOZE))
-            if (live->set_raw(VALUE_ID_IAGC_FRZMOD, item_id == ID_IAGC_FRZMOD_GATE ? 1 : 0, EDIT_SOURCE))
+            if (live->set_raw(VALUE_ID_IAGC_FRZMOD, item_id == ID_IAGC_FRZMOD_GATE ? 1 : 0, teChangeSource::GUI))
                 refresh_after_edit(tsParamRef{live, VALUE_ID_IAGC_FRZMOD, false});
         break;
     default: break;
@@ -320,7 +328,7 @@ void tcControlGroupCompressor::on_toggle(int id, int state) {
     switch (id) {
     case ID_CPL_KEYBAND2:
         // Shows the key band negated, and writes it so.
-        if (live && live->set_raw(VALUE_ID_AGC_CPL_KEYBAND, state ? 0 : 1, EDIT_SOURCE))
+        if (live && live->set_raw(VALUE_ID_AGC_CPL_KEYBAND, state ? 0 : 1, teChangeSource::GUI))
             refresh_after_edit(tsParamRef{live, VALUE_ID_AGC_CPL_KEYBAND, false});
         refresh_switches();
         refresh_key_band();

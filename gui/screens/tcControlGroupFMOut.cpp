@@ -44,7 +44,8 @@ const tsNameRow k_names[] = {{11001, "CNTRL_LIMITERS_FREE_DRAW"},
 const tsSwitchRow k_switches[] = {
     {11002, VALUE_ID_MB_IN, 0}, {11009, VALUE_ID_LFE_1_2, 0}, {11010, VALUE_ID_LFE_ENABLE, 0}, {-1, 0, 0}};
 // The pre-emphasis list is the screen's: its items stand for 2, 3 and 4.
-const tsValueRow k_values[] = {{11003, VALUE_ID_MB_KNEE, 0, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
+const tsValueRow k_values[] = {{11003, VALUE_ID_MB_KNEE, 0, teValueMode::LIST, nullptr},
+                               {-1, 0, 0, teValueMode::LIST, nullptr}};
 const tsKnobRow k_knobs[] = {{11007, 11008, VALUE_ID_COMP_MSTR, "dB"},
                              {11011, 11012, VALUE_ID_OUT_LIM_DRV, "dB"},
                              {11005, 11006, VALUE_ID_BASS_ENH_OUT, "dB"},
@@ -190,7 +191,7 @@ void tcControlGroupFMOut::write_delay(uint32_t samples) {
     tcParamSet* live = live_set();
     if (!live) return;
     samples = std::min(samples, DELAY_MAX);
-    if (live->set_raw(VALUE_ID_DELAY, samples, EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_DELAY, samples, teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_DELAY, false});
     refresh_delay();
 }
@@ -231,7 +232,7 @@ void tcControlGroupFMOut::on_step(int id, int value) {
     }
     tcParamSet* live = live_set();
     if (!live || value < 0 || value > 2) return;
-    if (live->set_raw(VALUE_ID_FM_EMP, PREEMPH_FIRST + static_cast<uint32_t>(value), EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_FM_EMP, PREEMPH_FIRST + static_cast<uint32_t>(value), teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_FM_EMP, false});
     refresh_preemphasis();
 }

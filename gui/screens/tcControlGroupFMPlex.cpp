@@ -12,9 +12,9 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{11501, "CNTRL_FMP_FREE_DRAW"},
-                             {11502, "CNTRL_FMP_DRIVE_KNOB"},
-                             {11503, "CNTRL_FMP_DRIVE_DSPY"},
+const tsNameRow k_names[] = {{tcControlGroupFMPlex::ID_FREE_DRAW, "CNTRL_FMP_FREE_DRAW"},
+                             {tcControlGroupFMPlex::ID_DRIVE_KNOB, "CNTRL_FMP_DRIVE_KNOB"},
+                             {tcControlGroupFMPlex::ID_DRIVE_DSPY, "CNTRL_FMP_DRIVE_DSPY"},
                              {11504, "CNTRL_FMP_PILOT_KNOB"},
                              {11505, "CNTRL_FMP_PILOT_DSPY"},
                              {11506, "CNTRL_FMP_SCA1_KNOB"},
@@ -27,59 +27,69 @@ const tsNameRow k_names[] = {{11501, "CNTRL_FMP_FREE_DRAW"},
                              {11513, "CNTRL_FMP_TX2_DSPY"},
                              {11515, "CNTRL_FMP_MB_DRIVE"},
                              {11516, "CNTRL_FMP_PILOT_PHASE"},
-                             {11514, "CNTRL_FMP_MPX_MODE"},
-                             {11528, "CNTRL_FMP_BS412_LEVEL"},
-                             {11529, "CNTRL_FMP_BS412_ENABLE"},
+                             {tcControlGroupFMPlex::ID_MPX_MODE, "CNTRL_FMP_MPX_MODE"},
+                             {tcControlGroupFMPlex::ID_BS412_LEVEL, "CNTRL_FMP_BS412_LEVEL"},
+                             {tcControlGroupFMPlex::ID_BS412_ENABLE, "CNTRL_FMP_BS412_ENABLE"},
                              {11530, "CNTRL_FMP_PILOT_ONLY"},
-                             {11522, "CNTRL_FMP_AES_DEEMPH"},
-                             {11523, "CNTRL_FMP_AES_PDLY"},
-                             {11517, "CNTRL_FMP_DIGITAL_GAIN_KNOB"},
-                             {11518, "CNTRL_FMP_DIGITAL_GAIN_DSPY"},
-                             {11519, "CNTRL_FMP_DIGITAL_GAIN_192_KNOB"},
-                             {11520, "CNTRL_FMP_DIGITAL_GAIN_192_DSPY"},
-                             {11521, "CNTRL_FMP_DIGITAL_OUTPUT_RATE"},
+                             {tcControlGroupFMPlex::ID_AES_DEEMPH, "CNTRL_FMP_AES_DEEMPH"},
+                             {tcControlGroupFMPlex::ID_AES_PDLY, "CNTRL_FMP_AES_PDLY"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_KNOB, "CNTRL_FMP_DIGITAL_GAIN_KNOB"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_DSPY, "CNTRL_FMP_DIGITAL_GAIN_DSPY"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_KNOB, "CNTRL_FMP_DIGITAL_GAIN_192_KNOB"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_DSPY, "CNTRL_FMP_DIGITAL_GAIN_192_DSPY"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_OUTPUT_RATE, "CNTRL_FMP_DIGITAL_OUTPUT_RATE"},
                              {11526, "CNTRL_FMP_ANALOG_DEEMPH"},
                              {11527, "CNTRL_FMP_ANALOG_PDLY"},
                              {11524, "CNTRL_FMP_ANALOG_GAIN_KNOB"},
                              {11525, "CNTRL_FMP_ANALOG_GAIN_DSPY"},
-                             {11531, "CNTRL_FMP_DIGITAL"},
-                             {11532, "CNTRL_FMP_DIGITAL_BASEBAND192"},
-                             {11533, "CNTRL_FMP_DIGITAL_AES"},
+                             {tcControlGroupFMPlex::ID_DIGITAL, "CNTRL_FMP_DIGITAL"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_BASEBAND192, "CNTRL_FMP_DIGITAL_BASEBAND192"},
+                             {tcControlGroupFMPlex::ID_DIGITAL_AES, "CNTRL_FMP_DIGITAL_AES"},
                              {11534, "CNTRL_FMP_FM_TEST_OSC_FREQ_KNOB"},
                              {11535, "CNTRL_FMP_FM_TEST_OSC_FREQ_DSPY"},
                              {11536, "CNTRL_FMP_FM_TEST_OSC_LEV_KNOB"},
                              {11537, "CNTRL_FMP_FM_TEST_OSC_LEV_DSPY"},
                              {11538, "CNTRL_FMP_FM_TEST_OSC"},
-                             {11539, "CNTRL_FMP_DRIVE_LOCKED_LABEL"},
+                             {tcControlGroupFMPlex::ID_DRIVE_LOCKED_LABEL, "CNTRL_FMP_DRIVE_LOCKED_LABEL"},
                              {0, nullptr}};
 
-const tsSwitchRow k_switches[] = {{11530, VALUE_ID_PILOT_ONLY, 0},        {11522, 0, GLOBAL_ID_FM_AES_DEEMPH},
-                                  {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH}, {11523, 0, GLOBAL_ID_FM_AES_PDLY},
-                                  {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},   {11529, VALUE_ID_FM_BS412_I, 0},
-                                  {11538, 0, GLOBAL_ID_TEST_ENABLED},     {-1, 0, 0}};
+const tsSwitchRow k_switches[] = {
+    {11530, VALUE_ID_PILOT_ONLY, 0},        {tcControlGroupFMPlex::ID_AES_DEEMPH, 0, GLOBAL_ID_FM_AES_DEEMPH},
+    {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH}, {tcControlGroupFMPlex::ID_AES_PDLY, 0, GLOBAL_ID_FM_AES_PDLY},
+    {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},   {tcControlGroupFMPlex::ID_BS412_ENABLE, VALUE_ID_FM_BS412_I, 0},
+    {11538, 0, GLOBAL_ID_TEST_ENABLED},     {-1, 0, 0}};
 
 const tsValueRow k_values[] = {
-    {11514, VALUE_ID_FM_MPLEX, 0, 0, nullptr},          {11528, VALUE_ID_FM_BS412_L, 0, 1, "dB"},
-    {11515, VALUE_ID_FM_STW_LIM, 0, 2, "dB"},           {11516, VALUE_ID_FM_PILOT_PHASE, 0, 2, "%"},
-    {11521, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, 0, "kHz"}, {-1, 0, 0, 0, nullptr}};
+    {tcControlGroupFMPlex::ID_MPX_MODE, VALUE_ID_FM_MPLEX, 0, teValueMode::LIST, nullptr},
+    {tcControlGroupFMPlex::ID_BS412_LEVEL, VALUE_ID_FM_BS412_L, 0, teValueMode::TEXT, "dB"},
+    {11515, VALUE_ID_FM_STW_LIM, 0, teValueMode::TEXT, "dB"},
+    {11516, VALUE_ID_FM_PILOT_PHASE, 0, teValueMode::TEXT, "%"},
+    {tcControlGroupFMPlex::ID_DIGITAL_OUTPUT_RATE, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, teValueMode::LIST, "kHz"},
+    {-1, 0, 0, teValueMode::LIST, nullptr}};
 
-const tsKnobRow k_knobs[] = {{11502, 11503, VALUE_ID_FM_DRIVE, "dB"},
-                             {11504, 11505, VALUE_ID_FM_PILOT, "%"},
-                             {11510, 11511, VALUE_ID_FM_TX1, "dB"},
-                             {11512, 11513, VALUE_ID_FM_TX2, "dB"},
-                             {11506, 11507, VALUE_ID_FM_SCA1, "dB"},
-                             {11508, 11509, VALUE_ID_FM_SCA2, "dB"},
-                             {11524, 11525, VALUE_ID_FM_ANALOG_GAIN, "dB"},
-                             {11517, 11518, VALUE_ID_FM_DIGITAL_GAIN, "dB"},
-                             {11519, 11520, VALUE_ID_FM_DIGITAL_GAIN_192, "dB"},
-                             {11534, 11535, GLOBAL_ID_TEST_FREQ, "Hz"},
-                             {11536, 11537, GLOBAL_ID_TEST_LEVEL, nullptr},
-                             {-1, -1, 0, nullptr}};
+const tsKnobRow k_knobs[] = {
+    {tcControlGroupFMPlex::ID_DRIVE_KNOB, tcControlGroupFMPlex::ID_DRIVE_DSPY, VALUE_ID_FM_DRIVE, "dB"},
+    {11504, 11505, VALUE_ID_FM_PILOT, "%"},
+    {11510, 11511, VALUE_ID_FM_TX1, "dB"},
+    {11512, 11513, VALUE_ID_FM_TX2, "dB"},
+    {11506, 11507, VALUE_ID_FM_SCA1, "dB"},
+    {11508, 11509, VALUE_ID_FM_SCA2, "dB"},
+    {11524, 11525, VALUE_ID_FM_ANALOG_GAIN, "dB"},
+    {tcControlGroupFMPlex::ID_DIGITAL_GAIN_KNOB, tcControlGroupFMPlex::ID_DIGITAL_GAIN_DSPY, VALUE_ID_FM_DIGITAL_GAIN,
+     "dB"},
+    {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_KNOB, tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_DSPY,
+     VALUE_ID_FM_DIGITAL_GAIN_192, "dB"},
+    {11534, 11535, GLOBAL_ID_TEST_FREQ, "Hz"},
+    {11536, 11537, GLOBAL_ID_TEST_LEVEL, nullptr},
+    {-1, -1, 0, nullptr}};
 
 // The composite drive is locked while the BS.412 limiter sets it.
-const tcControlGuardSettingBool g_bs412_on(VALUE_ID_FM_BS412_I, 1);
-const tcControlGuardLogicalNot g_bs412_off(&g_bs412_on);
-const tsGuardRow k_visibility[] = {{11502, &g_bs412_off}, {11503, &g_bs412_off}, {11539, &g_bs412_on}, {-1, nullptr}};
+const tcControlGuardSettingBool k_bs412_on(VALUE_ID_FM_BS412_I, 1);
+const tcControlGuardLogicalNot k_bs412_off(&k_bs412_on);
+const tsGuardRow k_visibility[] = {{tcControlGroupFMPlex::ID_DRIVE_KNOB, &k_bs412_off},
+                                   {tcControlGroupFMPlex::ID_DRIVE_DSPY, &k_bs412_off},
+                                   {tcControlGroupFMPlex::ID_DRIVE_LOCKED_LABEL, &k_bs412_on},
+                                   {-1, nullptr}};
 
 } // namespace
 
@@ -157,7 +167,7 @@ void tcControlGroupFMPlex::on_radio(int id, int item_id) {
     if (id != ID_DIGITAL) return;
     tcParamSet* live = live_set();
     if (!live || (item_id != ID_DIGITAL_BASEBAND192 && item_id != ID_DIGITAL_AES)) return;
-    if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, EDIT_SOURCE))
+    if (live->set_raw(VALUE_ID_FM_DIGITAL, item_id == ID_DIGITAL_BASEBAND192 ? 1 : 0, teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, VALUE_ID_FM_DIGITAL, false});
     refresh_output_mode();
 }

@@ -10,45 +10,47 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{2001, "CNTRL_INP_FREE_DRAW"},
-                             {2002, "CNTRL_INPUT_SRC"},
-                             {2003, "CNTRL_INPUT_SRC_ANA"},
-                             {2004, "CNTRL_INPUT_SRC_DIG"},
-                             {2005, "CNTRL_INPUT_DIG"},
-                             {2006, "CNTRL_INPUT_DIG_AES"},
-                             {2007, "CNTRL_INPUT_DIG_TLNK"},
-                             {2008, "CNTRL_INPUT_ANA_GAIN_KNOB"},
-                             {2009, "CNTRL_INPUT_ANA_GAIN_DSPY"},
-                             {2010, "CNTRL_INPUT_DIG_GAIN_KNOB"},
-                             {2011, "CNTRL_INPUT_DIG_GAIN_DSPY"},
-                             {2012, "CNTRL_INPUT_OFFSET_KNOB"},
-                             {2013, "CNTRL_INPUT_OFFSET_DSPY"},
-                             {2014, "CNTRL_INPUT_HPF_STEREO"},
-                             {2015, "CNTRL_INPUT_HPFS_IN"},
-                             {2016, "CNTRL_INPUT_HPFD_IN"},
-                             {2017, "CNTRL_INPUT_HPFS_KNOB"},
-                             {2018, "CNTRL_INPUT_HPFS_DSPY"},
-                             {2019, "CNTRL_INPUT_HPFD_KNOB"},
-                             {2020, "CNTRL_INPUT_HPFD_DSPY"},
-                             {2021, "CNTRL_INPUT_SYMMETRY"},
-                             {2022, "CNTRL_INPUT_FAILOVER"},
-                             {2023, "CNTRL_INPUT_ANA_FAIL"},
-                             {2024, "CNTRL_INPUT_DIG_FAIL"},
-                             {2025, "CNTRL_INPUT_CLIP_FILTER_I"},
-                             {2026, "CNTRL_LIMITERS_PREEMPH_INPUT"},
+const tsNameRow k_names[] = {{tcControlGroupInput::ID_FREE_DRAW, "CNTRL_INP_FREE_DRAW"},
+                             {tcControlGroupInput::ID_SRC, "CNTRL_INPUT_SRC"},
+                             {tcControlGroupInput::ID_SRC_ANA, "CNTRL_INPUT_SRC_ANA"},
+                             {tcControlGroupInput::ID_SRC_DIG, "CNTRL_INPUT_SRC_DIG"},
+                             {tcControlGroupInput::ID_DIG, "CNTRL_INPUT_DIG"},
+                             {tcControlGroupInput::ID_DIG_AES, "CNTRL_INPUT_DIG_AES"},
+                             {tcControlGroupInput::ID_DIG_TLNK, "CNTRL_INPUT_DIG_TLNK"},
+                             {tcControlGroupInput::ID_ANA_GAIN_KNOB, "CNTRL_INPUT_ANA_GAIN_KNOB"},
+                             {tcControlGroupInput::ID_ANA_GAIN_DSPY, "CNTRL_INPUT_ANA_GAIN_DSPY"},
+                             {tcControlGroupInput::ID_DIG_GAIN_KNOB, "CNTRL_INPUT_DIG_GAIN_KNOB"},
+                             {tcControlGroupInput::ID_DIG_GAIN_DSPY, "CNTRL_INPUT_DIG_GAIN_DSPY"},
+                             {tcControlGroupInput::ID_OFFSET_KNOB, "CNTRL_INPUT_OFFSET_KNOB"},
+                             {tcControlGroupInput::ID_OFFSET_DSPY, "CNTRL_INPUT_OFFSET_DSPY"},
+                             {tcControlGroupInput::ID_HPF_STEREO, "CNTRL_INPUT_HPF_STEREO"},
+                             {tcControlGroupInput::ID_HPFS_IN, "CNTRL_INPUT_HPFS_IN"},
+                             {tcControlGroupInput::ID_HPFD_IN, "CNTRL_INPUT_HPFD_IN"},
+                             {tcControlGroupInput::ID_HPFS_KNOB, "CNTRL_INPUT_HPFS_KNOB"},
+                             {tcControlGroupInput::ID_HPFS_DSPY, "CNTRL_INPUT_HPFS_DSPY"},
+                             {tcControlGroupInput::ID_HPFD_KNOB, "CNTRL_INPUT_HPFD_KNOB"},
+                             {tcControlGroupInput::ID_HPFD_DSPY, "CNTRL_INPUT_HPFD_DSPY"},
+                             {tcControlGroupInput::ID_SYMMETRY, "CNTRL_INPUT_SYMMETRY"},
+                             {tcControlGroupInput::ID_FAILOVER, "CNTRL_INPUT_FAILOVER"},
+                             {tcControlGroupInput::ID_ANA_FAIL, "CNTRL_INPUT_ANA_FAIL"},
+                             {tcControlGroupInput::ID_DIG_FAIL, "CNTRL_INPUT_DIG_FAIL"},
+                             {tcControlGroupInput::ID_CLIP_FILTER, "CNTRL_INPUT_CLIP_FILTER_I"},
+                             {tcControlGroupInput::ID_PREEMPH, "CNTRL_LIMITERS_PREEMPH_INPUT"},
                              {0, nullptr}};
-const tsSwitchRow k_switches[] = {{2021, VALUE_ID_DECORR_IN, 0},
-                                  {2015, VALUE_ID_FILTER_HPFS_I, 0},
-                                  {2022, 0, GLOBAL_ID_INPUT_FOVER},
-                                  {2025, VALUE_ID_INPUT_CLIP_FILTER_I, 0},
+const tsSwitchRow k_switches[] = {{tcControlGroupInput::ID_SYMMETRY, VALUE_ID_DECORR_IN, 0},
+                                  {tcControlGroupInput::ID_HPFS_IN, VALUE_ID_FILTER_HPFS_I, 0},
+                                  {tcControlGroupInput::ID_FAILOVER, 0, GLOBAL_ID_INPUT_FOVER},
+                                  {tcControlGroupInput::ID_CLIP_FILTER, VALUE_ID_INPUT_CLIP_FILTER_I, 0},
                                   {-1, 0, 0}};
 // The pre-emphasis list is filled and answered by the screen itself.
-const tsValueRow k_values[] = {{2026, VALUE_ID_FM_EMP, 0, 0, nullptr}, {-1, 0, 0, 0, nullptr}};
-const tsKnobRow k_knobs[] = {{2008, 2009, VALUE_ID_INPUT_ANA_GAIN, "dB"},
-                             {2010, 2011, VALUE_ID_INPUT_DIG_GAIN, "dB"},
-                             {2012, 2013, VALUE_ID_INPUT_GAIN_OFST, "dB"},
-                             {2017, 2018, VALUE_ID_FILTER_HPFS_F, "Hz"},
-                             {-1, -1, 0, nullptr}};
+const tsValueRow k_values[] = {{tcControlGroupInput::ID_PREEMPH, VALUE_ID_FM_EMP, 0, teValueMode::LIST, nullptr},
+                               {-1, 0, 0, teValueMode::LIST, nullptr}};
+const tsKnobRow k_knobs[] = {
+    {tcControlGroupInput::ID_ANA_GAIN_KNOB, tcControlGroupInput::ID_ANA_GAIN_DSPY, VALUE_ID_INPUT_ANA_GAIN, "dB"},
+    {tcControlGroupInput::ID_DIG_GAIN_KNOB, tcControlGroupInput::ID_DIG_GAIN_DSPY, VALUE_ID_INPUT_DIG_GAIN, "dB"},
+    {tcControlGroupInput::ID_OFFSET_KNOB, tcControlGroupInput::ID_OFFSET_DSPY, VALUE_ID_INPUT_GAIN_OFST, "dB"},
+    {tcControlGroupInput::ID_HPFS_KNOB, tcControlGroupInput::ID_HPFS_DSPY, VALUE_ID_FILTER_HPFS_F, "Hz"},
+    {-1, -1, 0, nullptr}};
 
 // Radio groups: (group, item, value written).
 struct tsRadioRow {
@@ -58,10 +60,10 @@ struct tsRadioRow {
     uint32_t value;
 };
 const tsRadioRow k_radios[] = {
-    {2002, 2003, VALUE_ID_INPUT_SRC, 0},
-    {2002, 2004, VALUE_ID_INPUT_SRC, 1},
-    {2005, 2006, VALUE_ID_INPUT_DIG, 0},
-    {2005, 2007, VALUE_ID_INPUT_DIG, 1},
+    {tcControlGroupInput::ID_SRC, tcControlGroupInput::ID_SRC_ANA, VALUE_ID_INPUT_SRC, 0},
+    {tcControlGroupInput::ID_SRC, tcControlGroupInput::ID_SRC_DIG, VALUE_ID_INPUT_SRC, 1},
+    {tcControlGroupInput::ID_DIG, tcControlGroupInput::ID_DIG_AES, VALUE_ID_INPUT_DIG, 0},
+    {tcControlGroupInput::ID_DIG, tcControlGroupInput::ID_DIG_TLNK, VALUE_ID_INPUT_DIG, 1},
 };
 
 constexpr uint32_t EMP_FIRST = 2; // value of the first list item
@@ -123,7 +125,7 @@ void tcControlGroupInput::on_step(int id, int value) {
     }
     tcParamSet* live = live_set();
     if (live && value >= 0 && value < 3) {
-        live->set_raw(VALUE_ID_FM_EMP, EMP_FIRST + static_cast<uint32_t>(value), EDIT_SOURCE);
+        live->set_raw(VALUE_ID_FM_EMP, EMP_FIRST + static_cast<uint32_t>(value), teChangeSource::GUI);
         m_bench->user_edited();
     }
     refresh_preemph();
@@ -145,7 +147,7 @@ void tcControlGroupInput::on_radio(int, int item_id) {
     for (const tsRadioRow& r : k_radios) {
         if (r.item != item_id) continue;
         if (live->get_raw(r.param) != r.value) {
-            live->set_raw(r.param, r.value, EDIT_SOURCE);
+            live->set_raw(r.param, r.value, teChangeSource::GUI);
             m_bench->user_edited();
         }
         break;

@@ -154,7 +154,7 @@ void tcControlGroupMBLim::set_band_position(int band, int position) {
     tcParamSet* live = live_set();
     if (!k || !live || band < 0 || band >= tcMBSlideDragger::BANDS || position < 0) return;
     const uint16_t id = static_cast<uint16_t>(k->first_param + band);
-    if (live->set_raw(id, static_cast<uint32_t>(position), EDIT_SOURCE))
+    if (live->set_raw(id, static_cast<uint32_t>(position), teChangeSource::GUI))
         refresh_after_edit(tsParamRef{live, id, false});
     if (m_dragger) m_dragger->set_band_value(band, live->get_float(id));
 }

@@ -7,18 +7,18 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{6001, "CNTRL_PEQ_FREE_DRAW"},
-                             {6002, "CNTRL_SEQ1_F_KNOB"},
+const tsNameRow k_names[] = {{tcControlGroupParametric::ID_FREE_DRAW, "CNTRL_PEQ_FREE_DRAW"},
+                             {tcControlGroupParametric::ID_SEQ1_F_KNOB, "CNTRL_SEQ1_F_KNOB"},
                              {6003, "CNTRL_SEQ1_L_KNOB"},
-                             {6004, "CNTRL_PEQ1_F_KNOB"},
+                             {tcControlGroupParametric::ID_PEQ1_F_KNOB, "CNTRL_PEQ1_F_KNOB"},
                              {6005, "CNTRL_PEQ1_Q_KNOB"},
                              {6006, "CNTRL_PEQ1_L_KNOB"},
                              {6007, "CNTRL_PEQ2_F_KNOB"},
                              {6008, "CNTRL_PEQ2_Q_KNOB"},
-                             {6009, "CNTRL_PEQ2_L_KNOB"},
+                             {tcControlGroupParametric::ID_PEQ2_L_KNOB, "CNTRL_PEQ2_L_KNOB"},
                              {6010, "CNTRL_SEQ2_F_KNOB"},
-                             {6011, "CNTRL_SEQ2_L_KNOB"},
-                             {6012, "CNTRL_SEQ1_F_DSPY"},
+                             {tcControlGroupParametric::ID_SEQ2_L_KNOB, "CNTRL_SEQ2_L_KNOB"},
+                             {tcControlGroupParametric::ID_SEQ1_F_DSPY, "CNTRL_SEQ1_F_DSPY"},
                              {6013, "CNTRL_SEQ1_L_DSPY"},
                              {6014, "CNTRL_PEQ1_F_DSPY"},
                              {6015, "CNTRL_PEQ1_Q_DSPY"},
@@ -27,21 +27,22 @@ const tsNameRow k_names[] = {{6001, "CNTRL_PEQ_FREE_DRAW"},
                              {6018, "CNTRL_PEQ2_Q_DSPY"},
                              {6019, "CNTRL_PEQ2_L_DSPY"},
                              {6020, "CNTRL_SEQ2_F_DSPY"},
-                             {6021, "CNTRL_SEQ2_L_DSPY"},
-                             {6022, "CNTRL_PEQ_ENABLE"},
+                             {tcControlGroupParametric::ID_SEQ2_L_DSPY, "CNTRL_SEQ2_L_DSPY"},
+                             {tcControlGroupParametric::ID_ENABLE, "CNTRL_PEQ_ENABLE"},
                              {0, nullptr}};
-const tsSwitchRow k_switches[] = {{6022, VALUE_ID_PEQ_MSTR_IN, 0}, {-1, 0, 0}};
-const tsKnobRow k_knobs[] = {{6002, 6012, VALUE_ID_SEQ1_F, "Hz"},
-                             {6003, 6013, VALUE_ID_SEQ1_L, "dB"},
-                             {6004, 6014, VALUE_ID_PEQ1_F, "Hz"},
-                             {6005, 6015, VALUE_ID_PEQ1_Q, nullptr},
-                             {6006, 6016, VALUE_ID_PEQ1_L, "dB"},
-                             {6007, 6017, VALUE_ID_PEQ2_F, "Hz"},
-                             {6008, 6018, VALUE_ID_PEQ2_Q, nullptr},
-                             {6009, 6019, VALUE_ID_PEQ2_L, "dB"},
-                             {6010, 6020, VALUE_ID_SEQ2_F, "Hz"},
-                             {6011, 6021, VALUE_ID_SEQ2_L, "dB"},
-                             {-1, -1, 0, nullptr}};
+const tsSwitchRow k_switches[] = {{tcControlGroupParametric::ID_ENABLE, VALUE_ID_PEQ_MSTR_IN, 0}, {-1, 0, 0}};
+const tsKnobRow k_knobs[] = {
+    {tcControlGroupParametric::ID_SEQ1_F_KNOB, tcControlGroupParametric::ID_SEQ1_F_DSPY, VALUE_ID_SEQ1_F, "Hz"},
+    {6003, 6013, VALUE_ID_SEQ1_L, "dB"},
+    {tcControlGroupParametric::ID_PEQ1_F_KNOB, 6014, VALUE_ID_PEQ1_F, "Hz"},
+    {6005, 6015, VALUE_ID_PEQ1_Q, nullptr},
+    {6006, 6016, VALUE_ID_PEQ1_L, "dB"},
+    {6007, 6017, VALUE_ID_PEQ2_F, "Hz"},
+    {6008, 6018, VALUE_ID_PEQ2_Q, nullptr},
+    {tcControlGroupParametric::ID_PEQ2_L_KNOB, 6019, VALUE_ID_PEQ2_L, "dB"},
+    {6010, 6020, VALUE_ID_SEQ2_F, "Hz"},
+    {tcControlGroupParametric::ID_SEQ2_L_KNOB, tcControlGroupParametric::ID_SEQ2_L_DSPY, VALUE_ID_SEQ2_L, "dB"},
+    {-1, -1, 0, nullptr}};
 
 // Boost/cut axis: -15 to +15 dB, a labelled tick every 3 dB, 0 dB as the
 // centre line.

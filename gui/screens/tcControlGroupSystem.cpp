@@ -12,15 +12,23 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{9001, "CNTRL_SYS_FREE_DRAW"},   {9002, "CNTRL_SYSTEM_FOLLOW"},
-                             {9009, "CNTRL_TCP_METERS"},      {9007, "CNTRL_SKIN"},
-                             {9003, "CNTRL_PASSWORDS"},       {9004, "CNTRL_FPPASSWD"},
-                             {9005, "CNTRL_GUIACCESS"},       {9006, "CNTRL_GUILOCK"},
-                             {9008, "CNTRL_STATUS_TEMP"},     {9010, "CNTRL_SYS_ANA_FAIL"},
-                             {9011, "CNTRL_SYS_DIG_FAIL"},    {9012, "CNTRL_SYS_AES_RATE_44"},
-                             {9013, "CNTRL_SYS_AES_RATE_48"}, {9014, "CNTRL_SYS_TLNK_HOST"},
-                             {9015, "CNTRL_SYS_DIGOUT_RATE"}, {0, nullptr}};
-const tsSwitchRow k_switches[] = {{9002, 0, GLOBAL_ID_SYS_FOLLOW}, {-1, 0, 0}};
+const tsNameRow k_names[] = {{tcControlGroupSystem::ID_FREE_DRAW, "CNTRL_SYS_FREE_DRAW"},
+                             {tcControlGroupSystem::ID_FOLLOW, "CNTRL_SYSTEM_FOLLOW"},
+                             {tcControlGroupSystem::ID_TCP_METERS, "CNTRL_TCP_METERS"},
+                             {tcControlGroupSystem::ID_SKIN, "CNTRL_SKIN"},
+                             {tcControlGroupSystem::ID_PASSWORDS, "CNTRL_PASSWORDS"},
+                             {tcControlGroupSystem::ID_FPPASSWD, "CNTRL_FPPASSWD"},
+                             {tcControlGroupSystem::ID_GUIACCESS, "CNTRL_GUIACCESS"},
+                             {tcControlGroupSystem::ID_GUILOCK, "CNTRL_GUILOCK"},
+                             {tcControlGroupSystem::ID_TEMP, "CNTRL_STATUS_TEMP"},
+                             {tcControlGroupSystem::ID_ANA_FAIL, "CNTRL_SYS_ANA_FAIL"},
+                             {tcControlGroupSystem::ID_DIG_FAIL, "CNTRL_SYS_DIG_FAIL"},
+                             {tcControlGroupSystem::ID_AES_RATE_44, "CNTRL_SYS_AES_RATE_44"},
+                             {tcControlGroupSystem::ID_AES_RATE_48, "CNTRL_SYS_AES_RATE_48"},
+                             {tcControlGroupSystem::ID_TLNK_HOST, "CNTRL_SYS_TLNK_HOST"},
+                             {tcControlGroupSystem::ID_DIGOUT_RATE, "CNTRL_SYS_DIGOUT_RATE"},
+                             {0, nullptr}};
+const tsSwitchRow k_switches[] = {{tcControlGroupSystem::ID_FOLLOW, 0, GLOBAL_ID_SYS_FOLLOW}, {-1, 0, 0}};
 
 QString rate_text(uint8_t net_rate) { return net_rate == 44 ? QStringLiteral("44.1 kHz") : QStringLiteral("48 kHz"); }
 

@@ -37,18 +37,18 @@ double eq_response::peaking(double f, double f0, double q, double g) {
 
 double eq_response::low_shelf(double f, double fc, double g) {
     if (fc <= 0.0 || f <= 0.0) return 0.0;
-    const double G = linear_gain(g);
-    const double corner = g < 0.0 ? fc / G : fc;
+    const double gain = linear_gain(g);
+    const double corner = g < 0.0 ? fc / gain : fc;
     const double x = f / (corner * 2.75);
-    return db_of(1.0 + (G - 1.0) / std::complex<double>(1.0, x));
+    return db_of(1.0 + (gain - 1.0) / std::complex<double>(1.0, x));
 }
 
 double eq_response::high_shelf(double f, double fc, double g) {
     if (fc <= 0.0 || f <= 0.0) return 0.0;
-    const double G = linear_gain(g);
-    const double corner = g < 0.0 ? fc * G : fc;
+    const double gain = linear_gain(g);
+    const double corner = g < 0.0 ? fc * gain : fc;
     const std::complex<double> je(0.0, f / (corner * 0.364));
-    return db_of(1.0 + (G - 1.0) * je / (1.0 + je));
+    return db_of(1.0 + (gain - 1.0) * je / (1.0 + je));
 }
 
 std::vector<float> eq_response::frequency_grid(int n) {
@@ -269,7 +269,7 @@ bool tcPEQDragger::write_position(int i, int which, long long position) {
     // Through the knob so that knob and display follow; a screen without
     // that knob row leaves the value alone, which is then written here.
     if (knob >= 0 && m_owner) m_owner->on_position(knob, static_cast<int>(pos));
-    if (live->get_raw(id) != pos) live->set_raw(id, pos, EDIT_SOURCE);
+    if (live->get_raw(id) != pos) live->set_raw(id, pos, teChangeSource::GUI);
     float& copy = which == WHICH_FREQ ? s.freq : (which == WHICH_WIDTH ? s.width : s.gain);
     copy = live->get_float(id);
     m_stale = true;

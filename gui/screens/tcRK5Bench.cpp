@@ -67,7 +67,7 @@ int tcRK5Bench::create_controls() {
         const int value =
             normalise_map_stream(static_cast<int>(m_model->globals().get_raw(GLOBAL_ID_MAP_STREAM)), source);
         m_map_source = source;
-        m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+        m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), teChangeSource::GUI);
         if (tcGuiApGraph* g = graph()) g->set_channel(0, (value & 1) != 0);
     }
     m_main->refresh_graph_buttons();
@@ -141,7 +141,7 @@ void tcRK5Bench::set_graph_view(int flags) {
 void tcRK5Bench::set_map_source(int source, bool left_right) {
     m_map_source = source;
     const int value = source == 1 ? (left_right ? 3 : 2) : (left_right ? 1 : 0);
-    if (m_model) m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), 2);
+    if (m_model) m_model->globals().set_raw(GLOBAL_ID_MAP_STREAM, static_cast<uint32_t>(value), teChangeSource::GUI);
     if (tcGuiApGraph* g = graph()) g->set_channel(0, left_right);
 }
 

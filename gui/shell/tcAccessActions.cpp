@@ -48,13 +48,13 @@ bool tcAccessActions::hide_passwords() const {
 }
 
 bool tcAccessActions::require_online(const QString& title) {
-    if (m_window->online_mode() && m_window->connection_state() == CONN_ONLINE) return true;
+    if (m_window->online_mode() && m_window->connection_state() == teConnState::ONLINE) return true;
     QMessageBox::information(m_window, title, QString::fromLatin1(k_must_be_online), QMessageBox::Ok);
     return false;
 }
 
 void tcAccessActions::write_global(uint16_t id, uint32_t value) {
-    if (tcParamModel* model = m_window->model()) model->globals().set_raw(id, value, 2);
+    if (tcParamModel* model = m_window->model()) model->globals().set_raw(id, value, teChangeSource::GUI);
 }
 
 // ---- lock state -------------------------------------------------------------

@@ -257,31 +257,31 @@ void tcApWidget::show_meters(const uint8_t*) {}
 void tcApWidget::show_meter_data(bool has_data) { m_meter_data = has_data; }
 
 int tcApWidget::link_look() const {
-    using M = tcControlGroupMain;
-    const int state = m_conn.state();
-    if (!m_conn.online()) return state == CONN_REJECTED ? M::LOOK_REJECTED : M::LOOK_USER_OFFLINE;
+    using tcMain = tcControlGroupMain;
+    const teConnState state = m_conn.state();
+    if (!m_conn.online()) return state == teConnState::REJECTED ? tcMain::LOOK_REJECTED : tcMain::LOOK_USER_OFFLINE;
     switch (state) {
-    case CONN_IDLE:
-    case CONN_CONNECTING: return M::LOOK_CONNECTING;
-    case CONN_PENDING: return M::LOOK_LOGGING_IN;
-    case CONN_ONLINE:
-        if (m_conn.health() == LINK_STALLED) return M::LOOK_STALLED;
-        if (!m_conn.mirrored()) return M::LOOK_LOGGING_IN;
-        if (m_conn.health() == LINK_METERS_MISSING) return M::LOOK_NO_METERS;
-        return M::LOOK_ONLINE;
-    case CONN_REJECTED: return M::LOOK_REJECTED;
-    default: return M::LOOK_OFFLINE;
+    case teConnState::IDLE:
+    case teConnState::CONNECTING: return tcMain::LOOK_CONNECTING;
+    case teConnState::PENDING: return tcMain::LOOK_LOGGING_IN;
+    case teConnState::ONLINE:
+        if (m_conn.health() == LINK_STALLED) return tcMain::LOOK_STALLED;
+        if (!m_conn.mirrored()) return tcMain::LOOK_LOGGING_IN;
+        if (m_conn.health() == LINK_METERS_MISSING) return tcMain::LOOK_NO_METERS;
+        return tcMain::LOOK_ONLINE;
+    case teConnState::REJECTED: return tcMain::LOOK_REJECTED;
+    default: return tcMain::LOOK_OFFLINE;
     }
 }
 
 bool tcApWidget::surface_live() const {
-    return m_conn.state() == CONN_ONLINE && m_conn.mirrored() && m_conn.health() != LINK_STALLED;
+    return m_conn.state() == teConnState::ONLINE && m_conn.mirrored() && m_conn.health() != LINK_STALLED;
 }
 
 void tcApWidget::show_connection() {
     const int look = link_look();
     set_connection_status(QString::fromLatin1(k_link_look[look].text), k_link_look[look].kind);
-    if (m_conn.state() != CONN_ONLINE && m_reboot_action) m_reboot_action->setEnabled(false);
+    if (m_conn.state() != teConnState::ONLINE && m_reboot_action) m_reboot_action->setEnabled(false);
 }
 
 // ---- on-line mode and the device interface ---------------------------------
@@ -344,7 +344,7 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
 void tcApWidget::slot_request_meters() { m_conn.request_meters(); }
 
 void tcApWidget::slot_meter_timer() {
-    const bool running = m_conn.state() == CONN_ONLINE && m_meters;
+    const bool running = m_conn.state() == teConnState::ONLINE && m_meters;
     uint8_t record[METER_RECORD_BYTES];
     if (running && m_meters->take_record(record) == 0) {
         m_last_meter.restart();
@@ -365,7 +365,7 @@ void tcApWidget::slot_animate_timer() {
 }
 
 void tcApWidget::slot_crc_check() {
-    if (m_conn.state() != CONN_ONLINE || !m_model) return;
+    if (m_conn.state() != teConnState::ONLINE || !m_model) return;
     tcLiveSettings& live = m_model->live();
     tsPresetSummary summary;
     if (live.get_summary(live.current_slot(), summary) != 0) return;
@@ -491,7 +491,7 @@ void tcApWidget::set_login_value(uint32_t value, bool remember) {
 }
 
 void tcApWidget::slot_connect_rejected() {
-    if (m_shut_down || m_conn.state() != CONN_PENDING) return;
+    if (m_shut_down || m_conn.state() != teConnState::PENDING) return;
     const bool hide = m_config ? m_config->dialog_hide_pswd() : true;
     tcPswdEntryDlg dlg(this, hide);
     const bool entered = dlg.exec() == QDialog::Accepted;

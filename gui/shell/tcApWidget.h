@@ -92,7 +92,7 @@ public:
     QMenu* main_menu() const { return m_menu; }
     QAction* reboot_action() const { return m_reboot_action; }
 
-    int connection_state() const { return m_conn.state(); }
+    teConnState connection_state() const { return m_conn.state(); }
     bool online_mode() const { return m_conn.online(); }
     bool tcp_meters() const { return m_conn.tcp_meters(); }
     // Number of meter records handed to the surface so far.

@@ -188,8 +188,8 @@ void RK5Widget::show_meter_data(bool has_data) {
 void RK5Widget::show_status_on_skin() {
     tcRK5Bench* b = rk5_bench();
     if (!b) return;
-    if (connection_state() != m_shown_state) {
-        m_shown_state = connection_state();
+    if (static_cast<int>(connection_state()) != m_shown_state) {
+        m_shown_state = static_cast<int>(connection_state());
         b->on_connection_state(m_shown_state);
     }
     if ((surface_live() ? 1 : 0) != m_shown_live) {

@@ -73,7 +73,7 @@ QString tcMaintenanceActions::after_flash_text() const {
 }
 
 bool tcMaintenanceActions::require_online(const QString& title) {
-    if (m_window->online_mode() && m_window->connection_state() == CONN_ONLINE) return true;
+    if (m_window->online_mode() && m_window->connection_state() == teConnState::ONLINE) return true;
     QMessageBox::information(m_window, title, QString::fromLatin1(k_must_be_online), QMessageBox::Ok);
     return false;
 }

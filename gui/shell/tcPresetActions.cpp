@@ -68,7 +68,7 @@ tcPresetActions::tcPresetActions(tcApWidget* window) : QObject(window), m_window
     c.model = window->model();
     c.summaries = &window->summaries();
     c.iface = [window] { return window->device_interface(); };
-    c.online = [window] { return window->online_mode() && window->connection_state() == CONN_ONLINE; };
+    c.online = [window] { return window->online_mode() && window->connection_state() == teConnState::ONLINE; };
     c.grabber = &m_grabber;
     c.pusher = &m_pusher;
     c.clipboard = &m_clipboard;
@@ -119,7 +119,7 @@ void tcPresetActions::show_result(const tsPresetResult& r) {
 }
 
 bool tcPresetActions::require_online(const char* action) {
-    if (m_window->online_mode() && m_window->connection_state() == CONN_ONLINE) return true;
+    if (m_window->online_mode() && m_window->connection_state() == teConnState::ONLINE) return true;
     QMessageBox::information(m_window, QString::fromLatin1(action), QString::fromLatin1(PRESET_ONLINE_TEXT));
     return false;
 }

@@ -179,17 +179,17 @@ void tcGuiMeter::finish_load() {
 }
 
 void tcGuiMeter::build_tables() {
-    const int L = m_bar_len;
+    const int len = m_bar_len;
     for (int k = 0; k <= 10; ++k)
-        m_ticks[k] = m_cfg.vertical ? round_half_up(k / 10.0 * (L - 1)) : L - round_half_up(k / 10.0 * (L - 1));
+        m_ticks[k] = m_cfg.vertical ? round_half_up(k / 10.0 * (len - 1)) : len - round_half_up(k / 10.0 * (len - 1));
     const tsScale& scale = k_scales[m_cfg.style];
     for (int i = 0; i < 256; ++i) {
         if (m_cfg.style == MOD150) {
             const double v = i * 100.0 / 127.0;
-            m_table[i] = std::clamp(round_half_up(v / 150.0 * (L - 1)), 0, std::max(L - 1, 0));
+            m_table[i] = std::clamp(round_half_up(v / 150.0 * (len - 1)), 0, std::max(len - 1, 0));
         } else {
             const double a = (255 - i) / 4.0;
-            m_table[i] = L - round_half_up(a / scale.span * (L - 1));
+            m_table[i] = len - round_half_up(a / scale.span * (len - 1));
         }
     }
 }

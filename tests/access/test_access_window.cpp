@@ -57,7 +57,7 @@ protected:
     }
     // Online with the processor mirrored: the surface takes edits.
     static bool online(RK5Widget* w) {
-        return zp90_wait_for([&] { return w->connection_state() == CONN_ONLINE && w->surface_live(); });
+        return zp90_wait_for([&] { return w->connection_state() == teConnState::ONLINE && w->surface_live(); });
     }
     static void menu(RK5Widget* w, const char* entry) {
         QAction* a = zp90_find_action(w->main_menu(), QString::fromLatin1(entry));
@@ -158,7 +158,7 @@ TEST_F(AccessWindow, ChangedLoginPasswordIsTheOnlyOneTheProcessorAccepts) {
     {
         tcModalScript unasked(login_with(nullptr));
         sim->drop_all_links();
-        ASSERT_TRUE(zp90_wait_for([&] { return w->connection_state() != CONN_ONLINE; }));
+        ASSERT_TRUE(zp90_wait_for([&] { return w->connection_state() != teConnState::ONLINE; }));
         ASSERT_TRUE(online(w));
         EXPECT_TRUE(unasked.seen.isEmpty());
     }
@@ -172,7 +172,7 @@ TEST_F(AccessWindow, ChangedLoginPasswordIsTheOnlyOneTheProcessorAccepts) {
     }
     tcModalScript refused(login_with(nullptr));
     RK5Widget* old = open_window();
-    ASSERT_TRUE(zp90_wait_for([&] { return old->connection_state() == CONN_REJECTED; }));
+    ASSERT_TRUE(zp90_wait_for([&] { return old->connection_state() == teConnState::REJECTED; }));
     EXPECT_TRUE(refused.saw("Login Password"));
 }
 
@@ -267,8 +267,8 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     // online before a poll would see it leave, so the change is counted.
     int left_online = 0;
     const auto counting =
-        QObject::connect(&a->connection(), &tcApConnection::sig_state_changed, [&left_online](int state) {
-            if (state != CONN_ONLINE) ++left_online;
+        QObject::connect(&a->connection(), &tcApConnection::sig_state_changed, [&left_online](teConnState state) {
+            if (state != teConnState::ONLINE) ++left_online;
         });
     sim->drop_all_links();
     const bool left = zp90_wait_for([&] { return left_online > 0; });

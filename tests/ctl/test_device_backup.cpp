@@ -22,8 +22,8 @@ void put16_at(tcBytes& b, size_t at, uint16_t v) {
 tsDeviceBackup sample_backup() {
     tsDeviceBackup b;
     SETTINGS a, c;
-    a.set_float(VALUE_ID_INPUT_ANA_GAIN, 4.5f, SOURCE_GUI);
-    c.set_int(VALUE_ID_INPUT_SRC, 1, SOURCE_GUI);
+    a.set_float(VALUE_ID_INPUT_ANA_GAIN, 4.5f, teChangeSource::GUI);
+    c.set_int(VALUE_ID_INPUT_SRC, 1, teChangeSource::GUI);
     tsPresetSummary sa = tsPresetSummary::fresh(), sc = tsPresetSummary::fresh();
     sa.set_name("Morning News");
     sa.locked = PRESET_LOCKED;
@@ -34,9 +34,9 @@ tsDeviceBackup sample_backup() {
     backup_add_preset(b, 41, sc, c);
     backup_add_preset(b, 3, sa, a);
     GLOBALS g;
-    g.set_int(GLOBAL_ID_TEST_LEVEL, 77, SOURCE_GUI);
-    g.set_int(GLOBAL_ID_RCRC, 0x12345678, SOURCE_GUI);
-    g.set_int(GLOBAL_ID_UCRC, 0x9ABCDEF0, SOURCE_GUI);
+    g.set_int(GLOBAL_ID_TEST_LEVEL, 77, teChangeSource::GUI);
+    g.set_int(GLOBAL_ID_RCRC, 0x12345678, teChangeSource::GUI);
+    g.set_int(GLOBAL_ID_UCRC, 0x9ABCDEF0, teChangeSource::GUI);
     backup_take_globals(b, g);
     return b;
 }

@@ -87,7 +87,7 @@ TEST(ParamText, RealValuesSnapToTheNearestStepAndTextsFindTheirPosition) {
     std::string why;
     ASSERT_TRUE(parse_param_value(s, id, "3.3", raw, why)) << why;
     EXPECT_EQ(raw, s.value_to_position(id, 3.3f));
-    ASSERT_TRUE(write_param_raw(s, id, raw, SOURCE_GUI) || s.get_raw(id) == raw);
+    ASSERT_TRUE(write_param_raw(s, id, raw, teChangeSource::GUI) || s.get_raw(id) == raw);
     EXPECT_FLOAT_EQ(s.get_float(id), 3.5f);
     // The display text of a position reads back as that position.
     const std::string text = s.raw_text(id, raw);

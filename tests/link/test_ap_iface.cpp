@@ -341,7 +341,7 @@ TEST_F(ApIface, SgmapVersionGoesIntoLiveSummaryZero) {
 TEST_F(ApIface, FetchedPresetBlocksFillTheWaitingGrabberOnly) {
     SETTINGS src;
     const uint16_t i = first_of_kind(src, PARAM_INT);
-    src.set_int(i, src.max_int(i), SOURCE_GUI);
+    src.set_int(i, src.max_int(i), teChangeSource::GUI);
     std::vector<tsParamEntry> all;
     drain_map(src, nullptr, src.count(), [&](const tsParamEntry* e, size_t n) { all.insert(all.end(), e, e + n); });
     std::vector<tsParamEntry> doubled = all; // 372 entries: three blocks
@@ -427,7 +427,7 @@ TEST_F(ApIface, TcpMeterRecordsReachTheMeterInterfaceOrTheHost) {
 
 TEST_F(ApIface, SendersFailWhileOfflineAndDrainedMarksStayCleared) {
     const uint16_t i = first_of_kind(live(), PARAM_INT);
-    live().set_int(i, live().max_int(i), SOURCE_GUI);
+    live().set_int(i, live().max_int(i), teChangeSource::GUI);
     ASSERT_TRUE(model.map_dirty().entry(0)->is_dirty(i));
     EXPECT_EQ(iface->send_settings_dirty(0), -1);
     EXPECT_FALSE(model.map_dirty().entry(0)->is_dirty(i));

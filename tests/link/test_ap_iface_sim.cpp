@@ -199,7 +199,7 @@ TEST_F(SimLink, LocalChangeIsDrainedIntoOneSettingsMsgThatTheSimulatorApplies) {
     SETTINGS& live = *model.live().settings(0);
     const uint16_t f = first_of_kind(live, PARAM_FLOAT, 3);
     const float target = live.get_float(f) == live.max_float(f) ? live.min_float(f) : live.max_float(f);
-    ASSERT_TRUE(live.set_float(f, target, SOURCE_GUI));
+    ASSERT_TRUE(live.set_float(f, target, teChangeSource::GUI));
     const uint64_t before = sim->frames_received(SETTINGS_MSG);
     const uint64_t pings = sim->frames_received(PING_MSG);
 
@@ -216,7 +216,7 @@ TEST_F(SimLink, LocalChangeIsDrainedIntoOneSettingsMsgThatTheSimulatorApplies) {
     const uint16_t gid = first_of_kind(g, PARAM_BOOL);
     ASSERT_NE(gid, 0);
     const bool gv = !g.get_bool(gid);
-    ASSERT_TRUE(g.set_bool(gid, gv, SOURCE_GUI));
+    ASSERT_TRUE(g.set_bool(gid, gv, teChangeSource::GUI));
     ASSERT_EQ(iface->send_globals(&model.map_globals_dirty()), 0);
     EXPECT_TRUE(wait_until([&] { return sim->global_int(gid) == (gv ? 1u : 0u); }));
 }

@@ -167,18 +167,16 @@ struct tcEvents : tcModelEvents {
 TEST(ChangeRules, MarksPerSource) {
     struct tsCase {
         int source;
-        int settings;
-        int globals;
+        tsMarks settings;
+        tsMarks globals;
     };
-    const tsCase cases[] = {{0, 0, 0},
-                            {1, 0, 0},
-                            {2, MARK_MAP | MARK_GUI, MARK_MAP | MARK_GUI},
-                            {3, MARK_GUI, MARK_GUI},
-                            {4, MARK_MAP | MARK_GUI, 0},
-                            {-1, 0, 0}};
+    const tsMarks none{false, false}, gui{false, true}, both{true, true};
+    const tsCase cases[] = {{0, none, none}, {1, none, none}, {2, both, both},
+                            {3, gui, gui},   {4, both, none}, {-1, none, none}};
     for (const tsCase& c : cases) {
-        EXPECT_EQ(settings_marks(c.source), c.settings) << c.source;
-        EXPECT_EQ(globals_marks(c.source), c.globals) << c.source;
+        const auto source = static_cast<teChangeSource>(c.source);
+        EXPECT_EQ(settings_marks(source), c.settings) << c.source;
+        EXPECT_EQ(globals_marks(source), c.globals) << c.source;
     }
 }
 
@@ -207,7 +205,7 @@ protected:
 };
 
 TEST_F(ModelTest, UserEditSendsOneEntryAndRefreshesOnce) {
-    live0().set_float(VALUE_ID_COMP00_THR, 1.0f, SOURCE_GUI);
+    live0().set_float(VALUE_ID_COMP00_THR, 1.0f, teChangeSource::GUI);
     EXPECT_EQ(events.log, (std::vector<std::string>{"map0", "gui0"}));
     const auto batches = drain_map(0);
     ASSERT_EQ(batches.size(), 1u);
@@ -223,18 +221,18 @@ TEST_F(ModelTest, UserEditSendsOneEntryAndRefreshesOnce) {
 }
 
 TEST_F(ModelTest, ProcessorChangeIsRedrawnNotEchoed) {
-    live0().set_int(VALUE_ID_DELAY, 480, SOURCE_PROCESSOR);
+    live0().set_int(VALUE_ID_DELAY, 480, teChangeSource::PROCESSOR);
     EXPECT_EQ(events.log, std::vector<std::string>{"gui0"});
     EXPECT_TRUE(drain_map(0).empty());
     EXPECT_EQ(drain_gui(0), std::vector<uint16_t>{VALUE_ID_DELAY});
 }
 
 TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing) {
-    live0().set_int(VALUE_ID_DELAY, 480, SOURCE_FETCH);
+    live0().set_int(VALUE_ID_DELAY, 480, teChangeSource::FETCH);
     SETTINGS scratch;
-    scratch.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI); // a set with no notification
+    scratch.set_int(VALUE_ID_DELAY, 960, teChangeSource::GUI); // a set with no notification
     SETTINGS& slot3 = *model.live().settings(3);
-    EXPECT_TRUE(slot3.set_int(VALUE_ID_DELAY, 480, SOURCE_GUI));
+    EXPECT_TRUE(slot3.set_int(VALUE_ID_DELAY, 480, teChangeSource::GUI));
     EXPECT_EQ(slot3.get_int(VALUE_ID_DELAY), 480u);
     EXPECT_TRUE(events.log.empty());
     EXPECT_EQ(model.map_dirty().entry(0)->dirty_count(), 0u);
@@ -246,16 +244,16 @@ TEST_F(ModelTest, FetchAndOtherSlotsMarkNothing) {
 // A change that lands while a drain runs (here: from inside the drain's
 // own callbacks) is marked again and goes out with the next drain.
 TEST_F(ModelTest, ChangeDuringDrainIsKeptForTheNextDrain) {
-    live0().set_int(VALUE_ID_DELAY, 1, SOURCE_PROCESSOR);
+    live0().set_int(VALUE_ID_DELAY, 1, teChangeSource::PROCESSOR);
     model.drain_gui_settings(0, [&](uint16_t id) {
-        if (id == VALUE_ID_DELAY) live0().set_int(VALUE_ID_DELAY, 2, SOURCE_PROCESSOR);
+        if (id == VALUE_ID_DELAY) live0().set_int(VALUE_ID_DELAY, 2, teChangeSource::PROCESSOR);
     });
     EXPECT_TRUE(model.gui_dirty().entry(0)->is_dirty(VALUE_ID_DELAY));
     EXPECT_EQ(drain_gui(0), std::vector<uint16_t>{VALUE_ID_DELAY});
 
-    live0().set_int(VALUE_ID_TWEEK_A, 1, SOURCE_GUI);
+    live0().set_int(VALUE_ID_TWEEK_A, 1, teChangeSource::GUI);
     model.drain_map_settings(
-        0, [&](uint16_t, const tsParamEntry*, size_t) { live0().set_int(VALUE_ID_TWEEK_A, 3, SOURCE_GUI); });
+        0, [&](uint16_t, const tsParamEntry*, size_t) { live0().set_int(VALUE_ID_TWEEK_A, 3, teChangeSource::GUI); });
     const auto next = drain_map(0);
     ASSERT_EQ(next.size(), 1u);
     ASSERT_EQ(next[0].entries.size(), 1u);
@@ -269,11 +267,11 @@ TEST_F(ModelTest, PresetLoadDrainsInTwoBatches) {
     SETTINGS preset;
     for (uint16_t id = preset.first_id(); id != PARAM_ID_END; id = preset.next_id(id)) {
         if (preset.kind(id) == PARAM_BOOL)
-            preset.set_bool(id, !preset.get_bool(id), SOURCE_GUI);
+            preset.set_bool(id, !preset.get_bool(id), teChangeSource::GUI);
         else if (preset.get_raw(id) != preset.max_raw(id))
-            preset.set_raw(id, preset.max_raw(id), SOURCE_GUI);
+            preset.set_raw(id, preset.max_raw(id), teChangeSource::GUI);
         else
-            preset.set_raw(id, preset.min_raw(id), SOURCE_GUI);
+            preset.set_raw(id, preset.min_raw(id), teChangeSource::GUI);
     }
     ASSERT_EQ(live0().assign_from(&preset, 0), 0);
     EXPECT_EQ(events.log.size(), 2u * 186u);
@@ -302,10 +300,10 @@ TEST_F(ModelTest, PresetLoadDrainsInTwoBatches) {
 
 TEST_F(ModelTest, GlobalsRulesAndDrains) {
     GLOBALS& g = model.globals();
-    g.set_int(GLOBAL_ID_UCRC, 0x1234, SOURCE_GUI);
-    g.set_bool(GLOBAL_ID_OSCOPE, true, SOURCE_PROCESSOR);
-    g.set_int(GLOBAL_ID_RCRC, 7, SOURCE_PROCESSOR);
-    g.set_int(GLOBAL_ID_TEST_LEVEL, 30, SOURCE_FETCH);
+    g.set_int(GLOBAL_ID_UCRC, 0x1234, teChangeSource::GUI);
+    g.set_bool(GLOBAL_ID_OSCOPE, true, teChangeSource::PROCESSOR);
+    g.set_int(GLOBAL_ID_RCRC, 7, teChangeSource::PROCESSOR);
+    g.set_int(GLOBAL_ID_TEST_LEVEL, 30, teChangeSource::FETCH);
     EXPECT_EQ(events.log, (std::vector<std::string>{"gmap", "ggui", "ggui", "ggui"}));
 
     std::vector<tsParamEntry> sent;

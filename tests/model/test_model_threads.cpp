@@ -32,7 +32,7 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange) {
         for (int k = 1; k <= BURSTS; ++k) {
             while (go.load() != k) std::this_thread::yield();
             for (uint32_t i = 0; i < BURST_WRITES; ++i)
-                for (uint16_t id : processor_ids) live.set_int(id, ++v % 4000 + 1, SOURCE_PROCESSOR);
+                for (uint16_t id : processor_ids) live.set_int(id, ++v % 4000 + 1, teChangeSource::PROCESSOR);
             done.store(k);
         }
     });
@@ -56,8 +56,8 @@ TEST(ModelThreads, ConcurrentWritersAndDrainsLoseNoChange) {
         go.store(k);
         do {
             ++u;
-            live.set_int(VALUE_ID_SSB_OSC_PHASE, u % 4000 + 1, SOURCE_GUI);
-            live.set_int(VALUE_ID_TWEEK_A, u % 10 + 1, SOURCE_GUI);
+            live.set_int(VALUE_ID_SSB_OSC_PHASE, u % 4000 + 1, teChangeSource::GUI);
+            live.set_int(VALUE_ID_TWEEK_A, u % 10 + 1, teChangeSource::GUI);
             drain();
         } while (done.load() != k);
         for (uint16_t id : processor_ids) lost += !(gui->is_dirty(id) || last_drawn[id] == live.get_int(id));

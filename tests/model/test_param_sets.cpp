@@ -16,12 +16,12 @@ namespace {
 struct tsCall {
     uint16_t id;
     uint16_t slot;
-    int source;
+    teChangeSource source;
 };
-struct tcRecorder {
+struct tsRecorder {
     std::vector<tsCall> calls;
-    static void notify(void* self, uint16_t id, uint16_t slot, int source) {
-        static_cast<tcRecorder*>(self)->calls.push_back({id, slot, source});
+    tfParamNotify notify() {
+        return [this](uint16_t id, uint16_t slot, teChangeSource source) { calls.push_back({id, slot, source}); };
     }
 };
 
@@ -152,7 +152,7 @@ TEST(SettingsSet, EnumerationAndLookupFailures) {
     EXPECT_EQ(set.descriptor(521), nullptr);
     EXPECT_EQ(set.float_descriptor(VALUE_ID_MB_KNEE), nullptr);
     EXPECT_NE(set.int_descriptor(VALUE_ID_MB_KNEE), nullptr);
-    EXPECT_FALSE(set.set_raw(521, 1, SOURCE_GUI));
+    EXPECT_FALSE(set.set_raw(521, 1, teChangeSource::GUI));
 
     char small[5];
     set.name_c(VALUE_ID_COMP00_THR, small, sizeof(small));
@@ -167,11 +167,11 @@ TEST(GlobalsSet, EnumerationAndTexts) {
     EXPECT_EQ(g.count(), 18);
     EXPECT_EQ(g.first_id(), 1);
     EXPECT_EQ(g.next_id(38), PARAM_ID_END);
-    EXPECT_TRUE(g.set_int(GLOBAL_ID_UCRC, 0xDEADBEEFu, SOURCE_GUI));
+    EXPECT_TRUE(g.set_int(GLOBAL_ID_UCRC, 0xDEADBEEFu, teChangeSource::GUI));
     EXPECT_EQ(g.current_text(GLOBAL_ID_UCRC), "DEADBEEF");
-    EXPECT_TRUE(g.set_int(GLOBAL_ID_TEST_FREQ, 17, SOURCE_GUI));
+    EXPECT_TRUE(g.set_int(GLOBAL_ID_TEST_FREQ, 17, teChangeSource::GUI));
     EXPECT_EQ(g.current_text(GLOBAL_ID_TEST_FREQ), "Bessel  ");
-    EXPECT_TRUE(g.set_float(GLOBAL_ID_HDPN_LEVEL, -18.0f, SOURCE_GUI));
+    EXPECT_TRUE(g.set_float(GLOBAL_ID_HDPN_LEVEL, -18.0f, teChangeSource::GUI));
     EXPECT_EQ(g.current_text(GLOBAL_ID_HDPN_LEVEL), "-18 dB");
     EXPECT_STREQ(g.name(GLOBAL_ID_UCRC), "LocalPw ");
 }
@@ -181,52 +181,52 @@ TEST(GlobalsSet, EnumerationAndTexts) {
 // 0.2 dB lies nearest the 0.0 dB entry: from another value the write snaps
 // there and notifies once; at 0.0 (the default) it changes nothing.
 TEST(SettingsSet, SetFloatSnapsAndNotifiesOnce) {
-    tcRecorder rec;
-    SETTINGS set(&tcRecorder::notify, &rec, 5);
-    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, SOURCE_GUI));
+    tsRecorder rec;
+    SETTINGS set(rec.notify(), 5);
+    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, teChangeSource::GUI));
     EXPECT_TRUE(rec.calls.empty());
-    set.set_raw(VALUE_ID_COMP00_THR, 150, SOURCE_FETCH);
+    set.set_raw(VALUE_ID_COMP00_THR, 150, teChangeSource::FETCH);
     rec.calls.clear();
-    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, SOURCE_GUI));
+    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, teChangeSource::GUI));
     EXPECT_EQ(set.get_raw(VALUE_ID_COMP00_THR), 140u);
     EXPECT_FLOAT_EQ(set.get_float(VALUE_ID_COMP00_THR), 0.0f);
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].id, VALUE_ID_COMP00_THR);
-    EXPECT_EQ(rec.calls[0].source, SOURCE_GUI);
-    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, SOURCE_GUI));
+    EXPECT_EQ(rec.calls[0].source, teChangeSource::GUI);
+    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.2f, teChangeSource::GUI));
     EXPECT_EQ(rec.calls.size(), 1u);
 }
 
 TEST(SettingsSet, WritesNotifyOnlyEffectiveChanges) {
-    tcRecorder rec;
-    SETTINGS set(&tcRecorder::notify, &rec, 5);
-    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, SOURCE_GUI)); // snaps to +0.5
+    tsRecorder rec;
+    SETTINGS set(rec.notify(), 5);
+    EXPECT_TRUE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, teChangeSource::GUI)); // snaps to +0.5
     EXPECT_FLOAT_EQ(set.get_float(VALUE_ID_COMP00_THR), 0.5f);
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].id, VALUE_ID_COMP00_THR);
     EXPECT_EQ(rec.calls[0].slot, 5);
-    EXPECT_EQ(rec.calls[0].source, SOURCE_GUI);
-    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, SOURCE_GUI));
-    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.6f, SOURCE_GUI)); // same entry
+    EXPECT_EQ(rec.calls[0].source, teChangeSource::GUI);
+    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.3f, teChangeSource::GUI));
+    EXPECT_FALSE(set.set_float(VALUE_ID_COMP00_THR, 0.6f, teChangeSource::GUI)); // same entry
     EXPECT_EQ(rec.calls.size(), 1u);
 
     // set_int serves bools; wrong kinds do nothing and notify nothing.
-    EXPECT_TRUE(set.set_int(VALUE_ID_MB_IN, 5, SOURCE_PROCESSOR));
+    EXPECT_TRUE(set.set_int(VALUE_ID_MB_IN, 5, teChangeSource::PROCESSOR));
     EXPECT_EQ(set.get_int(VALUE_ID_MB_IN), 1u);
     EXPECT_EQ(set.max_int(VALUE_ID_MB_IN), 1u);
-    EXPECT_FALSE(set.set_float(VALUE_ID_MB_KNEE, 1.0f, SOURCE_GUI));
-    EXPECT_FALSE(set.set_float(VALUE_ID_MB_IN, 0.0f, SOURCE_GUI));
+    EXPECT_FALSE(set.set_float(VALUE_ID_MB_KNEE, 1.0f, teChangeSource::GUI));
+    EXPECT_FALSE(set.set_float(VALUE_ID_MB_IN, 0.0f, teChangeSource::GUI));
     EXPECT_TRUE(set.get_bool(VALUE_ID_MB_IN));
-    EXPECT_FALSE(set.set_bool(VALUE_ID_MB_KNEE, true, SOURCE_GUI));
-    EXPECT_FALSE(set.set_int(VALUE_ID_COMP00_THR, 3, SOURCE_GUI));
+    EXPECT_FALSE(set.set_bool(VALUE_ID_MB_KNEE, true, teChangeSource::GUI));
+    EXPECT_FALSE(set.set_int(VALUE_ID_COMP00_THR, 3, teChangeSource::GUI));
     EXPECT_EQ(set.get_float(VALUE_ID_MB_KNEE), 0.0f);
     EXPECT_EQ(set.get_bool(VALUE_ID_MB_KNEE), false);
     EXPECT_EQ(rec.calls.size(), 2u);
 
     // set_raw clamps per kind.
-    EXPECT_TRUE(set.set_raw(VALUE_ID_COMP00_THR, 0, SOURCE_GUI));
+    EXPECT_TRUE(set.set_raw(VALUE_ID_COMP00_THR, 0, teChangeSource::GUI));
     EXPECT_EQ(set.get_raw(VALUE_ID_COMP00_THR), 128u);
-    EXPECT_TRUE(set.set_raw(VALUE_ID_DELAY, 0xFFFFFFFFu, SOURCE_GUI));
+    EXPECT_TRUE(set.set_raw(VALUE_ID_DELAY, 0xFFFFFFFFu, teChangeSource::GUI));
     EXPECT_EQ(set.get_int(VALUE_ID_DELAY), 480000u);
     EXPECT_EQ(set.min_raw(VALUE_ID_COMP00_THR), 128u);
     EXPECT_EQ(set.max_raw(VALUE_ID_COMP00_THR), 152u);
@@ -249,15 +249,15 @@ TEST(SettingsSet, DisplayRulesFollowOtherParameters) {
         {479999, "479999", "9.999979"}, {480000, "480000", "10.0000S"},
     };
     for (const tsDelayCase& c : cases) {
-        set.set_int(VALUE_ID_DELAY, c.delay, SOURCE_GUI);
+        set.set_int(VALUE_ID_DELAY, c.delay, teChangeSource::GUI);
         EXPECT_EQ(set.current_text(VALUE_ID_DELAY), c.delay_text) << c.delay;
         EXPECT_EQ(set.raw_text(VALUE_ID_DELAY, 7), c.delay_text) << c.delay; // raw ignored
         EXPECT_EQ(set.raw_text(VALUE_ID_DELAY_TIME, 12345), c.time_text) << c.delay;
     }
 
-    set.set_float(VALUE_ID_FM_BS412_L, 3.0f, SOURCE_GUI);
+    set.set_float(VALUE_ID_FM_BS412_L, 3.0f, teChangeSource::GUI);
     EXPECT_EQ(set.current_text(VALUE_ID_FM_BS412_L), "OFF");
-    set.set_bool(VALUE_ID_FM_BS412_I, true, SOURCE_GUI);
+    set.set_bool(VALUE_ID_FM_BS412_I, true, teChangeSource::GUI);
     EXPECT_EQ(set.current_text(VALUE_ID_FM_BS412_L), " +3.00");
 
     const uint32_t frz_min = set.min_raw(VALUE_ID_AGC_FRZLVL);
@@ -266,7 +266,7 @@ TEST(SettingsSet, DisplayRulesFollowOtherParameters) {
 
     EXPECT_EQ(set.raw_text(VALUE_ID_TWEEK_A, 42), "42");
     EXPECT_EQ(set.current_text(VALUE_ID_FM_STW_LIM), " Off");
-    set.set_int(VALUE_ID_FM_STW_LIM, 20, SOURCE_GUI);
+    set.set_int(VALUE_ID_FM_STW_LIM, 20, teChangeSource::GUI);
     EXPECT_EQ(set.current_text(VALUE_ID_FM_STW_LIM), " Off");
     EXPECT_EQ(set.raw_text(VALUE_ID_COMP00_RAT, 255), "6.00 : 1");
 }
@@ -297,14 +297,14 @@ TEST(SettingsSet, Checksums) {
     EXPECT_EQ(crc_m, checksum_raw_values(main.data(), main.size()));
 
     // A change in a Follow I/O row moves only the follow checksum.
-    set.set_int(VALUE_ID_DELAY, 100, SOURCE_GUI);
+    set.set_int(VALUE_ID_DELAY, 100, teChangeSource::GUI);
     uint32_t crc_f2, crc_m2;
     set.checksum_follow(crc_f2, n_f);
     set.checksum_main(crc_m2, n_m);
     EXPECT_NE(crc_f2, crc_f);
     EXPECT_EQ(crc_m2, crc_m);
     // A secret row counts in main too.
-    set.set_bool(VALUE_ID_CLIP_HARD, true, SOURCE_GUI);
+    set.set_bool(VALUE_ID_CLIP_HARD, true, teChangeSource::GUI);
     uint32_t crc_s2;
     set.checksum_secret(crc_s2, n_s);
     set.checksum_main(crc_m2, n_m);
@@ -316,13 +316,13 @@ TEST(SettingsSet, Checksums) {
 
 TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies) {
     SETTINGS src;
-    src.set_float(VALUE_ID_COMP00_THR, 3.0f, SOURCE_GUI);
-    src.set_int(VALUE_ID_DELAY, 960, SOURCE_GUI); // Follow I/O
-    src.set_bool(VALUE_ID_MB_IN, true, SOURCE_GUI);
-    src.set_float(VALUE_ID_FM_PILOT, 10.0f, SOURCE_GUI); // Follow I/O
+    src.set_float(VALUE_ID_COMP00_THR, 3.0f, teChangeSource::GUI);
+    src.set_int(VALUE_ID_DELAY, 960, teChangeSource::GUI); // Follow I/O
+    src.set_bool(VALUE_ID_MB_IN, true, teChangeSource::GUI);
+    src.set_float(VALUE_ID_FM_PILOT, 10.0f, teChangeSource::GUI); // Follow I/O
 
-    tcRecorder rec;
-    SETTINGS dst(&tcRecorder::notify, &rec, 0);
+    tsRecorder rec;
+    SETTINGS dst(rec.notify(), 0);
     dst.copy_from(src);
     EXPECT_TRUE(rec.calls.empty());
     EXPECT_FLOAT_EQ(dst.get_float(VALUE_ID_COMP00_THR), 3.0f);
@@ -335,7 +335,7 @@ TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies) {
     ASSERT_EQ(rec.calls.size(), 2u); // COMP00_THR and MB_IN, ascending ids
     EXPECT_EQ(rec.calls[0].id, VALUE_ID_MB_IN);
     EXPECT_EQ(rec.calls[1].id, VALUE_ID_COMP00_THR);
-    for (const tsCall& c : rec.calls) EXPECT_EQ(c.source, SOURCE_PRESET);
+    for (const tsCall& c : rec.calls) EXPECT_EQ(c.source, teChangeSource::PRESET);
     EXPECT_EQ(dst.get_int(VALUE_ID_DELAY), 0u); // kept
     EXPECT_FLOAT_EQ(dst.get_float(VALUE_ID_FM_PILOT), 9.0f);
 
@@ -352,11 +352,11 @@ TEST(SettingsSet, CopyFromIsSilentAssignFromNotifies) {
 }
 
 TEST(SettingsSet, ResetDefaultsAndTweekers) {
-    tcRecorder rec;
-    SETTINGS set(&tcRecorder::notify, &rec, 1);
-    set.set_int(VALUE_ID_DELAY, 5, SOURCE_GUI);
-    set.set_float(VALUE_ID_COMP00_THR, 2.0f, SOURCE_GUI);
-    set.set_int(VALUE_ID_TWEEK_C, 9, SOURCE_GUI);
+    tsRecorder rec;
+    SETTINGS set(rec.notify(), 1);
+    set.set_int(VALUE_ID_DELAY, 5, teChangeSource::GUI);
+    set.set_float(VALUE_ID_COMP00_THR, 2.0f, teChangeSource::GUI);
+    set.set_int(VALUE_ID_TWEEK_C, 9, teChangeSource::GUI);
     rec.calls.clear();
 
     set.reset_defaults(FILTER_KEEP_FOLLOW_IO);
@@ -367,14 +367,14 @@ TEST(SettingsSet, ResetDefaultsAndTweekers) {
     set.reset_defaults(0);
     EXPECT_EQ(set.get_int(VALUE_ID_DELAY), 0u);
 
-    set.set_int(VALUE_ID_TWEEK_J, 0, SOURCE_GUI);
+    set.set_int(VALUE_ID_TWEEK_J, 0, teChangeSource::GUI);
     rec.calls.clear();
-    set.reset_tweekers(SOURCE_PROCESSOR);
+    set.reset_tweekers(teChangeSource::PROCESSOR);
     const uint16_t expected[] = {2048, 2049, 2050, 2051, 2080, 2081, 2082, 2083, 2084, 2085};
     ASSERT_EQ(rec.calls.size(), 10u); // each, changed or not
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(rec.calls[i].id, expected[i]);
-        EXPECT_EQ(rec.calls[i].source, SOURCE_PROCESSOR);
+        EXPECT_EQ(rec.calls[i].source, teChangeSource::PROCESSOR);
     }
     EXPECT_EQ(set.get_int(VALUE_ID_TWEEK_J), 5u);
 }

@@ -63,7 +63,7 @@ protected:
         ASSERT_NE(sim, nullptr);
         window = zp90_sim_window(*sim);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+        ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
         tsPresetSummary s{};
         ASSERT_TRUE(wait_for([&] { return window->summaries().get(44, s) == 0 && s.in_use; }));
     }

@@ -25,11 +25,11 @@ constexpr const char* COMMA_LOCALE = "de_DE.UTF-8";
 
 // A preset with fractions in many units (dB, ms, Hz, kHz, octaves, ratios).
 void fill(SETTINGS& s) {
-    s.set_float(VALUE_ID_INPUT_ANA_GAIN, 4.5f, SOURCE_GUI);
+    s.set_float(VALUE_ID_INPUT_ANA_GAIN, 4.5f, teChangeSource::GUI);
     for (uint16_t id = s.first_id(); id != PARAM_ID_END; id = s.next_id(id)) {
         if (s.kind(id) != PARAM_FLOAT) continue;
         const float lo = s.min_float(id), hi = s.max_float(id);
-        s.set_float(id, lo + (hi - lo) * 0.37f, SOURCE_GUI);
+        s.set_float(id, lo + (hi - lo) * 0.37f, teChangeSource::GUI);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(LocaleFiles, ValuesReadBackTheSameUnderADecimalCommaLocale) {
     uint32_t raw = 0;
     std::string why;
     ASSERT_TRUE(parse_param_value(set, VALUE_ID_INPUT_ANA_GAIN, "4.5", raw, why)) << why;
-    ASSERT_TRUE(write_param_raw(set, VALUE_ID_INPUT_ANA_GAIN, raw, SOURCE_GUI));
+    ASSERT_TRUE(write_param_raw(set, VALUE_ID_INPUT_ANA_GAIN, raw, teChangeSource::GUI));
     EXPECT_FLOAT_EQ(set.get_float(VALUE_ID_INPUT_ANA_GAIN), 4.5f);
 
     // A preset file written here reads back to the same values.

@@ -111,9 +111,9 @@ TEST_F(PresetFile, HandMadeTextFileReadsValuesAndSkipsIdZeroAndJunkLines) {
 
 TEST_F(PresetFile, WriterBytesDecodeExactlyAsTheFormatSays) {
     SETTINGS set;
-    set.set_float(x.f, x.fv, SOURCE_GUI);
-    set.set_int(x.i, x.iv, SOURCE_GUI);
-    set.set_bool(x.b, x.bv, SOURCE_GUI);
+    set.set_float(x.f, x.fv, teChangeSource::GUI);
+    set.set_int(x.i, x.iv, teChangeSource::GUI);
+    set.set_bool(x.b, x.bv, teChangeSource::GUI);
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Writer Check");
     s.file_word_a = 0xDEADBEEF; // written as 0
@@ -177,7 +177,7 @@ TEST_F(PresetFile, FortyCharacterNameRoundTripsWithoutTerminator) {
 
 TEST_F(PresetFile, StreamFormIsAlwaysAFactoryPreset) {
     SETTINGS set;
-    set.set_int(x.i, x.iv, SOURCE_GUI);
+    set.set_int(x.i, x.iv, teChangeSource::GUI);
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Packaged");
     s.map_version = 12;
@@ -262,7 +262,7 @@ TEST_F(PresetFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
         const std::string path = dir.file("damaged.zp90");
         spit(path, c.bytes);
         SETTINGS set;
-        set.set_int(x.i, x.iv, SOURCE_GUI);
+        set.set_int(x.i, x.iv, teChangeSource::GUI);
         tsPresetSummary s = tsPresetSummary::fresh();
         s.set_name("before");
         const tsPresetSummary before = s;
@@ -297,7 +297,7 @@ TEST_F(PresetFile, WritesReplaceTheFileAtomicallyAndRenameKeepsValues) {
     const std::string path = dir.file("keep.zp90");
     const std::string link = dir.file("old_copy.zp90");
     SETTINGS set;
-    set.set_int(x.i, x.iv, SOURCE_GUI);
+    set.set_int(x.i, x.iv, teChangeSource::GUI);
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("First");
     ASSERT_EQ(write_preset_file(path, s, set), PRESET_FILE_OK);

@@ -34,7 +34,7 @@ void write_preset(const QString& path, const QString& name) {
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name(name.toStdString().c_str());
     s.map_version = MAP_VERSION_TWEEKED;
-    set.set_int(VALUE_ID_TWEEK_B, 8, SOURCE_GUI);
+    set.set_int(VALUE_ID_TWEEK_B, 8, teChangeSource::GUI);
     ASSERT_EQ(write_preset_file(path.toStdString(), s, set), PRESET_FILE_OK);
 }
 

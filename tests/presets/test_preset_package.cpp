@@ -94,7 +94,7 @@ TEST(PresetPackage, FolderTreeRoundTripsByteForByte) {
     spit(src + "/Rock.zp90", sg_image("Rock"));
     spit(src + "/ZP90_pset_idx.txt", std::string("Rock.zp90\n"));
     spit(src + "/Morning/Talk.zp90", sg_image("Talk", [](SETTINGS& s) {
-             s.set_int(id_of_kind(PARAM_INT), s.max_int(id_of_kind(PARAM_INT)), SOURCE_GUI);
+             s.set_int(id_of_kind(PARAM_INT), s.max_int(id_of_kind(PARAM_INT)), teChangeSource::GUI);
          }));
     spit(src + "/Morning/Old/Empty.zp90", tcBytes{}); // empty files survive too
     spit(src + "/notes.txt", std::string("not packed"));
@@ -229,7 +229,7 @@ TEST(FactoryPackage, RecordsRoundTripWithNamesSlotsAndValues) {
     std::vector<tsFactoryRecord> records(2);
     records[0].number = 0;
     records[0].name = "Rock Factory";
-    records[0].image = sg_image("ignored", [&](SETTINGS& s) { s.set_int(id, s.max_int(id), 2); });
+    records[0].image = sg_image("ignored", [&](SETTINGS& s) { s.set_int(id, s.max_int(id), teChangeSource::GUI); });
     records[1].number = 5;
     records[1].name = factory_record_name(5, false, "");
     records[1].image = sg_image(records[1].name);

@@ -62,7 +62,7 @@ TEST(PresetReport, FullCsvStartsWithTheGlobalsAndFormatsEachKind) {
     EXPECT_EQ(bv.min, "--");
     EXPECT_EQ(bv.max, "--");
     EXPECT_EQ(bv.def, set.default_bool(b) ? "True" : "False");
-    set.set_bool(b, !set.default_bool(b), SOURCE_GUI);
+    set.set_bool(b, !set.default_bool(b), teChangeSource::GUI);
     EXPECT_EQ(report_values(set, b).value, set.default_bool(b) ? "False" : "True");
     char idtext[16];
     std::snprintf(idtext, sizeof idtext, "0x%04x,bool ,", b);
@@ -97,7 +97,7 @@ TEST(PresetReport, PrintedLinesFollowTheLevel) {
 TEST(PresetReport, DifferencesMarkOnlyWhatDiffers) {
     SETTINGS a, b;
     const uint16_t f = id_of_kind(PARAM_FLOAT);
-    b.set_float(f, other_float(b, f), SOURCE_GUI);
+    b.set_float(f, other_float(b, f), teChangeSource::GUI);
     tsPresetSummary sa = tsPresetSummary::fresh(), sb = tsPresetSummary::fresh();
     sa.set_name("Left");
     sb.set_name("Right");
@@ -143,10 +143,10 @@ TEST(PresetReport, ViewRowsStartWithNameCountAndCrc) {
 TEST(PresetReport, SgFlagClearMakesAFactoryPresetWithTweekersAtDefault) {
     tcTempDir dir;
     SETTINGS set;
-    set.set_int(VALUE_ID_TWEEK_A, 9, SOURCE_GUI);
-    set.set_int(VALUE_ID_TWEEK_J, 0, SOURCE_GUI);
+    set.set_int(VALUE_ID_TWEEK_A, 9, teChangeSource::GUI);
+    set.set_int(VALUE_ID_TWEEK_J, 0, teChangeSource::GUI);
     const uint16_t other = id_of_kind(PARAM_INT);
-    set.set_int(other, set.max_int(other), SOURCE_GUI);
+    set.set_int(other, set.max_int(other), teChangeSource::GUI);
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Tweaked");
     s.map_version = MAP_VERSION_TWEEKED;

@@ -145,7 +145,7 @@ protected:
         const uint16_t id = id_of_kind(PARAM_INT, 1);
         for (int k = 0; k < 3; ++k)
             paths.push_back(write_file("Clip " + std::to_string(k), [&](SETTINGS& s) {
-                s.set_int(id, s.min_int(id) + static_cast<uint32_t>(k), SOURCE_GUI);
+                s.set_int(id, s.min_int(id) + static_cast<uint32_t>(k), teChangeSource::GUI);
             }));
         return paths;
     }
@@ -185,7 +185,7 @@ TEST_F(PresetSim, GrabFetchesTheWholePreset) {
 TEST_F(PresetSim, PushCompletesWhenTheProcessorReportsTheSummary) {
     SETTINGS values;
     const uint16_t id = id_of_kind(PARAM_INT, 1);
-    values.set_int(id, values.max_int(id), SOURCE_GUI);
+    values.set_int(id, values.max_int(id), teChangeSource::GUI);
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name("Pushed");
     s.map_version = MAP_VERSION_TWEEKED;
@@ -243,16 +243,16 @@ TEST_F(PresetSim, TakeFromFileFollowsIoOnlyWhenTheGlobalSaysSo) {
     const uint32_t file_fio = live.min_raw(fio), live_fio = live.max_raw(fio);
     const uint32_t file_main = other_value(live, main_id, live.get_int(main_id));
     const std::string path = write_file("From File", [&](SETTINGS& s) {
-        s.set_int(fio, file_fio, SOURCE_GUI);
-        s.set_int(main_id, file_main, SOURCE_GUI);
+        s.set_int(fio, file_fio, teChangeSource::GUI);
+        s.set_int(main_id, file_main, teChangeSource::GUI);
     });
 
     for (bool follow : {false, true}) {
         SCOPED_TRACE(follow ? "follow" : "keep");
         set_follow(follow);
-        live.set_int(fio, live_fio, SOURCE_GUI);
+        live.set_int(fio, live_fio, teChangeSource::GUI);
         live.set_int(main_id, file_main == live.max_int(main_id) ? live.min_int(main_id) : live.max_int(main_id),
-                     SOURCE_GUI);
+                     teChangeSource::GUI);
         iface->send_settings_dirty(0);
         ASSERT_TRUE(wait_until([&] { return sim->live_int(fio) == live_fio; }));
 
@@ -392,7 +392,7 @@ TEST_F(PresetSim, SaveLivePresetRefusesALockedSlotAndStoresAnUnlockedOne) {
 
     SETTINGS& live = *model.live().settings(0);
     const uint16_t id = id_of_kind(PARAM_INT, 1);
-    live.set_int(id, other_value(live, id, live.get_int(id)), SOURCE_GUI);
+    live.set_int(id, other_value(live, id, live.get_int(id)), teChangeSource::GUI);
     EXPECT_TRUE(ops->save_live_preset(60, "Mine").ok());
     EXPECT_TRUE(wait_until([&] { return sim->preset_summary(60).name_text() == "Mine"; }));
     EXPECT_TRUE(wait_until([&] { return preset_equals(60, live); }));

@@ -66,7 +66,7 @@ protected:
         window = zp90_sim_window(*sim);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->preset_actions(), nullptr);
-        ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+        ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
         tsPresetSummary s{};
         ASSERT_TRUE(wait_for([&] { return window->summaries().get(31, s) == 0 && s.in_use; }));
         // The live values arrive in the processor's own order: wait for all.
@@ -82,7 +82,7 @@ protected:
     void write_favourite(const QString& path, const char* name, uint32_t tweak) {
         SETTINGS set;
         set.copy_from(*window->model()->live().settings(0));
-        set.set_int(VALUE_ID_TWEEK_B, tweak, SOURCE_GUI);
+        set.set_int(VALUE_ID_TWEEK_B, tweak, teChangeSource::GUI);
         tsPresetSummary s = tsPresetSummary::fresh();
         s.set_name(name);
         ASSERT_EQ(write_preset_file(path.toStdString(), s, set), PRESET_FILE_OK);

@@ -43,8 +43,8 @@ TEST(QuickSave, SwitchingToBWritesAsFileBeforeBsValuesAreMarkedForSending) {
 
     const uint32_t lo = live.min_int(snoop.id), hi = live.max_int(snoop.id);
     // B holds lo, the live set (A) holds hi.
-    qs.side_set(tcQuickSave::SIDE_B).set_int(snoop.id, lo, SOURCE_PRESET);
-    live.set_int(snoop.id, hi, SOURCE_PROCESSOR); // marks nothing for sending
+    qs.side_set(tcQuickSave::SIDE_B).set_int(snoop.id, lo, teChangeSource::PRESET);
+    live.set_int(snoop.id, hi, teChangeSource::PROCESSOR); // marks nothing for sending
     ASSERT_EQ(snoop.marks, 0);
 
     EXPECT_EQ(qs.switch_to(tcQuickSave::SIDE_B), 0);
@@ -73,7 +73,7 @@ TEST(QuickSave, SaveBothAndReloadAtStartUp) {
     SETTINGS& live = *model.live().settings(0);
     const uint16_t id = id_of_kind(PARAM_BOOL, 1, true); // a Follow I/O row travels too
     ASSERT_NE(id, 0);
-    live.set_bool(id, !live.default_bool(id), SOURCE_GUI);
+    live.set_bool(id, !live.default_bool(id), teChangeSource::GUI);
     tcQuickSave qs(dir.path(), model.live());
     EXPECT_STREQ(qs.save_both_label(), "B = A");
     ASSERT_EQ(qs.save_both(), 0);

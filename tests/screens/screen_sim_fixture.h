@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rk5_bench(), nullptr) << "default skin not loaded";
         window->show();
-        ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() == CONN_ONLINE; }, 15000));
+        ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() == teConnState::ONLINE; }, 15000));
         ASSERT_TRUE(zp90_wait_for(mirrored, 15000));
         // The surface takes edits once the window has the whole mirror.
         ASSERT_TRUE(zp90_wait_for([&] { return window->surface_live(); }, 15000));

@@ -108,8 +108,8 @@ TEST_F(Bench, OnlyTheLiveSlotReachesTheControls) {
     ASSERT_NE(knob, nullptr);
     const int before = knob->value();
     const uint32_t other = static_cast<uint32_t>(before + 7);
-    model.live().settings(1)->set_raw(VALUE_ID_INPUT_ANA_GAIN, other, 3);
-    model.live().settings(0)->set_raw(VALUE_ID_INPUT_ANA_GAIN, other, 3);
+    model.live().settings(1)->set_raw(VALUE_ID_INPUT_ANA_GAIN, other, teChangeSource::PROCESSOR);
+    model.live().settings(0)->set_raw(VALUE_ID_INPUT_ANA_GAIN, other, teChangeSource::PROCESSOR);
     b->on_setting_changed(VALUE_ID_INPUT_ANA_GAIN, 1);
     EXPECT_EQ(knob->value(), before);
     b->on_setting_changed(VALUE_ID_INPUT_ANA_GAIN, 0);

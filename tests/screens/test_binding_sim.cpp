@@ -237,7 +237,7 @@ TEST_F(Binding, OfflineSurfaceKeepsTheLastValuesDimmedAndRefusesEdits) {
     ASSERT_FALSE(knob->stale());
 
     sim->stop();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != teConnState::ONLINE; }));
     EXPECT_FALSE(window->surface_live());
     for (const tcGuiObject* o : std::initializer_list<const tcGuiObject*>{knob, display, source, peq_in}) {
         EXPECT_TRUE(o->stale()) << o->name();

@@ -117,7 +117,7 @@ TEST_F(Conformance, InputMeterRestsWithoutItsPeakMarker) {
     // Programme audio lights the bars and sets the peak markers.
     ASSERT_TRUE(zp90_wait_for([&] { return in->level(0) > 0 && in->peak(0) > 0 && in->peak(0) < 255; }, 10000));
     click("ONLINE"); // off line: every meter to its rest
-    ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() != CONN_ONLINE; }, 10000));
+    ASSERT_TRUE(zp90_wait_for([&] { return window->connection_state() != teConnState::ONLINE; }, 10000));
     ASSERT_TRUE(zp90_wait_for([&] { return in->peak(0) == 255; }, 10000));
     for (int ch = 0; ch < in->channels(); ++ch) {
         EXPECT_EQ(in->level(ch), 0) << ch;
@@ -196,7 +196,7 @@ TEST_F(BenchRules, OscilloscopeBoxFollowsTheGlobalAtConstructionAndWritesItBack)
     const auto collect = [&](const tsParamEntry* e, size_t n) { sent.insert(sent.end(), e, e + n); };
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
-        model.globals().set_bool(GLOBAL_ID_OSCOPE, on, 3); // reported by the processor
+        model.globals().set_bool(GLOBAL_ID_OSCOPE, on, teChangeSource::PROCESSOR); // reported by the processor
         sent.clear();
         model.drain_map_globals(collect);
         auto bench = make(QStringLiteral(ZP90_SKINS_DIR "/default"));
@@ -212,7 +212,7 @@ TEST_F(BenchRules, OscilloscopeBoxFollowsTheGlobalAtConstructionAndWritesItBack)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].id, GLOBAL_ID_OSCOPE);
         EXPECT_EQ(sent[0].bits, on ? 0u : 1u);
-        model.globals().set_bool(GLOBAL_ID_OSCOPE, on, 3);
+        model.globals().set_bool(GLOBAL_ID_OSCOPE, on, teChangeSource::PROCESSOR);
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(BenchRules, KnomboDisplayTakesTheItemColourPlainOnlyAtTheReferenceItem) {
     file.write(xml);
     file.close();
 
-    model.live().settings(0)->set_raw(VALUE_ID_FM_EMP, 2, 3); // the default, FLAT
+    model.live().settings(0)->set_raw(VALUE_ID_FM_EMP, 2, teChangeSource::PROCESSOR); // the default, FLAT
     auto bench = make(tmp.path());
     auto* knombo = bench->find_as<tcGuiKnombo>("EMP_KNOMBO");
     auto* display = bench->find_as<tcGuiDisplay>("EMP_DSPY");

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(knob && display && symmetry);
     }
     void set(uint16_t id, uint32_t raw) {
-        model.live().settings(0)->set_raw(id, raw, 3);
+        model.live().settings(0)->set_raw(id, raw, teChangeSource::PROCESSOR);
         group->on_setting_changed(id, 0);
     }
 
@@ -133,7 +133,7 @@ TEST_F(Guards, SettingBoolComparesTheBooleanValue) {
     const tcControlGuardLogicalNot not_on(&on);
     tcParamSet& live = *model.live().settings(0);
     for (uint32_t raw : {0u, 1u}) {
-        live.set_raw(VALUE_ID_DECORR_IN, raw, 3);
+        live.set_raw(VALUE_ID_DECORR_IN, raw, teChangeSource::PROCESSOR);
         EXPECT_EQ(on.evaluate(live, model.globals()), raw == 1) << raw;
         EXPECT_EQ(off.evaluate(live, model.globals()), raw == 0) << raw;
         EXPECT_EQ(not_on.evaluate(live, model.globals()), raw == 0) << raw;
@@ -170,10 +170,10 @@ TEST(GuardContainers, ContainerIsShownExactlyWhileItsGuardHolds) {
     ASSERT_EQ(inside.size(), 2u);
 
     for (uint32_t on : {0u, 1u, 0u}) {
-        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on, 3);
+        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on, teChangeSource::PROCESSOR);
         group.set_visible(true);
         for (tcGuiObject* o : inside) EXPECT_EQ(o->visible(), on == 1) << o->name();
-        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on ? 0 : 1, 3);
+        model.live().settings(0)->set_raw(VALUE_ID_DECORR_IN, on ? 0 : 1, teChangeSource::PROCESSOR);
         group.on_setting_changed(VALUE_ID_DECORR_IN, 0);
         for (tcGuiObject* o : inside) EXPECT_EQ(o->visible(), on == 0) << o->name();
     }

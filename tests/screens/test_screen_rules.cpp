@@ -44,7 +44,7 @@ protected:
     }
     SETTINGS* live() { return model.live().settings(0); }
     void set(uint16_t id, uint32_t raw) {
-        live()->set_raw(id, raw, 3);
+        live()->set_raw(id, raw, teChangeSource::PROCESSOR);
         bench->on_setting_changed(id, 0);
     }
     template <class T> T* object(const char* name) const {
@@ -149,7 +149,8 @@ TEST_F(ScreenRules, EveryBoundObjectIsOfAKindItsRowDrives) {
         };
         for (const auto& e : group->switch_rows()) expect_kind(e.first, switches, "switch row");
         for (const auto& e : group->value_rows())
-            expect_kind(e.first, e.second.mode == 0 ? lists : texts, e.second.mode == 0 ? "list row" : "text row");
+            expect_kind(e.first, e.second.mode == teValueMode::LIST ? lists : texts,
+                        e.second.mode == teValueMode::LIST ? "list row" : "text row");
         for (const auto& e : group->knob_rows()) {
             if (e.first != e.second.knob_id) continue;
             expect_kind(e.second.knob_id, turning, "knob row");

@@ -123,7 +123,7 @@ protected:
         window->set_meter_base_port(0); // a port from the kernel
         ASSERT_EQ(window->setup_with(args), 0);
         if (connect) {
-            ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+            ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
         }
         // Short time-outs: a tick of 50 ms.
         tsDownloadSettings& d = window->maintenance()->download_defaults();

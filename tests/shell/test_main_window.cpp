@@ -66,7 +66,7 @@ TEST_F(MainWindow, ConnectsLogsInAndMirrorsTheProcessor) {
     open_window();
     EXPECT_EQ(window->device_name(), "Sim");
     EXPECT_TRUE(window->online_mode());
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     // "Online" once the processor's state is all in.
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
     EXPECT_TRUE(mirrored());
@@ -83,13 +83,13 @@ TEST_F(MainWindow, ConnectsLogsInAndMirrorsTheProcessor) {
 TEST_F(MainWindow, ChangesTravelBothWays) {
     start_sim();
     open_window();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE && mirrored(); }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE && mirrored(); }));
     SETTINGS* live = window->model()->live().settings(0);
 
     // A local edit is sent and applied by the processor.
     const uint16_t id = VALUE_ID_COMP_DRV; // in the main checksum
     const uint32_t target = live->get_raw(id) == live->min_raw(id) ? live->min_raw(id) + 3 : live->min_raw(id);
-    live->set_raw(id, target, 2);
+    live->set_raw(id, target, teChangeSource::GUI);
     const float sent = live->get_float(id);
     ASSERT_TRUE(wait_for([&] { return sim->live_float(id) == sent; }));
     // ...and now differs from the stored preset: the running preset is
@@ -141,7 +141,7 @@ TEST_F(MainWindow, RefusedLoginCancelledEndsOnLineMode) {
     start_sim("secret");
     open_window();
     ASSERT_TRUE(answer_password_dialog(nullptr));
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_REJECTED; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::REJECTED; }));
     EXPECT_EQ(window->connection_status(), "Rejected");
     EXPECT_EQ(window->connection_status_kind(), 1);
     EXPECT_FALSE(window->online_mode());
@@ -162,7 +162,7 @@ TEST_F(MainWindow, RefusedLoginAsksForThePasswordAndTheRightOneLogsIn) {
         QTest::keyClicks(dlg->password_field(), typed.takeFirst());
         QTest::keyClick(dlg->password_field(), Qt::Key_Return);
     });
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     EXPECT_TRUE(typed.isEmpty());
     EXPECT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
     EXPECT_EQ(sim->logged_in_count(), 1);
@@ -174,10 +174,10 @@ TEST_F(MainWindow, RefusedLoginAsksForThePasswordAndTheRightOneLogsIn) {
 TEST_F(MainWindow, LostLinkGoesOfflineAndReconnects) {
     start_sim();
     open_window();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     sim->drop_all_links();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }));
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != teConnState::ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     EXPECT_EQ(sim->logged_in_count(), 1);
 }
 
@@ -194,10 +194,10 @@ TEST_F(MainWindow, WithoutADeviceNothingConnects) {
 TEST_F(MainWindow, OnLineModeOffDestroysTheInterface) {
     start_sim();
     open_window();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     window->set_online(false);
     EXPECT_EQ(window->device_interface(), nullptr);
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_OFFLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::OFFLINE; }));
     EXPECT_EQ(window->connection_status_kind(), 0);
     EXPECT_TRUE(wait_for([&] { return sim->client_count() == 0; }));
 }
@@ -208,20 +208,20 @@ TEST_F(MainWindow, SilentProcessorIsShownStalledThenDroppedAndRejoined) {
     start_sim();
     open_window();
     window->connection().set_heartbeat({300, 800, 1500, 50});
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > 2; }));
 
     zp90sim::tsSimMisbehaviour m;
     m.frozen = true;
     sim->set_misbehaviour(m);
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "Stalled"; }, 5000));
-    EXPECT_EQ(window->connection_state(), CONN_ONLINE);
+    EXPECT_EQ(window->connection_state(), teConnState::ONLINE);
     EXPECT_EQ(window->connection_status_kind(), 1);
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() != CONN_ONLINE; }, 5000));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() != teConnState::ONLINE; }, 5000));
 
     // Thawed, the processor takes the new link, and meters flow again.
     sim->set_misbehaviour(zp90sim::tsSimMisbehaviour());
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     const int shown = window->meter_records_shown();
     ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > shown + 2; }));
     EXPECT_TRUE(wait_for([&] { return window->connection_status() == "Online"; }));
@@ -236,7 +236,7 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
     open_window();
     const tcApConnection::tsHeartbeat hb{100, 150, 200, 20};
     window->connection().set_heartbeat(hb);
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() == CONN_ONLINE; }));
+    ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "No meters"; }, 5000));
     tcApIface* iface = window->device_interface();
     // Twice the drop time later (ten watchdog checks past it) the same link
@@ -244,7 +244,7 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
     QElapsedTimer t;
     t.start();
     wait_for([&] { return t.elapsed() > 2 * hb.drop_ms; });
-    EXPECT_EQ(window->connection_state(), CONN_ONLINE);
+    EXPECT_EQ(window->connection_state(), teConnState::ONLINE);
     EXPECT_EQ(window->device_interface(), iface);
     EXPECT_EQ(sim->logged_in_count(), 1);
 }

@@ -212,7 +212,7 @@ TEST_F(MaintenanceWindow, RebootAnsweredNoSendsNothing) {
     window->maintenance()->slot_reboot_dlg();
     QTest::qWait(200);
     EXPECT_EQ(sim->frames_received(tcIddApGui::REBOOT_MSG), 0u);
-    EXPECT_EQ(window->connection_state(), CONN_ONLINE);
+    EXPECT_EQ(window->connection_state(), teConnState::ONLINE);
 }
 
 TEST_F(MaintenanceWindow, VersionDialogAsksAndShowsTheProcessorsVersions) {

@@ -23,7 +23,7 @@ void write_preset(const QString& path, const QString& name, uint32_t tweek) {
     SETTINGS set;
     tsPresetSummary s = tsPresetSummary::fresh();
     s.set_name(name.toStdString().c_str());
-    set.set_int(VALUE_ID_TWEEK_B, tweek, SOURCE_GUI);
+    set.set_int(VALUE_ID_TWEEK_B, tweek, teChangeSource::GUI);
     ASSERT_EQ(write_preset_file(path.toStdString(), s, set), PRESET_FILE_OK);
 }
 
@@ -199,7 +199,7 @@ TEST_F(PresetSafety, FavouriteFilesAreNeverReplacedWithoutAsking) {
     clip.clear();
     for (uint32_t tweek : {4u, 5u}) {
         SETTINGS set;
-        set.set_int(VALUE_ID_TWEEK_B, tweek, SOURCE_GUI);
+        set.set_int(VALUE_ID_TWEEK_B, tweek, teChangeSource::GUI);
         tsPresetSummary s = tsPresetSummary::fresh();
         s.set_name(" leading space");
         clip.append(s, set);

@@ -71,9 +71,9 @@ TEST_F(SimTest, DefaultStateIsAPlausibleProcessor) {
         tsParamEntry e;
         ASSERT_TRUE(sim->preset_entry(news, id, e));
         if (e.kind == PARAM_FLOAT)
-            probe.set_float(id, e.as_float(), SOURCE_GUI);
+            probe.set_float(id, e.as_float(), teChangeSource::GUI);
         else
-            probe.set_int(id, e.bits, SOURCE_GUI);
+            probe.set_int(id, e.bits, teChangeSource::GUI);
     }
     uint32_t crc;
     uint16_t count;
@@ -166,8 +166,8 @@ TEST_F(SimTest, StoreKeepsValuesAndAnswersWithTheSummary) {
     b->clear();
 
     SETTINGS values;
-    values.set_float(VALUE_ID_COMP_DRV, 5.0f, SOURCE_GUI);
-    values.set_int(VALUE_ID_FM_STW_LIM, 7, SOURCE_GUI);
+    values.set_float(VALUE_ID_COMP_DRV, 5.0f, teChangeSource::GUI);
+    values.set_int(VALUE_ID_FM_STW_LIM, 7, teChangeSource::GUI);
     tsPresetSummary s{};
     s.make_fresh();
     s.set_name("Drive Time Punch");
@@ -239,7 +239,7 @@ TEST_F(SimTest, OutOfOrderBlocksDoNotStoreValues) {
     start();
     auto c = login();
     SETTINGS values;
-    values.set_float(VALUE_ID_COMP_DRV, 6.0f, SOURCE_GUI);
+    values.set_float(VALUE_ID_COMP_DRV, 6.0f, teChangeSource::GUI);
     auto blocks = build_pset_msgs(62, all_entries(values));
     ASSERT_EQ(blocks.size(), 2u);
     ASSERT_TRUE(c->send(blocks[1])); // second block alone

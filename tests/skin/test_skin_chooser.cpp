@@ -174,7 +174,7 @@ TEST_F(SkinChooser, ListsAndButtonsFollowModeAndFlags) {
 
     struct Case {
         int caps;
-        tcSkinDlg::tdMode mode;
+        tcSkinDlg::teMode mode;
         bool folders_shown, pack_shown, unpack_shown;
     } cases[] = {
         {0, tcSkinDlg::MODE_FILES, false, false, false}, // neither list: the package list

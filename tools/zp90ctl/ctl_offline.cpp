@@ -122,7 +122,7 @@ int preset_set(tsCtl& c, const tcArgs& args) {
     std::vector<tsParamWrite> writes;
     const tcArgs assignments(args.begin() + 2, args.end());
     if (!parse_writes(c, "preset set", set, nullptr, assignments, writes)) return EXIT_USAGE;
-    for (const tsParamWrite& w : writes) write_param_raw(set, w.id, w.raw, SOURCE_PRESET);
+    for (const tsParamWrite& w : writes) write_param_raw(set, w.id, w.raw, teChangeSource::PRESET);
     // The values now differ from what the origin promised.
     s.map_version = MAP_VERSION_TWEEKED;
     stamp_checksums(set, s);

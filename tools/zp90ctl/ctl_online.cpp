@@ -136,7 +136,7 @@ int cmd_set(tsCtl& c, tcApSession& s, const tcArgs& args) {
     bool any_live = false, any_global = false;
     for (const tsParamWrite& w : writes) {
         tcParamSet& set = w.global ? static_cast<tcParamSet&>(s.model().globals()) : static_cast<tcParamSet&>(live);
-        write_param_raw(set, w.id, w.raw, SOURCE_GUI);
+        write_param_raw(set, w.id, w.raw, teChangeSource::GUI);
         (w.global ? any_global : any_live) = true;
     }
     if ((any_live && s.send_live_edits() != 0) || (any_global && s.send_global_edits() != 0) || s.barrier() != 0)
@@ -371,7 +371,7 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     for (const tsBackupGlobal& e : b.globals) {
         if (g.get_raw(e.id) == e.raw) continue;
         const std::string before = trimmed_text(g.current_text(e.id));
-        if (!g.set_raw(e.id, e.raw, SOURCE_GUI)) continue;
+        if (!g.set_raw(e.id, e.raw, teChangeSource::GUI)) continue;
         any_global = true;
         changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id)), {}});
     }
