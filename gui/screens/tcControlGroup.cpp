@@ -16,42 +16,38 @@
 
 namespace {
 
-tcControlGroup* group_of(void* context) { return static_cast<tcControlGroup*>(context); }
-
-void hook_click(void* c, int id, int) {
-    group_of(c)->before_edit();
-    group_of(c)->on_click(id);
+void hook_click(tcControlGroup* c, int id, int) {
+    c->before_edit();
+    c->on_click(id);
 }
-void hook_toggle(void* c, int id, int v) {
-    group_of(c)->before_edit();
-    group_of(c)->on_toggle(id, v);
+void hook_toggle(tcControlGroup* c, int id, int v) {
+    c->before_edit();
+    c->on_toggle(id, v);
 }
-void hook_position(void* c, int id, int v) {
-    group_of(c)->before_edit();
-    group_of(c)->on_position(id, v);
+void hook_position(tcControlGroup* c, int id, int v) {
+    c->before_edit();
+    c->on_position(id, v);
 }
-void hook_item(void* c, int id, int v) { group_of(c)->on_item(id, v); }
-void hook_step(void* c, int id, int v) { group_of(c)->on_step(id, v); }
-void hook_meter(void* c, int id, int) {
-    group_of(c)->before_edit();
-    group_of(c)->on_meter_click(id);
+void hook_item(tcControlGroup* c, int id, int v) { c->on_item(id, v); }
+void hook_step(tcControlGroup* c, int id, int v) { c->on_step(id, v); }
+void hook_meter(tcControlGroup* c, int id, int) {
+    c->before_edit();
+    c->on_meter_click(id);
 }
-void hook_radio(void* c, int id, int item) {
-    tcControlGroup* g = group_of(c);
-    g->before_edit();
-    g->on_radio(id, item);
-    g->refresh_setting(REFRESH_ALL);
-    g->refresh_global(REFRESH_ALL);
+void hook_radio(tcControlGroup* c, int id, int item) {
+    c->before_edit();
+    c->on_radio(id, item);
+    c->refresh_setting(REFRESH_ALL);
+    c->refresh_global(REFRESH_ALL);
 }
-void hook_text(void* c, int id, const QString& text) {
-    tcControlGroup* g = group_of(c);
-    g->before_edit();
-    g->on_text(id, text);
-    g->on_reset(id);
+void hook_text(tcControlGroup* c, int id, const QString& text) {
+    c->before_edit();
+    c->on_text(id, text);
+    c->on_reset(id);
 }
-void hook_combo_text(void* c, int id, const QString& text) {
-    group_of(c)->before_edit();
-    group_of(c)->on_combo_text(id, text);
+void hook_combo_text(tcControlGroup* c, int id, const QString& text) {
+    c->before_edit();
+    c->on_combo_text(id, text);
 }
 
 // Lists longer than this are never filled with every position's text.
@@ -93,7 +89,7 @@ void tcControlGroup::attach_radio_items() {
 tcControlGroup::~tcControlGroup() {
     // The objects belong to the bench; leave none pointing at this group.
     for (auto& entry : m_objects)
-        if (entry.second->user_context() == this) entry.second->set_binding(nullptr, -1);
+        if (entry.second->binding_owner() == this) entry.second->set_binding(nullptr, -1);
 }
 
 int tcControlGroup::id_of(const std::string& name) const {
@@ -118,24 +114,30 @@ void tcControlGroup::attach_object(int local_id, const std::string& name) {
 }
 
 void tcControlGroup::install_hooks(tcGuiObject* object, int) {
+    const auto to = [this](void (*hook)(tcControlGroup*, int, int)) -> tfGuiCallback {
+        return [this, hook](int id, int value) { hook(this, id, value); };
+    };
+    const auto text_to = [this](void (*hook)(tcControlGroup*, int, const QString&)) -> tfGuiTextCallback {
+        return [this, hook](int id, const QString& text) { hook(this, id, text); };
+    };
     switch (object->kind()) {
-    case GUI_KIND_BUTTON: static_cast<tcGuiButton*>(object)->set_activate_callback(hook_click); break;
-    case GUI_KIND_NAVBUTTON: static_cast<tcGuiNavButton*>(object)->set_activate_callback(hook_click); break;
-    case GUI_KIND_CHECKBOX: static_cast<tcGuiCheckBox*>(object)->set_change_callback(hook_toggle); break;
-    case GUI_KIND_DISPLAY: static_cast<tcGuiDisplay*>(object)->set_edit_callback(hook_text); break;
+    case GUI_KIND_BUTTON: static_cast<tcGuiButton*>(object)->set_activate_callback(to(hook_click)); break;
+    case GUI_KIND_NAVBUTTON: static_cast<tcGuiNavButton*>(object)->set_activate_callback(to(hook_click)); break;
+    case GUI_KIND_CHECKBOX: static_cast<tcGuiCheckBox*>(object)->set_change_callback(to(hook_toggle)); break;
+    case GUI_KIND_DISPLAY: static_cast<tcGuiDisplay*>(object)->set_edit_callback(text_to(hook_text)); break;
     case GUI_KIND_KNOB:
-    case GUI_KIND_NAVKNOB: static_cast<tcGuiKnob*>(object)->set_change_callback(hook_position); break;
-    case GUI_KIND_SLIDER: static_cast<tcGuiSlider*>(object)->set_change_callback(hook_position); break;
+    case GUI_KIND_NAVKNOB: static_cast<tcGuiKnob*>(object)->set_change_callback(to(hook_position)); break;
+    case GUI_KIND_SLIDER: static_cast<tcGuiSlider*>(object)->set_change_callback(to(hook_position)); break;
     case GUI_KIND_KNOMBO:
-    case GUI_KIND_NAVKNOMBO: static_cast<tcGuiKnombo*>(object)->set_commit_callback(hook_item); break;
+    case GUI_KIND_NAVKNOMBO: static_cast<tcGuiKnombo*>(object)->set_commit_callback(to(hook_item)); break;
     case GUI_KIND_COMBO: {
         auto* combo = static_cast<tcGuiCombo*>(object);
-        combo->set_select_callback(hook_step);
-        combo->set_edit_callback(hook_combo_text);
+        combo->set_select_callback(to(hook_step));
+        combo->set_edit_callback(text_to(hook_combo_text));
         break;
     }
-    case GUI_KIND_RADIOGROUP: static_cast<tcGuiRadioGroup*>(object)->set_select_callback(hook_radio); break;
-    case GUI_KIND_METER: static_cast<tcGuiMeter*>(object)->set_click_callback(hook_meter); break;
+    case GUI_KIND_RADIOGROUP: static_cast<tcGuiRadioGroup*>(object)->set_select_callback(to(hook_radio)); break;
+    case GUI_KIND_METER: static_cast<tcGuiMeter*>(object)->set_click_callback(to(hook_meter)); break;
     default: break;
     }
 }

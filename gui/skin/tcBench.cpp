@@ -4,6 +4,7 @@
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiImage.h"
 #include "skin/tcSkinValue.h"
+#include "util/tcXmlData.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,27 +23,11 @@ tcBench::~tcBench() = default;
 
 void tcBench::unload() {
     m_left_capture = m_right_capture = nullptr;
-    m_by_name.clear();
-    m_objects.clear();
-    m_colours.clear();
-    m_gradients.clear();
-    m_fonts.clear();
-    m_offsets.clear();
-    m_regions.clear();
-    m_containers.clear();
-    m_tablists.clear();
-    m_settings.clear();
-    for (auto& map : m_controls) map.clear();
+    m_skin.clear();
     m_tablist = m_focus_index = -1;
-    m_next_serial = FIRST_SERIAL;
 }
 
 // ---- registry ----
-
-tcGuiObject* tcBench::find_object(const std::string& name) const {
-    auto it = m_by_name.find(name);
-    return it == m_by_name.end() ? nullptr : it->second;
-}
 
 tcGuiImage* tcBench::find_image(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -51,69 +36,31 @@ tcGuiImage* tcBench::find_image(const std::string& name) {
     return static_cast<tcGuiImage*>(add_object(std::make_unique<tcGuiImage>(this, name)));
 }
 
-const tsSkinFont* tcBench::find_font(const std::string& name) const { return m_fonts.find(name); }
-const QColor* tcBench::find_colour(const std::string& name) const { return m_colours.find(name); }
-const std::string* tcBench::find_gradient(const std::string& name) const { return m_gradients.find(name); }
-const int* tcBench::find_offset(const std::string& name) const { return m_offsets.find(name); }
-const tsSkinRegion* tcBench::find_region(const std::string& name) const { return m_regions.find(name); }
-
-const tsSkinContainer* tcBench::find_container(const std::string& name) const {
-    for (const tsSkinContainer& c : m_containers)
-        if (c.name == name) return &c;
-    return nullptr;
-}
-
-const tsSkinTabList* tcBench::find_tablist(const std::string& name) const {
-    for (const tsSkinTabList& t : m_tablists)
-        if (t.name == name) return &t;
-    return nullptr;
-}
-
-const tsSkinSetting* tcBench::find_setting(const std::string& name) const {
-    auto it = m_settings.find(name);
-    return it == m_settings.end() ? nullptr : &it->second;
-}
-
-const tsSkinControl* tcBench::find_control(int map, const std::string& name) const {
-    if (map < 0 || map > 2) return nullptr;
-    auto it = m_controls[map].find(name);
-    return it == m_controls[map].end() ? nullptr : &it->second;
-}
-
-tcGuiObject* tcBench::add_object(std::unique_ptr<tcGuiObject> object) {
-    if (!object) return nullptr;
-    object->set_serial(m_next_serial++);
-    tcGuiObject* raw = object.get();
-    m_objects.push_back(std::move(object));
-    m_by_name.emplace(raw->name(), raw); // the first object of a name wins lookups
-    return raw;
-}
-
 // ---- values ----
 
 int tcBench::offset_value(const char* text) {
     return skin_value::offset_expression(
         text,
         [this](const std::string& name, int& value) {
-            const int* found = m_offsets.find(name);
+            const int* found = m_skin.find_offset(name);
             if (found) value = *found;
             return found != nullptr;
         },
         [this](const std::string& name) {
             print("ERROR: Could not find a definition for offset \"%s\" on line %d of the skin file.", name.c_str(),
-                  current_line());
+                  m_reader ? m_reader->current_line() : 0);
         });
 }
 
 QColor tcBench::colour_value(const char* text) const {
     if (text)
-        if (const QColor* named = m_colours.find(text)) return *named;
+        if (const QColor* named = m_skin.find_colour(text)) return *named;
     return skin_value::colour_literal(text);
 }
 
 QGradientStops tcBench::gradient_value(const char* text) const {
     if (!text) return {};
-    const std::string* named = m_gradients.find(text);
+    const std::string* named = m_skin.find_gradient(text);
     return skin_value::gradient_stops(named ? *named : std::string(text));
 }
 
@@ -152,7 +99,7 @@ int tcBench::to_skin_x(int x) const { return m_scale_x == 1.0 ? x : static_cast<
 int tcBench::to_skin_y(int y) const { return m_scale_y == 1.0 ? y : static_cast<int>(y / m_scale_y + 0.5); }
 
 tcGuiObject* tcBench::hit_object(int x, int y, bool (tcGuiObject::*accepts)() const) const {
-    for (const auto& object : m_objects)
+    for (const auto& object : m_skin.objects())
         if (object->visible() && (object.get()->*accepts)() && object->hit_test(x, y)) return object.get();
     return nullptr;
 }
@@ -202,7 +149,7 @@ bool tcBench::pointer_move(int x, int y, int modifiers) {
         m_left_capture->on_drag(x, y, modifiers);
         return true;
     }
-    for (const auto& object : m_objects)
+    for (const auto& object : m_skin.objects())
         if (object->visible() && object->wants_hover() && !object->stale()) object->on_hover(x, y, modifiers);
     return false;
 }
@@ -231,8 +178,8 @@ bool tcBench::key(int key_code) {
     bool handled = false;
     // Objects may change the list's visibility while handling a key, but
     // never the list itself.
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        tcGuiObject* object = m_objects[i].get();
+    for (size_t i = 0; i < m_skin.objects().size(); ++i) {
+        tcGuiObject* object = m_skin.objects()[i].get();
         if (!object->accepts_keys()) continue;
         if (object->visible() && object->hit_test(m_last_x, m_last_y)) {
             if (!object->stale()) object->on_key(m_last_x, m_last_y, key_code);
@@ -254,7 +201,7 @@ void tcBench::paint(QPainter& painter, const QRect& exposed) {
                      static_cast<int>(std::ceil(exposed.width() / m_scale_x)) + 1,
                      static_cast<int>(std::ceil(exposed.height() / m_scale_y)) + 1);
     }
-    for (const auto& object : m_objects) {
+    for (const auto& object : m_skin.objects()) {
         if (!object->needs_paint(area)) continue;
         if (!object->stale()) {
             object->paint(painter);
@@ -285,11 +232,11 @@ void tcBench::repaint_area(const QRect& area) {
 
 void tcBench::show_surface() {
     std::set<const tcGuiObject*> decorations;
-    for (const auto& o : m_objects) {
+    for (const auto& o : m_skin.objects()) {
         if (o->frame()) decorations.insert(o->frame());
         for (const tcGuiLabel* l : o->labels()) decorations.insert(l);
     }
-    for (const auto& o : m_objects) {
+    for (const auto& o : m_skin.objects()) {
         const int kind = o->kind();
         if (kind == GUI_KIND_RADIOITEM || decorations.count(o.get())) continue;
         if (kind == GUI_KIND_IMAGE && o->name() != "BKGRND") continue;
@@ -304,14 +251,14 @@ QSize tcBench::surface_size(const QSize& fallback) const {
 }
 
 void tcBench::tick() {
-    for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->on_tick();
+    for (size_t i = 0; i < m_skin.objects().size(); ++i) m_skin.objects()[i]->on_tick();
 }
 
 // ---- focus ----
 
 bool tcBench::set_active_tablist(const std::string& name) {
-    for (size_t i = 0; i < m_tablists.size(); ++i) {
-        if (m_tablists[i].name != name) continue;
+    for (size_t i = 0; i < m_skin.tablists().size(); ++i) {
+        if (m_skin.tablists()[i].name != name) continue;
         m_tablist = static_cast<int>(i);
         m_focus_index = -1;
         return true;
@@ -321,7 +268,7 @@ bool tcBench::set_active_tablist(const std::string& name) {
 
 void tcBench::move_focus(int direction) {
     if (m_tablist < 0) return;
-    const std::vector<std::string>& refs = m_tablists[static_cast<size_t>(m_tablist)].refs;
+    const std::vector<std::string>& refs = m_skin.tablists()[static_cast<size_t>(m_tablist)].refs;
     const int count = static_cast<int>(refs.size());
     if (count == 0) return;
     auto stops_here = [&](int i) {
@@ -354,7 +301,7 @@ void tcBench::focus_previous() { move_focus(-1); }
 
 void tcBench::focus_named(const std::string& name) {
     if (m_tablist < 0) return;
-    const std::vector<std::string>& refs = m_tablists[static_cast<size_t>(m_tablist)].refs;
+    const std::vector<std::string>& refs = m_skin.tablists()[static_cast<size_t>(m_tablist)].refs;
     int found = -1;
     for (size_t i = 0; i < refs.size(); ++i) {
         if (tcGuiObject* object = find_object(refs[i])) object->set_focus(false);

@@ -1,14 +1,13 @@
-// tcBench: the skin registry and the event router of a skinned surface.
-// It owns the resource tables (colours, gradients, fonts, offsets,
-// regions), the flat object list in creation order, the container groups,
-// tab lists and the setting and control records that the loader fills, and
-// it hands pointer, wheel, key and paint events to the objects.
-// tcBenchMaster (the loader) derives from it.
+// tcBench: the event router of a skinned surface. It holds the loaded skin
+// (tcSkin: resource tables, objects, groups, tab lists and records, filled
+// by tcSkinLoader), resolves the skin's attribute values for its objects,
+// and hands pointer, wheel, key and paint events to the objects.
+// tcBenchMaster adds loading a skin folder.
 #pragma once
 
 #include "skin/tcGuiObject.h"
+#include "skin/tcSkin.h"
 #include "skin/tsSkinTypes.h"
-#include "util/tcXmlData.h"
 
 #include <QGradientStops>
 #include <QRect>
@@ -23,16 +22,17 @@
 class QPainter;
 class QWidget;
 class tcGuiImage;
+class tcXmlData;
 
-class tcBench : public tcXmlData {
+class tcBench {
 public:
     // Capacities of the resource tables.
-    static constexpr size_t MAX_COLOURS = 256;
-    static constexpr size_t MAX_GRADIENTS = 64;
-    static constexpr size_t MAX_FONTS = 64;
-    static constexpr size_t MAX_OFFSETS = 10000;
-    static constexpr size_t MAX_REGIONS = 1024;
-    static constexpr int FIRST_SERIAL = 10001;
+    static constexpr size_t MAX_COLOURS = tcSkin::MAX_COLOURS;
+    static constexpr size_t MAX_GRADIENTS = tcSkin::MAX_GRADIENTS;
+    static constexpr size_t MAX_FONTS = tcSkin::MAX_FONTS;
+    static constexpr size_t MAX_OFFSETS = tcSkin::MAX_OFFSETS;
+    static constexpr size_t MAX_REGIONS = tcSkin::MAX_REGIONS;
+    static constexpr int FIRST_SERIAL = tcSkin::FIRST_SERIAL;
     // Opacity of a stale object over the surface behind it.
     static constexpr double STALE_OPACITY = 0.5;
 
@@ -40,38 +40,48 @@ public:
     enum { PRESS_CAPTURED = 0, PRESS_HANDLED = 1, PRESS_NO_OBJECT = 2 };
 
     tcBench();
-    ~tcBench() override;
+    virtual ~tcBench();
+    tcBench(const tcBench&) = delete;
+    tcBench& operator=(const tcBench&) = delete;
+
+    // The loaded skin; the loader fills it.
+    const tcSkin& skin() const { return m_skin; }
+    tcSkin& skin() { return m_skin; }
 
     // ---- registry ----
     // The object of that full name (first match), or null.
-    tcGuiObject* find_object(const std::string& name) const;
+    tcGuiObject* find_object(const std::string& name) const { return m_skin.find_object(name); }
     // The object of that name when it is of class T, else null.
     template <class T> T* find_as(const std::string& name) const { return dynamic_cast<T*>(find_object(name)); }
     // The image of that name; a new empty image object is created and
     // listed when none exists. Null for an empty name or when the name
     // belongs to an object of another kind.
     tcGuiImage* find_image(const std::string& name);
-    const tsSkinFont* find_font(const std::string& name) const;
-    const QColor* find_colour(const std::string& name) const;
-    const std::string* find_gradient(const std::string& name) const;
-    const int* find_offset(const std::string& name) const;
-    const tsSkinRegion* find_region(const std::string& name) const;
-    const tsSkinContainer* find_container(const std::string& name) const;
-    const tsSkinTabList* find_tablist(const std::string& name) const;
-    const tsSkinSetting* find_setting(const std::string& name) const;
-    enum teControlMap { CONTROL_KNOB = 0, CONTROL_CBOX = 1, CONTROL_COMBO = 2 };
-    const tsSkinControl* find_control(int map, const std::string& name) const;
-    const std::map<std::string, tsSkinControl>& controls(int map) const { return m_controls[map]; }
+    const tsSkinFont* find_font(const std::string& name) const { return m_skin.find_font(name); }
+    const QColor* find_colour(const std::string& name) const { return m_skin.find_colour(name); }
+    const std::string* find_gradient(const std::string& name) const { return m_skin.find_gradient(name); }
+    const int* find_offset(const std::string& name) const { return m_skin.find_offset(name); }
+    const tsSkinRegion* find_region(const std::string& name) const { return m_skin.find_region(name); }
+    const tsSkinContainer* find_container(const std::string& name) const { return m_skin.find_container(name); }
+    const tsSkinTabList* find_tablist(const std::string& name) const { return m_skin.find_tablist(name); }
+    const tsSkinSetting* find_setting(const std::string& name) const { return m_skin.find_setting(name); }
+    enum teControlMap {
+        CONTROL_KNOB = tcSkin::CONTROL_KNOB,
+        CONTROL_CBOX = tcSkin::CONTROL_CBOX,
+        CONTROL_COMBO = tcSkin::CONTROL_COMBO
+    };
+    const tsSkinControl* find_control(int map, const std::string& name) const { return m_skin.find_control(map, name); }
+    const std::map<std::string, tsSkinControl>& controls(int map) const { return m_skin.controls(map); }
 
-    const std::vector<std::unique_ptr<tcGuiObject>>& objects() const { return m_objects; }
-    const std::vector<tsSkinContainer>& containers() const { return m_containers; }
-    const std::vector<tsSkinTabList>& tablists() const { return m_tablists; }
-    const QFont& default_font() const { return m_default_font; }
-    const QFont& default_fixed_font() const { return m_default_fixed_font; }
+    const std::vector<std::unique_ptr<tcGuiObject>>& objects() const { return m_skin.objects(); }
+    const std::vector<tsSkinContainer>& containers() const { return m_skin.containers(); }
+    const std::vector<tsSkinTabList>& tablists() const { return m_skin.tablists(); }
+    const QFont& default_font() const { return m_skin.default_font(); }
+    const QFont& default_fixed_font() const { return m_skin.default_fixed_font(); }
 
     // Appends an object to the list under its own name with the next
     // serial number; returns it. Also used to add objects made in code.
-    tcGuiObject* add_object(std::unique_ptr<tcGuiObject> object);
+    tcGuiObject* add_object(std::unique_ptr<tcGuiObject> object) { return m_skin.add_object(std::move(object)); }
 
     // ---- values of skin attributes, through the tables ----
     // Offset expression; unknown names are reported with the parse line.
@@ -84,6 +94,9 @@ public:
     // folder, then "skin_images" two levels above it.
     std::string image_path(const std::string& file) const;
     const std::string& skin_folder() const { return m_skin_folder; }
+    // The reader of a load in progress: offset errors name its line. Set
+    // by the loader for the length of a read, null otherwise.
+    void set_reader(const tcXmlData* reader) { m_reader = reader; }
 
     // ---- messages ----
     // Formats one line and hands it to message().
@@ -142,22 +155,8 @@ protected:
     int to_skin_y(int y) const;
     void move_focus(int direction);
 
-    tcSkinTable<QColor> m_colours{MAX_COLOURS};
-    tcSkinTable<std::string> m_gradients{MAX_GRADIENTS};
-    tcSkinTable<tsSkinFont> m_fonts{MAX_FONTS};
-    tcSkinTable<int> m_offsets{MAX_OFFSETS};
-    tcSkinTable<tsSkinRegion> m_regions{MAX_REGIONS};
-
-    std::vector<std::unique_ptr<tcGuiObject>> m_objects;
-    std::unordered_map<std::string, tcGuiObject*> m_by_name;
-    std::vector<tsSkinContainer> m_containers;
-    std::vector<tsSkinTabList> m_tablists;
-    std::map<std::string, tsSkinSetting> m_settings;
-    std::map<std::string, tsSkinControl> m_controls[3];
-    QFont m_default_font;
-    QFont m_default_fixed_font;
+    tcSkin m_skin;
     std::string m_skin_folder;
-    int m_next_serial = FIRST_SERIAL;
 
 private:
     tcGuiObject* hit_object(int x, int y, bool (tcGuiObject::*accepts)() const) const;
@@ -172,4 +171,5 @@ private:
     int m_last_x = -1, m_last_y = -1;
     int m_tablist = -1;
     int m_focus_index = -1;
+    const tcXmlData* m_reader = nullptr;
 };

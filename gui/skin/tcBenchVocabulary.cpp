@@ -1,7 +1,7 @@
 // The skin file's vocabulary: which element is accepted where, which
 // attributes it carries and who handles them. One entry per element; the
 // object classes read their own attributes (tcGuiObject::skin_attr).
-#include "skin/tcBenchMaster.h"
+#include "skin/tcSkinLoader.h"
 #include "skin/tcGuiButtons.h"
 #include "skin/tcGuiDecor.h"
 #include "skin/tcGuiGraph.h"
@@ -37,7 +37,7 @@ std::unique_ptr<tcGuiObject> make_gui_object(int kind, tcBench* owner, const std
     }
 }
 
-#define B tcBenchMaster
+#define B tcSkinLoader
 #define OBJ(name, code)                                                                                                \
     { name, code, xml_attr_handler(&B::attr_object) }
 #define ATTR(name, index, fn)                                                                                          \
@@ -303,4 +303,4 @@ const tsXmlStateEntry* skin_state_table() {
     return states;
 }
 
-const tsXmlStateEntry* tcBenchMaster::state_table() const { return skin_state_table(); }
+const tsXmlStateEntry* tcSkinLoader::state_table() const { return skin_state_table(); }

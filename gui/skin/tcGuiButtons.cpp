@@ -55,7 +55,7 @@ bool tcGuiButton::on_left_press(int, int) {
     if (m_held) return true;
     m_hold_count = 0;
     m_held = true;
-    if (m_event) m_event(m_user_context, m_control_id, EVENT_PRESSED);
+    if (m_event) m_event(m_control_id, EVENT_PRESSED);
     request_repaint();
     return true;
 }
@@ -65,7 +65,7 @@ void tcGuiButton::on_drag(int x, int y, int) {
     if (inside == m_held) return;
     m_held = inside;
     if (inside) m_hold_count = 0;
-    if (m_event) m_event(m_user_context, m_control_id, inside ? EVENT_RETURNED : EVENT_LEFT);
+    if (m_event) m_event(m_control_id, inside ? EVENT_RETURNED : EVENT_LEFT);
     request_repaint();
 }
 
@@ -74,15 +74,15 @@ void tcGuiButton::on_left_release(int x, int y) {
     request_repaint();
     if (!m_held) return;
     m_held = false;
-    if (m_event) m_event(m_user_context, m_control_id, EVENT_RELEASED);
-    if (!(auto_repeat() && m_hold_count > 10) && m_activate) m_activate(m_user_context, m_control_id, 0);
+    if (m_event) m_event(m_control_id, EVENT_RELEASED);
+    if (!(auto_repeat() && m_hold_count > 10) && m_activate) m_activate(m_control_id, 0);
 }
 
 // Repeating starts after 1.1 s and fires every 200 ms.
 void tcGuiButton::on_tick() {
     if (!m_held || !auto_repeat()) return;
     ++m_hold_count;
-    if (m_hold_count > 10 && (m_hold_count & 1) && m_activate) m_activate(m_user_context, m_control_id, 0);
+    if (m_hold_count > 10 && (m_hold_count & 1) && m_activate) m_activate(m_control_id, 0);
 }
 
 void tcGuiButton::paint(QPainter& painter) {
@@ -148,12 +148,12 @@ void tcGuiNavButton::on_left_release(int x, int y) {
     m_held = false;
     request_repaint();
     m_owner->focus_named(m_name);
-    if (m_activate) m_activate(m_user_context, m_control_id, 0);
+    if (m_activate) m_activate(m_control_id, 0);
 }
 
 void tcGuiNavButton::nav_push(bool pressed) {
     if (pressed || m_disabled || !m_owner->change_allowed(m_control_id)) return;
-    if (m_activate) m_activate(m_user_context, m_control_id, 0);
+    if (m_activate) m_activate(m_control_id, 0);
 }
 
 void tcGuiNavButton::paint(QPainter& painter) {
@@ -214,7 +214,7 @@ void tcGuiCheckBox::on_left_release(int x, int y) {
     if (!m_held) return;
     m_held = false;
     m_checked = !m_checked;
-    if (m_change) m_change(m_user_context, m_control_id, m_checked ? 1 : 0);
+    if (m_change) m_change(m_control_id, m_checked ? 1 : 0);
 }
 
 void tcGuiCheckBox::paint(QPainter& painter) {

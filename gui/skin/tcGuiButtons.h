@@ -28,8 +28,8 @@ public:
     bool held() const { return m_held; }
     // Event codes: pressed, released, pointer left while held, came back.
     enum { EVENT_PRESSED = 0, EVENT_RELEASED = 1, EVENT_LEFT = 2, EVENT_RETURNED = 3 };
-    void set_activate_callback(tfGuiCallback cb) { m_activate = cb; }
-    void set_event_callback(tfGuiCallback cb) { m_event = cb; }
+    void set_activate_callback(tfGuiCallback cb) { m_activate = std::move(cb); }
+    void set_event_callback(tfGuiCallback cb) { m_event = std::move(cb); }
 
 private:
     struct tsButtonSkin {
@@ -61,7 +61,7 @@ public:
     void set_display_state(int state);
     int display_state() const { return m_state; }
     bool held() const { return m_held; }
-    void set_activate_callback(tfGuiCallback cb) { m_activate = cb; }
+    void set_activate_callback(tfGuiCallback cb) { m_activate = std::move(cb); }
 
 private:
     struct tsNavButtonSkin {
@@ -93,7 +93,7 @@ public:
     void set_checked(bool checked);
     bool checked() const { return m_checked; }
     bool held() const { return m_held; }
-    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
+    void set_change_callback(tfGuiCallback cb) { m_change = std::move(cb); }
 
 private:
     struct tsCheckSkin {

@@ -151,12 +151,11 @@ void tcGuiKnob::step(int delta) {
     const int before = m_value;
     const long long lo = std::min(m_range_min, m_range_max), hi = std::max(m_range_min, m_range_max);
     set_value(static_cast<int>(std::min(std::max(static_cast<long long>(m_value) + delta, lo), hi)));
-    if (m_value != before && m_change) m_change(m_user_context, m_control_id, m_value);
+    if (m_value != before && m_change) m_change(m_control_id, m_value);
 }
 
 bool tcGuiKnob::on_left_press(int x, int y) {
-    m_last_x = x;
-    m_last_y = y;
+    m_drag.press(x, y);
     return true;
 }
 
@@ -165,12 +164,7 @@ void tcGuiKnob::on_left_release(int x, int y) {
     request_repaint();
 }
 
-void tcGuiKnob::on_drag(int x, int y, int modifiers) {
-    const int dx = x - m_last_x, dy = m_last_y - y;
-    m_last_x = x;
-    m_last_y = y;
-    step(knob_drag_step(dx, dy, modifiers));
-}
+void tcGuiKnob::on_drag(int x, int y, int modifiers) { step(m_drag.step(x, y, modifiers)); }
 
 void tcGuiKnob::on_wheel(int step_value, int modifiers) { step(knob_wheel_step(step_value, modifiers)); }
 
@@ -255,7 +249,7 @@ void tcGuiKnombo::browse(int step) {
     m_timer_running = timeout > 0;
     if (m_timer_running) m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     request_repaint();
-    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
+    if (m_on_browse) m_on_browse(m_control_id, m_browse);
 }
 
 void tcGuiKnombo::commit() {
@@ -265,8 +259,8 @@ void tcGuiKnombo::commit() {
     m_committed = m_browse = index;
     m_timer_running = false;
     request_repaint();
-    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
-    if (m_on_commit) m_on_commit(m_user_context, m_control_id, m_committed);
+    if (m_on_browse) m_on_browse(m_control_id, m_browse);
+    if (m_on_commit) m_on_commit(m_control_id, m_committed);
 }
 
 void tcGuiKnombo::fall_back() {
@@ -274,7 +268,7 @@ void tcGuiKnombo::fall_back() {
     m_browse = m_committed;
     m_timer_running = false;
     request_repaint();
-    if (m_on_browse) m_on_browse(m_user_context, m_control_id, m_browse);
+    if (m_on_browse) m_on_browse(m_control_id, m_browse);
 }
 
 void tcGuiKnombo::on_tick() {
@@ -287,8 +281,7 @@ void tcGuiKnombo::set_focus(bool focus) {
 }
 
 bool tcGuiKnombo::on_left_press(int x, int y) {
-    m_last_x = x;
-    m_last_y = y;
+    m_drag.press(x, y);
     return true;
 }
 
@@ -297,12 +290,7 @@ void tcGuiKnombo::on_left_release(int x, int y) {
     commit();
 }
 
-void tcGuiKnombo::on_drag(int x, int y, int modifiers) {
-    const int dx = x - m_last_x, dy = m_last_y - y;
-    m_last_x = x;
-    m_last_y = y;
-    browse(knob_drag_step(dx, dy, modifiers));
-}
+void tcGuiKnombo::on_drag(int x, int y, int modifiers) { browse(m_drag.step(x, y, modifiers)); }
 
 void tcGuiKnombo::on_wheel(int step, int modifiers) { browse(knob_wheel_step(step, modifiers)); }
 

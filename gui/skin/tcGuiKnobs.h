@@ -27,6 +27,34 @@ int knob_drag_step(int dx, int dy, int modifiers);
 int knob_wheel_step(int step, int modifiers);
 int knob_key_step(int key);
 
+// The press/drag bookkeeping of the turning controls (knob, knombo,
+// slider): the pointer position of the press or the last move, and the
+// distance of each move from it.
+class tcDragTracker {
+public:
+    void press(int x, int y) {
+        m_x = x;
+        m_y = y;
+    }
+    // The move to (x, y): dx right-positive, dy up-positive; the position
+    // is remembered for the next move.
+    void move(int x, int y, int& dx, int& dy) {
+        dx = x - m_x;
+        dy = m_y - y;
+        m_x = x;
+        m_y = y;
+    }
+    // The step of a knob-family drag to (x, y).
+    int step(int x, int y, int modifiers) {
+        int dx = 0, dy = 0;
+        move(x, y, dx, dy);
+        return knob_drag_step(dx, dy, modifiers);
+    }
+
+private:
+    int m_x = 0, m_y = 0;
+};
+
 // The shared look: pictures and ring style, read from `type` and <bitmap>.
 struct tsKnobLook {
     int style = RING_SIMPLE;
@@ -58,7 +86,7 @@ public:
     // Program-side: clamps, repaints, no callback.
     void set_value(int value);
     unsigned mask() const { return m_mask; }
-    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
+    void set_change_callback(tfGuiCallback cb) { m_change = std::move(cb); }
     // User step: clamps, repaints and reports a change.
     void step(int delta);
 
@@ -66,7 +94,7 @@ protected:
     tsKnobLook m_look;
     int m_value = 0;
     unsigned m_mask = 0;
-    int m_last_x = 0, m_last_y = 0;
+    tcDragTracker m_drag;
     tfGuiCallback m_change = nullptr;
 };
 
@@ -108,8 +136,6 @@ public:
     bool accepts_keys() const override { return true; }
     // Escape reaches a knombo while it browses.
     bool wants_escape() const override { return browsing(); }
-    int range_min() const override { return 0; }
-    int range_max() const override { return m_items.size() - 1; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
 
@@ -120,8 +146,8 @@ public:
     int browse_index() const { return m_browse; }
     int committed_index() const { return m_committed; }
     bool browsing() const { return m_browse != m_committed || m_timer_running; }
-    void set_browse_callback(tfGuiCallback cb) { m_on_browse = cb; }
-    void set_commit_callback(tfGuiCallback cb) { m_on_commit = cb; }
+    void set_browse_callback(tfGuiCallback cb) { m_on_browse = std::move(cb); }
+    void set_commit_callback(tfGuiCallback cb) { m_on_commit = std::move(cb); }
     void browse(int step);
     void commit();
     void fall_back();
@@ -145,7 +171,7 @@ protected:
     int m_browse = 0;
     int m_committed = 0;
     bool m_wrap = false;
-    int m_last_x = 0, m_last_y = 0;
+    tcDragTracker m_drag;
     bool m_timer_running = false;
     std::vector<QColor> m_item_colours;
     int m_reference = 0;
@@ -190,7 +216,7 @@ public:
     int value() const { return m_value; }
     // Program-side: clamps, places the thumb, repaints; no callback.
     void set_value(int value);
-    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
+    void set_change_callback(tfGuiCallback cb) { m_change = std::move(cb); }
     // Pixel position of the thumb centre along the slider.
     int thumb_position() const { return m_thumb_pos; }
     // The thumb position of a value and the value of a thumb position.
@@ -212,6 +238,6 @@ private:
     int m_thumb_w = 0, m_thumb_h = 0;
     int m_thumb_pos = 0;
     bool m_pressed = false;
-    int m_last_x = 0, m_last_y = 0;
+    tcDragTracker m_drag;
     tfGuiCallback m_change = nullptr;
 };

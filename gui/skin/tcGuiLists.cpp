@@ -145,7 +145,7 @@ int tcGuiCombo::half_at(int x, int y) const {
 void tcGuiCombo::roll(int step) {
     if (step == 0) return;
     if (m_cfg.type == USER) {
-        if (m_on_select) m_on_select(m_user_context, m_control_id, step);
+        if (m_on_select) m_on_select(m_control_id, step);
         return;
     }
     if (m_items.isEmpty()) return;
@@ -153,7 +153,7 @@ void tcGuiCombo::roll(int step) {
     if (index == m_current) return;
     m_current = index;
     request_repaint();
-    if (m_on_select) m_on_select(m_user_context, m_control_id, m_current);
+    if (m_on_select) m_on_select(m_control_id, m_current);
 }
 
 bool tcGuiCombo::on_left_press(int x, int y) {
@@ -209,7 +209,7 @@ void tcGuiCombo::choose(int index) {
         m_current = index;
         request_repaint();
     }
-    if (m_on_select) m_on_select(m_user_context, m_control_id, index);
+    if (m_on_select) m_on_select(m_control_id, index);
 }
 
 void tcGuiCombo::on_hover(int x, int y, int modifiers) {
@@ -229,9 +229,9 @@ void tcGuiCombo::on_double_click(int x, int) {
         const bool accepted = tcDisplayEditDlg::ask(host_widget(), global_of(m_owner, m_x, m_y + m_height), m_cfg.units,
                                                     m_cfg.regexp, text);
         if (alive.expired()) return; // the skin went while the dialog ran
-        if (accepted) m_on_edit(m_user_context, m_control_id, text);
+        if (accepted) m_on_edit(m_control_id, text);
     }
-    if (m_cfg.dclickable && m_on_dclick) m_on_dclick(m_user_context, m_control_id, 0);
+    if (m_cfg.dclickable && m_on_dclick) m_on_dclick(m_control_id, 0);
 }
 
 void tcGuiCombo::paint(QPainter& painter) {
@@ -345,7 +345,7 @@ void tcGuiListbox::choose_row(int row) {
         m_selected = row;
     }
     request_repaint();
-    if (m_change) m_change(m_user_context, m_control_id, row);
+    if (m_change) m_change(m_control_id, row);
 }
 
 bool tcGuiListbox::on_left_press(int x, int y) {

@@ -269,7 +269,7 @@ void tcGuiMeter::on_left_release(int x, int y) {
     m_pressed = false;
     if (!hit_test(x, y)) return;
     if (m_owner) m_owner->focus_named(m_name);
-    if (m_click) m_click(m_user_context, m_control_id, 0);
+    if (m_click) m_click(m_control_id, 0);
 }
 
 void tcGuiMeter::paint(QPainter& painter) {

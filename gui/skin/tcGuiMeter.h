@@ -59,7 +59,7 @@ public:
     // Gain-reduction scales draw their peak marker only with this flag.
     void set_gr_peak(bool on);
     void set_clickable(bool clickable) { m_clickable = clickable; }
-    void set_click_callback(tfGuiCallback cb) { m_click = cb; }
+    void set_click_callback(tfGuiCallback cb) { m_click = std::move(cb); }
     // The area the last level change asked to repaint (empty: none).
     const QRect& last_repaint() const { return m_last_repaint; }
 

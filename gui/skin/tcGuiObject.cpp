@@ -26,15 +26,6 @@ tcGuiObject::tcGuiObject(tcBench* owner, int kind, std::string name)
 
 tcGuiObject::~tcGuiObject() = default;
 
-std::unique_ptr<tcGuiObject> tcGuiObject::clone(tcBench* bench) const {
-    std::unique_ptr<tcGuiObject> copy = make_gui_object(m_kind, bench, m_name);
-    if (copy) {
-        copy->m_serial = m_serial;
-        copy->inherit_from(*this);
-    }
-    return copy;
-}
-
 QWidget* tcGuiObject::host_widget() const { return m_owner ? m_owner->widget() : nullptr; }
 
 void tcGuiObject::update_bounds() { m_bounds = QRect(m_x, m_y, m_width, m_height); }

@@ -5,6 +5,7 @@
 // changes through callbacks the binding code installs.
 #pragma once
 
+#include "skin/tcGuiRoles.h"
 #include "skin/tsSkinTypes.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,93 +77,94 @@ struct tsGuiFocusLook {
     int radius = 4;
 };
 
-class tcGuiObject {
+class tcGuiObject : public tcGuiPaintRole, public tcGuiInputRole, public tcGuiSkinRole {
 public:
     tcGuiObject(tcBench* owner, int kind, std::string name);
     virtual ~tcGuiObject();
     tcGuiObject(const tcGuiObject&) = delete;
     tcGuiObject& operator=(const tcGuiObject&) = delete;
 
-    // A new object of the same class, name and serial number owned by
-    // `bench`, with the inherit copy applied.
-    virtual std::unique_ptr<tcGuiObject> clone(tcBench* bench) const;
-    virtual tcGuiImage* own_image() const { return nullptr; }
-    virtual int category() const { return 2; }
-    virtual QWidget* host_widget() const;
+    // ---- reading the skin (tcGuiSkinRole) ----
+    // Reads one skin attribute (codes of tsSkinAttr.h); returns whether
+    // this class knows it. Subclasses handle theirs and pass the rest on.
+    bool skin_attr(int attr, const char* value) override;
+    // Copies what `inherit` copies; subclasses add their own settings
+    // when the source has the same kind.
+    void inherit_from(const tcGuiObject& source) override;
     // Called once after the skin file was read: defaults, fonts, sizes
     // from pictures. The object becomes loaded.
-    virtual void finish_load();
+    void finish_load() override;
+
+    // ---- painting (tcGuiPaintRole) ----
+    // Draws the object; the base draws the focus mark only.
+    void paint(QPainter& painter) override;
+    // Helpers of paint(): the text rectangle for an alignment, the text,
+    // the focus mark, and the frame then labels at the object's position
+    // plus (dx, dy).
+    void layout_text(int alignment);
+    void draw_text(QPainter& painter, int alignment, int dip, int dx, int dy);
+    void draw_focus(QPainter& painter);
+    void draw_decorations(QPainter& painter, int dx, int dy);
+    // Inside the bounds rectangle or the text rectangle, when visible.
+    bool needs_paint(const QRect& rect) const;
+
+    // ---- input (tcGuiInputRole) ----
+    bool on_left_press(int x, int y) override;
+    // Base: a hovered object that wants hover takes the hit test as its
+    // new hover state and repaints when the pointer has left.
+    void on_left_release(int x, int y) override;
+    bool on_right_press(int x, int y) override;
+    void on_right_release(int x, int y);
+    void on_drag(int x, int y, int modifiers) override;
+    // Base: entering sets hover, leaving clears it; both repaint.
+    void on_hover(int x, int y, int modifiers) override;
+    void on_wheel(int step, int modifiers) override;
+    void on_double_click(int x, int y) override;
+    void on_key(int x, int y, int key) override;
+    void on_tick() override {}
+    bool accepts_left() const override { return true; }
+    bool accepts_right() const override { return false; }
+    bool accepts_wheel() const override { return false; }
+    bool accepts_double_click() const override { return false; }
+    bool wants_hover() const override { return false; }
+    bool accepts_keys() const override { return false; }
+    bool wants_escape() const override { return false; }
+    void set_focus(bool focus) override;
+    bool is_nav_target() const override { return false; }
+    void nav_turn(int delta) override { (void)delta; }
+    void nav_push(bool pressed) override { (void)pressed; }
+    bool has_focus() const { return m_focus.focused; }
+    // Inside x..x+width and y..y+height, both ends included, when visible.
+    bool hit_test(int x, int y) const;
+
+    // ---- state the screens set ----
     virtual void set_visible(bool visible);
     virtual void hide();
-    virtual void set_text(const QString& text);
-    virtual void set_states(int count) { (void)count; }
-    virtual void set_image(tcGuiImage* image) { (void)image; }
-    virtual void set_x(int v) {
+    // The class's behaviour switch (button auto-repeat, combo auto-roll,
+    // display marquee).
+    virtual void set_mode_flag(int flag) { m_mode_flag = flag; }
+    void set_text(const QString& text);
+    void set_x(int v) {
         m_x = v;
         update_bounds();
     }
-    virtual void set_y(int v) {
+    void set_y(int v) {
         m_y = v;
         update_bounds();
     }
-    virtual void set_h(int v) {
+    void set_h(int v) {
         m_height = v;
         update_bounds();
     }
-    virtual void set_w(int v) {
+    void set_w(int v) {
         m_width = v;
         update_bounds();
     }
-    virtual void set_text_x(int v) { m_text_x = v; }
-    virtual void set_text_y(int v) { m_text_y = v; }
-    virtual void set_text_w(int v) { m_text_w = v; }
-    virtual void set_text_h(int v) { m_text_h = v; }
-    // Inside x..x+width and y..y+height, both ends included, when visible.
-    virtual bool hit_test(int x, int y) const;
-    virtual bool needs_paint(const QRect& rect) const;
-    // Returns whether the object takes the pointer (capture).
-    virtual bool on_left_press(int x, int y);
-    virtual void on_left_release(int x, int y);
-    virtual bool on_right_press(int x, int y);
-    virtual void on_right_release(int x, int y);
-    virtual void on_drag(int x, int y, int modifiers);
-    virtual void on_hover(int x, int y, int modifiers);
-    virtual void on_wheel(int step, int modifiers);
-    virtual void on_double_click(int x, int y);
-    virtual void on_key(int x, int y, int key);
-    virtual bool accepts_left() const { return true; }
-    virtual bool accepts_right() const { return false; }
-    virtual bool accepts_wheel() const { return false; }
-    virtual bool accepts_double_click() const { return false; }
-    virtual bool wants_hover() const { return false; }
-    virtual bool single_click_enabled() const { return m_single_click; }
-    virtual bool accepts_keys() const { return false; }
-    virtual bool wants_escape() const { return false; }
-    virtual int range_min() const { return m_range_min; }
-    virtual int range_max() const { return m_range_max; }
-    virtual void set_mode_flag(int flag) { m_mode_flag = flag; }
-    // Every 100 ms from the bench.
-    virtual void on_tick() {}
-    virtual bool has_focus() const { return m_focus.focused; }
-    virtual void set_focus(bool focus);
-    virtual bool is_nav_target() const { return false; }
-    virtual void nav_turn(int delta) { (void)delta; }
-    virtual void nav_push(bool pressed) { (void)pressed; }
-    // Draws the object; the base draws the focus mark only.
-    virtual void paint(QPainter& painter);
-    // Computes the text rectangle for the given alignment.
-    virtual void layout_text(int alignment);
-    virtual void draw_text(QPainter& painter, int alignment, int dip, int dx, int dy);
-    virtual void draw_focus(QPainter& painter);
-    // Frame then labels, at the object's position plus (dx, dy).
-    virtual void draw_decorations(QPainter& painter, int dx, int dy);
-
-    // Reads one skin attribute (codes of tsSkinAttr.h); returns whether
-    // this class knows it. Subclasses handle theirs and pass the rest on.
-    virtual bool skin_attr(int attr, const char* value);
-    // Copies what `inherit` copies; subclasses add their own settings
-    // when the source has the same kind.
-    virtual void inherit_from(const tcGuiObject& source);
+    void set_text_x(int v) { m_text_x = v; }
+    void set_text_y(int v) { m_text_y = v; }
+    void set_text_w(int v) { m_text_w = v; }
+    void set_text_h(int v) { m_text_h = v; }
+    QWidget* host_widget() const;
 
     // The area the object covers: bounds, text and focus mark.
     QRect paint_area() const;
@@ -205,12 +208,19 @@ public:
     const std::vector<tcGuiLabel*>& labels() const { return m_labels; }
     void set_frame(tcGuiFrame* frame) { m_frame = frame; }
     void add_label(tcGuiLabel* label);
-    void* user_context() const { return m_user_context; }
+
+    // ---- the value role: binding to a parameter ----
+    // The binding code gives a control its control id (handed to every
+    // callback the control makes) and its owner (who bound it; only
+    // compared, never called through), and installs the callbacks of the
+    // control's class (tfGuiCallback below) with what they need captured.
+    const void* binding_owner() const { return m_binding_owner; }
     int control_id() const { return m_control_id; }
-    void set_binding(void* context, int control_id) {
-        m_user_context = context;
+    void set_binding(const void* owner, int control_id) {
+        m_binding_owner = owner;
         m_control_id = control_id;
     }
+    // The raw value range of a value control.
     void set_range(int lo, int hi) {
         m_range_min = lo;
         m_range_max = hi;
@@ -263,14 +273,15 @@ protected:
     std::vector<tcGuiLabel*> m_labels;
     int m_range_min = 0;
     int m_range_max = 0;
-    void* m_user_context = nullptr;
+    const void* m_binding_owner = nullptr;
     int m_control_id = -1;
 };
 
-// Callback of a control: (user context, control id, value).
-using tfGuiCallback = void (*)(void* context, int control_id, int value);
-// Callback of an edited text: (user context, control id, text).
-using tfGuiTextCallback = void (*)(void* context, int control_id, const QString& text);
+// A control's report of a user action: (control id, value). Called on the
+// GUI thread, once per user change, never for program-side changes.
+using tfGuiCallback = std::function<void(int control_id, int value)>;
+// A control's report of an edited text: (control id, text).
+using tfGuiTextCallback = std::function<void(int control_id, const QString& text)>;
 
 // Creates the object class of a kind code; null for an unknown kind.
 std::unique_ptr<tcGuiObject> make_gui_object(int kind, tcBench* owner, const std::string& name);

@@ -74,7 +74,7 @@ void tcGuiRadioGroup::select(tcGuiRadioItem* item) {
     m_selected = item;
     m_selected_name = item->name();
     item->set_selected(true);
-    if (m_on_select) m_on_select(m_user_context, m_control_id, item->control_id());
+    if (m_on_select) m_on_select(m_control_id, item->control_id());
 }
 
 void tcGuiRadioGroup::set_selection(tcGuiRadioItem* item) {
@@ -301,7 +301,7 @@ void tcGuiDisplay::open_entry() {
     const bool accepted = tcDisplayEditDlg::ask(widget, widget ? widget->mapToGlobal(local) : local, m_cfg.units,
                                                 m_cfg.regexp, text, m_check);
     if (alive.expired()) return; // the skin went while the dialog ran
-    if (accepted) m_on_edit(m_user_context, m_control_id, text);
+    if (accepted) m_on_edit(m_control_id, text);
 }
 
 void tcGuiDisplay::on_double_click(int, int) {
@@ -311,7 +311,7 @@ void tcGuiDisplay::on_double_click(int, int) {
     const std::weak_ptr<int> alive = m_alive;
     if (edit) open_entry();
     if (alive.expired()) return;
-    if (dclick) m_on_dclick(m_user_context, m_control_id, 0);
+    if (dclick) m_on_dclick(m_control_id, 0);
 }
 
 void tcGuiDisplay::set_alarm(int state) {

@@ -55,8 +55,6 @@ public:
     void on_tick() override;
     bool wants_hover() const override { return true; }
     bool accepts_double_click() const override { return true; }
-    int range_min() const override { return 0; }
-    int range_max() const override { return m_items.size() - 1; }
     bool skin_attr(int attr, const char* value) override;
     void inherit_from(const tcGuiObject& source) override;
 
@@ -81,9 +79,9 @@ public:
     // The drop-down list once it was first opened, else null.
     tcComboPopup* popup() const;
 
-    void set_select_callback(tfGuiCallback cb) { m_on_select = cb; }
-    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = cb; }
-    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = cb; }
+    void set_select_callback(tfGuiCallback cb) { m_on_select = std::move(cb); }
+    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = std::move(cb); }
+    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = std::move(cb); }
     // A row of the drop-down list was clicked.
     void choose(int index);
 
@@ -154,7 +152,7 @@ public:
     int first_row() const { return m_first; }
     int rows_shown() const;
     int row_height() const;
-    void set_change_callback(tfGuiCallback cb) { m_change = cb; }
+    void set_change_callback(tfGuiCallback cb) { m_change = std::move(cb); }
 
 private:
     int row_at(int x, int y) const;
@@ -210,7 +208,7 @@ public:
     // The name selected before a reload; looked up when the group loads.
     void set_remembered_name(const std::string& name) { m_selected_name = name; }
     const std::string& remembered_name() const { return m_selected_name; }
-    void set_select_callback(tfGuiCallback cb) { m_on_select = cb; }
+    void set_select_callback(tfGuiCallback cb) { m_on_select = std::move(cb); }
 
 private:
     struct tsRadioSkin {
@@ -227,8 +225,6 @@ class tcGuiRadioItem : public tcGuiObject {
 public:
     tcGuiRadioItem(tcBench* owner, const std::string& name);
 
-    tcGuiImage* own_image() const override { return m_picture; }
-    int category() const override { return 15; }
     void paint(QPainter& painter) override;
     bool on_left_press(int x, int y) override;
     void on_left_release(int x, int y) override;
@@ -270,8 +266,8 @@ public:
     // The separator between the end and the start of a marquee's text.
     static const char* marquee_separator() { return "  ...  "; }
     bool marquee() const { return m_mode_flag != 0; }
-    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = cb; }
-    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = cb; }
+    void set_edit_callback(tfGuiTextCallback cb) { m_on_edit = std::move(cb); }
+    void set_double_click_callback(tfGuiCallback cb) { m_on_dclick = std::move(cb); }
     // Typed entry of a value (program-side): makes the display editable
     // with these units, any text typed, and `check` deciding (empty answer:
     // taken; else the refusal shown in the dialog).

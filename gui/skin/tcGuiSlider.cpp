@@ -96,12 +96,11 @@ void tcGuiSlider::move_by(int d, bool by_value) {
         if (wanted != m_value) m_thumb_pos = position_of(m_value);
     }
     if (m_thumb_pos != before_pos || m_value != before_value) request_repaint();
-    if (m_value != before_value && m_loaded && m_change) m_change(m_user_context, m_control_id, m_value);
+    if (m_value != before_value && m_loaded && m_change) m_change(m_control_id, m_value);
 }
 
 bool tcGuiSlider::on_left_press(int x, int y) {
-    m_last_x = x;
-    m_last_y = y;
+    m_drag.press(x, y);
     m_pressed = true;
     request_repaint();
     return true;
@@ -114,9 +113,9 @@ void tcGuiSlider::on_left_release(int x, int y) {
 }
 
 void tcGuiSlider::on_drag(int x, int y, int modifiers) {
-    int d = m_cfg.horizontal ? x - m_last_x : m_last_y - y;
-    m_last_x = x;
-    m_last_y = y;
+    int dx = 0, dy = 0;
+    m_drag.move(x, y, dx, dy);
+    int d = m_cfg.horizontal ? dx : dy;
     if (modifiers & GUI_MOD_SHIFT) d *= 5;
     move_by(d, (modifiers & GUI_MOD_CONTROL) != 0);
 }

@@ -68,8 +68,10 @@ protected:
 };
 
 TEST_F(Bench, SkinWithoutBackgroundIsRefusedAndBuildsNoScreen) {
-    const QString folder =
-        edited_skin([](QByteArray& xml) { xml.replace("<image id=\"BKGRND\" file=\"bkgrnd.png\"/>", ""); });
+    const QString folder = edited_skin([](QByteArray& xml) {
+        xml.replace("<image id=\"BKGRND\" file=\"bkgrnd.png\" painter=\"panel\" width=\"WIDTH\" height=\"HEIGHT\"/>",
+                    "");
+    });
     auto b = make(folder);
     EXPECT_EQ(b->create_controls(), -1);
     EXPECT_TRUE(b->groups().empty());

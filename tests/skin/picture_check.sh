@@ -5,7 +5,10 @@
 #    other font settings (a fontconfig file asking for full hinting and
 #    sub-pixel order) still pass;
 #  - one palette colour moved by a tenth of its range, or one picture's
-#    declared size changed, fails.
+#    declared size changed, fails;
+#  - a new picture of a known painter kind is drawn from its declaration
+#    alone; a kind no painter draws, or a colour the skin lacks, fails the
+#    run with a message instead of ending it half-way.
 set -uo pipefail
 skingen=$1
 skin=$2
@@ -62,6 +65,28 @@ fresh_copy
 sed -i 's/<offset id="CHECK" value="18"\/>/<offset id="CHECK" value="19"\/>/' "$tmp/skin/palette.xml"
 grep -q '"CHECK" value="19"' "$tmp/skin/palette.xml" || { echo "WRONG: the size fixture no longer matches"; exit 1; }
 expect fail "one declared size changed" "$skingen" --check "$tmp/skin"
+
+fresh_copy
+sed -i 's|</image>||; $a <image id="EXTRA_IMG" file="extra.png" sections="3" painter="lamp" width="LAMP" height="LAMP + 2"/>' \
+    "$tmp/skin/images.xml"
+expect pass "a new picture of a known kind is drawn" "$skingen" "$tmp/skin"
+# the PNG header holds width and height as big-endian words at bytes 16 and 20
+size=$(od -An -tu1 -j16 -N8 "$tmp/skin/extra.png" 2>/dev/null | awk '{print $3*256+$4 "x" $7*256+$8}')
+if [ "$size" = "36x14" ]; then echo "ok: the new picture has its declared size ($size)"; else
+    echo "WRONG: the new picture is ${size:-missing}, expected 36x14"
+    failures=$((failures + 1))
+fi
+expect pass "the regenerated folder checks clean" "$skingen" --check "$tmp/skin"
+
+fresh_copy
+sed -i 's/painter="ring"/painter="no_such_kind"/' "$tmp/skin/images.xml"
+expect fail "a painter kind no painter draws" "$skingen" --check "$tmp/skin"
+grep -q "no painter draws the kind no_such_kind" "$tmp/out" || { echo "WRONG: no message names the kind"; failures=$((failures + 1)); }
+
+fresh_copy
+sed -i 's/<color id="AMBER"/<color id="NOT_AMBER"/' "$tmp/skin/palette.xml"
+expect fail "a colour the skin lacks" "$skingen" --check "$tmp/skin"
+grep -q "bar.png: the skin has no colour AMBER" "$tmp/out" || { echo "WRONG: no message names the colour"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "picture check: all cases as expected"
 exit "$failures"

@@ -41,8 +41,9 @@ struct tsCalls {
         for (const auto& c : calls) v.push_back(c.second);
         return v;
     }
-    static void record(void* context, int id, int value) {
-        static_cast<tsCalls*>(context)->calls.emplace_back(id, value);
+    // A control callback that records into this list.
+    tfGuiCallback recorder() {
+        return [this](int id, int value) { calls.emplace_back(id, value); };
     }
 };
 

@@ -20,7 +20,7 @@ protected:
         knob->set_range(0, 100);
         knob->set_value(50);
         knob->set_binding(&calls, 7);
-        knob->set_change_callback(&tsCalls::record);
+        knob->set_change_callback(calls.recorder());
     }
     const QPoint centre{70, 70};
     tsSkinWindow w;
@@ -196,13 +196,11 @@ protected:
         knombo = w.get<tcGuiKnombo>("KB");
         knombo->set_items({"a", "b", "c", "d", "e"}, 1);
         knombo->set_binding(this, 3);
-        knombo->set_browse_callback(&on_browse);
-        knombo->set_commit_callback(&on_commit);
+        knombo->set_browse_callback([this](int, int v) { browsed.push_back(v); });
+        knombo->set_commit_callback([this](int, int v) { committed.push_back(v); });
         saved_timeout = tcGuiKnombo::timeout_ms();
     }
     ~SkinKnombo() override { tcGuiKnombo::set_timeout_ms(saved_timeout); }
-    static void on_browse(void* c, int, int v) { static_cast<SkinKnombo*>(c)->browsed.push_back(v); }
-    static void on_commit(void* c, int, int v) { static_cast<SkinKnombo*>(c)->committed.push_back(v); }
     const QPoint at{60, 60};
     tsSkinWindow w;
     tcGuiKnombo* knombo = nullptr;
@@ -349,7 +347,7 @@ protected:
         slider->set_range(0, 100);
         slider->set_value(50);
         slider->set_binding(&calls, 9);
-        slider->set_change_callback(&tsCalls::record);
+        slider->set_change_callback(calls.recorder());
     }
     QPoint thumb() const { return QPoint(50, 20 + slider->thumb_position()); }
     tsSkinWindow w;
@@ -457,15 +455,10 @@ protected:
         plain = w.get<tcGuiButton>("P");
         for (tcGuiButton* b : {repeat, plain}) {
             b->set_binding(this, b == repeat ? 1 : 2);
-            b->set_activate_callback(&on_activate);
-            b->set_event_callback(&on_event);
+            b->set_activate_callback([this](int, int) { activations.push_back(tick); });
+            b->set_event_callback([this](int, int code) { events.push_back(code); });
         }
     }
-    static void on_activate(void* c, int, int) {
-        auto* self = static_cast<SkinButton*>(c);
-        self->activations.push_back(self->tick);
-    }
-    static void on_event(void* c, int, int code) { static_cast<SkinButton*>(c)->events.push_back(code); }
     void hold_for(int n) {
         for (int i = 0; i < n; ++i) {
             ++tick;
@@ -550,7 +543,7 @@ TEST(SkinNavButton, ReleaseFocusesAndActivates) {
     auto* button = w.get<tcGuiNavButton>("N");
     tsCalls calls;
     button->set_binding(&calls, 4);
-    button->set_activate_callback(&tsCalls::record);
+    button->set_activate_callback(calls.recorder());
     w.press(QPoint(30, 50));
     w.drag_to(QPoint(200, 200));
     w.release(QPoint(200, 200));
@@ -571,7 +564,7 @@ TEST(SkinCheckBox, ReleaseTogglesAndSectionsFollow) {
     auto* box = w.get<tcGuiCheckBox>("C");
     tsCalls calls;
     box->set_binding(&calls, 5);
-    box->set_change_callback(&tsCalls::record);
+    box->set_change_callback(calls.recorder());
     const QPoint at(25, 25);
     w.press(at);
     EXPECT_EQ(w.pixel(at), section_colour(2));

@@ -327,7 +327,6 @@ TEST(SkinRepaint, ObjectsAskForTheirOwnRectangleOnly) {
     knob->set_y(40);
     QTest::qWait(50); // let the first full paint happen
     struct tcSpyBench : tcBench {
-        const tsXmlStateEntry* state_table() const override { return nullptr; }
         void repaint_area(const QRect& r) override { areas.push_back(r); }
         std::vector<QRect> areas;
     } spy;

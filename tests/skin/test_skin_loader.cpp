@@ -9,12 +9,14 @@
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiMeter.h"
 #include "skin/tcGuiSelect.h"
+#include "skin/tcSkinLoader.h"
 #include "skin/tcSkinValue.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -381,6 +383,35 @@ TEST(SkinLoad, UnreadableFileFailsAndKeepsWhatWasBuilt) {
     tsLoaded wrong_root = load("<?xml version=\"1.0\"?><knobs><knob id=\"K\"/></knobs>", false);
     EXPECT_EQ(wrong_root.result, 0);
     EXPECT_TRUE(wrong_root.bench->objects().empty());
+}
+
+// The loader is its own object: any bench holds what it read, the objects
+// belong to that bench, and offset errors name the line only while a read
+// runs.
+TEST(SkinLoad, ALoaderFillsAPlainBench) {
+    struct tcPlainBench : tcBench {
+        void message(const std::string& line) override { lines.push_back(line); }
+        std::vector<std::string> lines;
+    } bench;
+    tcTempSkin skin("<offset id=\"W\" value=\"40\"/>\n"
+                    "<container id=\"G\"><knob id=\"K\"><position w=\"W + NOPE\"/></knob></container>");
+    {
+        tcSkinLoader loader(bench);
+        ASSERT_EQ(loader.load(skin.folder()), 0);
+    }
+    auto* knob = bench.find_as<tcGuiKnob>("G::K");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->owner(), &bench);
+    EXPECT_EQ(knob->width(), 40);
+    EXPECT_TRUE(knob->loaded());
+    EXPECT_EQ(&bench.skin().objects(), &bench.objects());
+    ASSERT_NE(bench.find_container("G"), nullptr);
+    const std::string at_line_4 = "ERROR: Could not find a definition for offset \"NOPE\" on line 4 of the skin file.";
+    EXPECT_NE(std::find(bench.lines.begin(), bench.lines.end(), at_line_4), bench.lines.end());
+    bench.lines.clear();
+    EXPECT_EQ(bench.offset_value("NOPE"), 0); // after the read: no parser, line 0
+    EXPECT_EQ(bench.lines, std::vector<std::string>{
+                               "ERROR: Could not find a definition for offset \"NOPE\" on line 0 of the skin file."});
 }
 
 TEST(SkinLoad, DecorationLoopsDoNotRecurseForever) {

@@ -106,7 +106,7 @@ TEST(SkinMeterClick, ClickableMeterFocusesAndReports) {
     auto* meter = w.get<tcGuiMeter>("M");
     tsCalls calls;
     meter->set_binding(&calls, 17);
-    meter->set_click_callback(&tsCalls::record);
+    meter->set_click_callback(calls.recorder());
     w.click(QPoint(24, 60));
     EXPECT_TRUE(calls.calls.empty()); // not clickable
     meter->set_clickable(true);

@@ -30,7 +30,9 @@ void with_dialog(std::function<void(tcDisplayEditDlg*)> act) {
 
 struct tsTexts {
     std::vector<QString> texts;
-    static void record(void* c, int, const QString& t) { static_cast<tsTexts*>(c)->texts.push_back(t); }
+    tfGuiTextCallback recorder() {
+        return [this](int, const QString& t) { texts.push_back(t); };
+    }
 };
 
 const char* const ARROW = "<image id=\"A\" file=\"arrow.png\" sections=\"7\"/>";
@@ -46,7 +48,7 @@ protected:
             {{"arrow.png", 7, QSize(16, 24)}}) {
         combo = w.get<tcGuiCombo>("C");
         combo->set_binding(&calls, 6);
-        combo->set_select_callback(&tsCalls::record);
+        combo->set_select_callback(calls.recorder());
     }
     void items(int count, int current) {
         QStringList list;
@@ -242,24 +244,19 @@ TEST_F(SkinComboDrop, OpensWithTheCurrentItemInViewAndMarksTheHoveredRow) {
 class SkinComboEdit : public SkinCombo {
 protected:
     SkinComboEdit() : SkinCombo("<mode type=\"ROLL\" editable=\"1\" dclickable=\"1\" units=\"dB\"/>") {
-        combo->set_edit_callback(&tsTexts::record);
-        combo->set_double_click_callback(&on_dclick);
+        combo->set_edit_callback(edit_recorder());
+        combo->set_double_click_callback([this](int, int) { order.push_back("dclick"); });
         combo->set_binding(this, 6);
         items(3, 0);
     }
-    static void on_dclick(void* c, int, int) {
-        auto* self = static_cast<SkinComboEdit*>(c);
-        self->order.push_back("dclick");
-    }
-    static void on_edit(void* c, int, const QString& t) {
-        auto* self = static_cast<SkinComboEdit*>(c);
-        self->order.push_back("edit " + t.toStdString());
+    tfGuiTextCallback edit_recorder() {
+        return [this](int, const QString& t) { order.push_back("edit " + t.toStdString()); };
     }
     std::vector<std::string> order;
 };
 
 TEST_F(SkinComboEdit, DoubleClickEditsThenReports) {
-    combo->set_edit_callback(&on_edit);
+    combo->set_edit_callback(edit_recorder());
     with_dialog([](tcDisplayEditDlg* dialog) {
         EXPECT_EQ(dialog->line_edit()->size(), QSize(65, 16));
         QTest::keyClicks(dialog->line_edit(), "x1.5");
@@ -276,7 +273,7 @@ TEST_F(SkinComboEdit, DoubleClickEditsThenReports) {
 }
 
 TEST_F(SkinComboEdit, IncompleteTextIsNotAccepted) {
-    combo->set_edit_callback(&on_edit);
+    combo->set_edit_callback(edit_recorder());
     with_dialog([](tcDisplayEditDlg* dialog) {
         QTest::keyClicks(dialog->line_edit(), "12");
         QTest::keyClick(dialog->line_edit(), Qt::Key_Return); // "12" is not yet "-?\d*\.\d+"
@@ -305,7 +302,7 @@ protected:
             mode + "</listbox>") {
         list = w.get<tcGuiListbox>("L");
         list->set_binding(&calls, 8);
-        list->set_change_callback(&tsCalls::record);
+        list->set_change_callback(calls.recorder());
         QStringList names;
         for (int i = 0; i < 30; ++i) names << QStringLiteral("Item %1").arg(i);
         list->set_items(names, 0);
@@ -372,7 +369,7 @@ TEST(SkinRadio, ClickSelectsAndReportsTheItemsControlId) {
     auto* group = w.get<tcGuiRadioGroup>("G");
     tsCalls calls;
     group->set_binding(&calls, 30);
-    group->set_select_callback(&tsCalls::record);
+    group->set_select_callback(calls.recorder());
     for (int i = 0; i < 3; ++i) group->items()[static_cast<size_t>(i)]->set_binding(nullptr, 100 + i);
     EXPECT_EQ(group->selected(), group->items()[0]);
     EXPECT_EQ(group->items()[1]->bounds(), QRect(70, 20, 16, 16));
@@ -425,7 +422,7 @@ TEST(SkinRadio, RememberedNameMatchingNothingSelectsTheFirstItem) {
         }
         tsCalls calls;
         group->set_binding(&calls, 30);
-        group->set_select_callback(&tsCalls::record);
+        group->set_select_callback(calls.recorder());
         group->set_remembered_name(c.remembered);
         group->finish_load();
         ASSERT_NE(group->selected(), nullptr);
@@ -498,7 +495,7 @@ TEST(SkinDisplay, DoubleClickEditsWhenEditableAndAllowed) {
     auto* d = w.get<tcGuiDisplay>("D");
     tsTexts texts;
     d->set_binding(&texts, 12);
-    d->set_edit_callback(&tsTexts::record);
+    d->set_edit_callback(texts.recorder());
     with_dialog([&w](tcDisplayEditDlg* dialog) {
         EXPECT_EQ(dialog->pos(), w.widget->mapToGlobal(QPoint(20, 76)));
         QTest::keyClicks(dialog->line_edit(), "250");

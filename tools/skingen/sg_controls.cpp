@@ -12,49 +12,49 @@
 
 namespace {
 
-void background(const tsPictureDecl& d) {
-    const int W = size_of("WIDTH"), H = size_of("HEIGHT");
+QImage background(const tsPictureDecl& d, tcPaintKit& k) {
+    const int W = d.w, H = d.h;
     QImage image(W, H, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient body(0, 0, 0, H);
-    body.setColorAt(0, pal("PANEL_TOP"));
-    body.setColorAt(1, pal("PANEL_BOTTOM"));
+    body.setColorAt(0, k.pal("PANEL_TOP"));
+    body.setColorAt(1, k.pal("PANEL_BOTTOM"));
     p.fillRect(0, 0, W, H, body);
     // title strip (the window's drag zone)
     QLinearGradient strip(0, 0, 0, 30);
-    strip.setColorAt(0, pal("STRIP_TOP"));
-    strip.setColorAt(1, pal("STRIP_BOTTOM"));
+    strip.setColorAt(0, k.pal("STRIP_TOP"));
+    strip.setColorAt(1, k.pal("STRIP_BOTTOM"));
     p.fillRect(0, 0, W, 30, strip);
     p.fillRect(0, 30, W, 1, QColor(0, 0, 0, 120));
     p.fillRect(0, 31, W, 1, QColor(255, 255, 255, 14));
-    p.setPen(pal("TEXT"));
+    p.setPen(k.pal("TEXT"));
     p.setFont(lato(14, QFont::Bold));
     p.drawText(QRect(16, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("ZP90"));
-    p.setPen(pal("ACCENT"));
+    p.setPen(k.pal("ACCENT"));
     p.setFont(lato(14, QFont::Normal));
     p.drawText(QRect(60, 0, 200, 30), Qt::AlignVCenter, QStringLiteral("PRO"));
-    p.setPen(pal("DIM"));
+    p.setPen(k.pal("DIM"));
     p.setFont(lato(11));
     p.drawText(QRect(100, 0, 300, 30), Qt::AlignVCenter, QStringLiteral("FM broadcast processor"));
     // bottom status line
     p.fillRect(0, H - 24, W, 24, QColor(0, 0, 0, 60));
     p.fillRect(0, H - 24, W, 1, QColor(255, 255, 255, 10));
     p.end();
-    save_picture(image, d.file);
+    return image;
 }
 
-void knob(const tsPictureDecl& d) {
-    const int S = size_of("KNOB"), N = d.sections;
-    strip(d.file, S, S, N, false, [&](QPainter& p, int i) {
+QImage knob(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w, N = d.sections;
+    return strip(S, d.h, N, false, [&](QPainter& p, int i) {
         const QPointF c(S / 2.0, S / 2.0);
         // unlit ring track
-        p.setPen(QPen(pal("TRACK"), 4, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(k.pal("TRACK"), 4, Qt::SolidLine, Qt::FlatCap));
         p.drawArc(QRectF(4, 4, S - 8, S - 8), -45 * 16, 270 * 16);
         // body
         QRadialGradient body(c.x() - 6, c.y() - 8, S * 0.5);
-        body.setColorAt(0, pal("KNOB_LIGHT"));
-        body.setColorAt(1, pal("KNOB_SHADE"));
+        body.setColorAt(0, k.pal("KNOB_LIGHT"));
+        body.setColorAt(1, k.pal("KNOB_SHADE"));
         p.setPen(QPen(QColor(0, 0, 0, 160), 1));
         p.setBrush(body);
         p.drawEllipse(c, S / 2.0 - 11, S / 2.0 - 11);
@@ -65,34 +65,35 @@ void knob(const tsPictureDecl& d) {
         const double a = ring_angle(static_cast<double>(i) / std::max(1, N - 1)) * M_PI / 180.0;
         const QPointF tip(c.x() + std::cos(a) * (S / 2.0 - 15), c.y() - std::sin(a) * (S / 2.0 - 15));
         const QPointF base(c.x() + std::cos(a) * 5, c.y() - std::sin(a) * 5);
-        p.setPen(QPen(pal("TEXT"), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(k.pal("TEXT"), 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(base, tip);
     });
 }
 
 // Ring: sections 0 and 1 stay empty; section p+2 lights segment p.
-void ring(const tsPictureDecl& d) {
-    const int S = size_of("KNOB");
+QImage ring(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
     const int segments = d.sections - 2;
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         if (i < 2) return;
         const int pos = i - 2;
         const double span = 270.0 / segments;
         const double start = 225.0 - span * (pos + 1) + 0.8;
-        p.setPen(QPen(pal("ACCENT"), 4, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(k.pal("ACCENT"), 4, Qt::SolidLine, Qt::FlatCap));
         p.drawArc(QRectF(4, 4, S - 8, S - 8), static_cast<int>(start * 16), static_cast<int>((span - 1.6) * 16));
     });
 }
 
 // Rows of (normal, hover, held) for display state 0 (off) and 1 (on).
-void button(const tsPictureDecl& d, int W, int H) {
-    const QColor accent = pal("ACCENT");
-    strip(d.file, W, H, d.sections, false, [&](QPainter& p, int i) {
+QImage button(const tsPictureDecl& d, tcPaintKit& k) {
+    const int W = d.w, H = d.h;
+    const QColor accent = k.pal("ACCENT");
+    return strip(W, H, d.sections, false, [&](QPainter& p, int i) {
         const bool on = i >= 3;
         const int look = i % 3;
         QLinearGradient g(0, 0, 0, H);
-        QColor top = on ? accent.darker(130) : pal("CONTROL_TOP");
-        QColor bottom = on ? accent.darker(170) : pal("CONTROL_BOTTOM");
+        QColor top = on ? accent.darker(130) : k.pal("CONTROL_TOP");
+        QColor bottom = on ? accent.darker(170) : k.pal("CONTROL_BOTTOM");
         if (look == 1) {
             top = top.lighter(115);
             bottom = bottom.lighter(115);
@@ -109,43 +110,43 @@ void button(const tsPictureDecl& d, int W, int H) {
 }
 
 // Navigation button of one state: 1 and 3 lit (the screen is shown).
-void nav(const tsPictureDecl& d, int state) {
-    const int W = size_of("NAV_W"), H = size_of("NAV_H");
-    const QColor accent = pal("ACCENT");
+QImage nav(const tsPictureDecl& d, tcPaintKit& k) {
+    const int W = d.w, H = d.h;
+    const QColor accent = k.pal("ACCENT");
     QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool lit = state == 1 || state == 3;
-    p.setPen(QPen(lit ? accent : pal("EDGE").lighter(120), 1.2));
-    p.setBrush(lit ? QColor(accent.red(), accent.green(), accent.blue(), 40) : pal("CONTROL_BOTTOM"));
+    const bool lit = d.variant == 1 || d.variant == 3;
+    p.setPen(QPen(lit ? accent : k.pal("EDGE").lighter(120), 1.2));
+    p.setBrush(lit ? QColor(accent.red(), accent.green(), accent.blue(), 40) : k.pal("CONTROL_BOTTOM"));
     p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), H / 2.0, H / 2.0);
     // States 0 and 1 belong to a processing block that is in circuit: a
     // green dot says so; 2 and 3 (bypassed, or no block to bypass) have none.
-    if (state < 2) {
+    if (d.variant < 2) {
         p.setPen(Qt::NoPen);
-        p.setBrush(pal("GREEN"));
+        p.setBrush(k.pal("GREEN"));
         p.drawEllipse(QPointF(10, H / 2.0), 3, 3);
     }
     p.end();
-    save_picture(image, d.file);
+    return image;
 }
 
 // Check box: 0 off, 1 off hover, 2 off held, 3 on, 4 on hover, 5 on held.
-void check(const tsPictureDecl& d) {
-    const int S = size_of("CHECK");
-    const QColor accent = pal("ACCENT");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+QImage check(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    const QColor accent = k.pal("ACCENT");
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         const bool on = i >= 3;
-        p.setPen(QPen(i % 3 ? accent : pal("OUTLINE"), 1.2));
-        p.setBrush(on ? accent.darker(i % 3 == 2 ? 140 : 110) : pal("WELL"));
+        p.setPen(QPen(i % 3 ? accent : k.pal("OUTLINE"), 1.2));
+        p.setBrush(on ? accent.darker(i % 3 == 2 ? 140 : 110) : k.pal("WELL"));
         p.drawRoundedRect(QRectF(1.5, 1.5, S - 3, S - 3), 3.5, 3.5);
         if (on) {
             QPainterPath tick;
             tick.moveTo(S * 0.28, S * 0.53);
             tick.lineTo(S * 0.44, S * 0.69);
             tick.lineTo(S * 0.75, S * 0.33);
-            p.setPen(QPen(pal("WELL"), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(k.pal("WELL"), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);
             p.drawPath(tick);
         }
@@ -153,12 +154,12 @@ void check(const tsPictureDecl& d) {
 }
 
 // Lamp: off, on.
-void lamp(const tsPictureDecl& d) {
-    const int S = size_of("LAMP");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+QImage lamp(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         QRadialGradient g(S * 0.42, S * 0.42, S * 0.58);
-        g.setColorAt(0, i ? pal("GREEN").lighter(140) : pal("KNOB_LIGHT").darker(115));
-        g.setColorAt(1, i ? pal("GREEN").darker(130) : pal("KNOB_SHADE"));
+        g.setColorAt(0, i ? k.pal("GREEN").lighter(140) : k.pal("KNOB_LIGHT").darker(115));
+        g.setColorAt(1, i ? k.pal("GREEN").darker(130) : k.pal("KNOB_SHADE"));
         p.setPen(QPen(QColor(0, 0, 0, 180), 1));
         p.setBrush(g);
         p.drawEllipse(QRectF(1, 1, S - 2, S - 2));
@@ -166,12 +167,12 @@ void lamp(const tsPictureDecl& d) {
 }
 
 // Radio item: as the check box, round.
-void radio(const tsPictureDecl& d) {
-    const int S = size_of("RADIO");
-    const QColor accent = pal("ACCENT");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
-        p.setPen(QPen(i % 3 ? accent : pal("OUTLINE"), 1.2));
-        p.setBrush(pal("WELL"));
+QImage radio(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    const QColor accent = k.pal("ACCENT");
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
+        p.setPen(QPen(i % 3 ? accent : k.pal("OUTLINE"), 1.2));
+        p.setBrush(k.pal("WELL"));
         p.drawEllipse(QRectF(1.5, 1.5, S - 3, S - 3));
         if (i >= 3) {
             p.setPen(Qt::NoPen);
@@ -182,50 +183,50 @@ void radio(const tsPictureDecl& d) {
 }
 
 // Slider rail (normal, hover) and thumb (normal, hover).
-void rail(const tsPictureDecl& d) {
-    strip(d.file, 28, 150, d.sections, false, [&](QPainter& p, int i) {
+QImage rail(const tsPictureDecl& d, tcPaintKit& k) {
+    return strip(d.w, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(pal("WELL"));
+        p.setBrush(k.pal("WELL"));
         p.drawRoundedRect(QRectF(11, 6, 6, 138), 3, 3);
-        p.setPen(QPen(i ? pal("EDGE").lighter(130) : pal("EDGE"), 1));
-        for (int k = 0; k <= 10; ++k) {
-            const double y = 13 + k * 12.4;
+        p.setPen(QPen(i ? k.pal("EDGE").lighter(130) : k.pal("EDGE"), 1));
+        for (int n = 0; n <= 10; ++n) {
+            const double y = 13 + n * 12.4;
             p.drawLine(QPointF(3, y), QPointF(7, y));
             p.drawLine(QPointF(21, y), QPointF(25, y));
         }
     });
 }
 
-void thumb(const tsPictureDecl& d) {
-    strip(d.file, 28, 14, d.sections, false, [&](QPainter& p, int i) {
+QImage thumb(const tsPictureDecl& d, tcPaintKit& k) {
+    return strip(d.w, d.h, d.sections, false, [&](QPainter& p, int i) {
         QLinearGradient g(0, 0, 0, 14);
-        g.setColorAt(0, pal("KNOB_LIGHT").lighter(i ? 135 : 120));
-        g.setColorAt(1, pal("EDGE").darker(110));
+        g.setColorAt(0, k.pal("KNOB_LIGHT").lighter(i ? 135 : 120));
+        g.setColorAt(1, k.pal("EDGE").darker(110));
         p.setPen(QPen(QColor(0, 0, 0, 180), 1));
         p.setBrush(g);
         p.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 3, 3);
-        p.setPen(QPen(pal("ACCENT"), 2));
+        p.setPen(QPen(k.pal("ACCENT"), 2));
         p.drawLine(QPointF(5, 7), QPointF(23, 7));
     });
 }
 
 // Combo arrow: 0 normal, 1 upper hover, 2 lower hover, 3/4 held, 5/6 list thumb.
-void arrow(const tsPictureDecl& d) {
-    const QColor accent = pal("ACCENT"), dim = pal("DIM");
-    strip(d.file, 20, 24, d.sections, false, [&](QPainter& p, int i) {
+QImage arrow(const tsPictureDecl& d, tcPaintKit& k) {
+    const QColor accent = k.pal("ACCENT"), dim = k.pal("DIM");
+    return strip(d.w, d.h, d.sections, false, [&](QPainter& p, int i) {
         if (i >= 5) { // the scroll thumb of lists: a grip, lit while dragged
             QLinearGradient g(0, 0, 20, 0);
-            g.setColorAt(0, pal("KNOB_LIGHT").lighter(i == 6 ? 145 : 120));
-            g.setColorAt(1, pal("EDGE"));
+            g.setColorAt(0, k.pal("KNOB_LIGHT").lighter(i == 6 ? 145 : 120));
+            g.setColorAt(1, k.pal("EDGE"));
             p.setPen(QPen(QColor(0, 0, 0, 160), 1));
             p.setBrush(g);
             p.drawRoundedRect(QRectF(3.5, 0.5, 13, 23), 3, 3);
             p.setPen(QPen(i == 6 ? accent : dim, 1));
-            for (int k = 0; k < 3; ++k) p.drawLine(QPointF(7, 9 + 3 * k), QPointF(13, 9 + 3 * k));
+            for (int n = 0; n < 3; ++n) p.drawLine(QPointF(7, 9 + 3 * n), QPointF(13, 9 + 3 * n));
             return;
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(pal("CONTROL_BOTTOM").lighter(112));
+        p.setBrush(k.pal("CONTROL_BOTTOM").lighter(112));
         p.drawRect(0, 0, 20, 24);
         p.setBrush((i == 1 || i == 3) ? accent : dim);
         p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(14, 10), QPointF(10, 5)}));
@@ -236,48 +237,36 @@ void arrow(const tsPictureDecl& d) {
 
 // Meter bars: three pairs (lit, unlit) for the level, wide-range and
 // gain-reduction scales; vertical, bars grow upward.
-void bar(const tsPictureDecl& d) {
-    const int W = size_of("BAR_W"), H = size_of("BAR_H");
-    strip(d.file, W, H, d.sections, false, [&](QPainter& p, int i) {
+QImage bar(const tsPictureDecl& d, tcPaintKit& k) {
+    const int W = d.w, H = d.h;
+    return strip(W, H, d.sections, false, [&](QPainter& p, int i) {
         const bool lit = i % 2 == 0;
         const bool gr = i >= 4;
         for (int y = 0; y < H; y += 4) {
             const double level = 1.0 - static_cast<double>(y) / H; // 1 at the top
-            QColor c = gr ? pal("ACCENT") : (level > 0.9 ? pal("RED") : (level > 0.72 ? pal("AMBER") : pal("GREEN")));
+            QColor c =
+                gr ? k.pal("ACCENT") : (level > 0.9 ? k.pal("RED") : (level > 0.72 ? k.pal("AMBER") : k.pal("GREEN")));
             if (!lit) c = QColor(c.red() / 6 + 14, c.green() / 6 + 16, c.blue() / 6 + 18);
             p.fillRect(QRect(0, y, W, 3), c);
         }
     });
 }
 
-void overload(const tsPictureDecl& d) {
-    const int W = size_of("BAR_W");
-    const QColor red = pal("RED");
-    strip(d.file, W, 6, d.sections, false, [&](QPainter& p, int i) {
-        p.fillRect(QRect(0, 0, W, 6), i % 2 == 0 ? red : QColor(red.red() / 4, red.green() / 4, red.blue() / 4));
+QImage overload(const tsPictureDecl& d, tcPaintKit& k) {
+    const int W = d.w, H = d.h;
+    const QColor red = k.pal("RED");
+    return strip(W, H, d.sections, false, [&](QPainter& p, int i) {
+        p.fillRect(QRect(0, 0, W, H), i % 2 == 0 ? red : QColor(red.red() / 4, red.green() / 4, red.blue() / 4));
     });
 }
 
-const tsPainterRegistration k_painters[] = {
-    {"bkgrnd.png", background},
-    {"knob.png", knob},
-    {"ring.png", ring},
-    {"button.png", [](const tsPictureDecl& d) { button(d, size_of("BUTTON_W"), size_of("BUTTON_H")); }},
-    {"button_small.png", [](const tsPictureDecl& d) { button(d, size_of("SMALL_BUTTON_W"), size_of("BUTTON_H")); }},
-    {"button_title.png",
-     [](const tsPictureDecl& d) { button(d, size_of("TITLE_BUTTON_W"), size_of("TITLE_BUTTON_H")); }},
-    {"nav_0.png", [](const tsPictureDecl& d) { nav(d, 0); }},
-    {"nav_1.png", [](const tsPictureDecl& d) { nav(d, 1); }},
-    {"nav_2.png", [](const tsPictureDecl& d) { nav(d, 2); }},
-    {"nav_3.png", [](const tsPictureDecl& d) { nav(d, 3); }},
-    {"check.png", check},
-    {"lamp.png", lamp},
-    {"radio.png", radio},
-    {"rail.png", rail},
-    {"thumb.png", thumb},
-    {"arrow.png", arrow},
-    {"bar.png", bar},
-    {"ovr.png", overload},
-};
-
 } // namespace
+
+const std::vector<tsPainterKind>& control_painters() {
+    static const std::vector<tsPainterKind> kinds = {
+        {"panel", background}, {"knob", knob},     {"ring", ring},         {"button", button}, {"nav", nav},
+        {"check", check},      {"lamp", lamp},     {"radio", radio},       {"rail", rail},     {"thumb", thumb},
+        {"arrow", arrow},      {"meter_bar", bar}, {"overload", overload},
+    };
+    return kinds;
+}

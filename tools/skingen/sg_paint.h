@@ -1,6 +1,6 @@
-// The drawing kit of skingen: the palette and sizes read from the skin's
-// palette file, the picture strips every painter draws into, and the
-// registry that ties the picture files a skin declares to their painters.
+// The drawing kit of skingen: the picture declarations read from the skin,
+// the palette the painters draw with, the picture strips every painter
+// draws into, and the painter kinds a skin may name.
 #pragma once
 
 #include <QColor>
@@ -11,48 +11,53 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
-// One picture declared by the skin: its file and section count.
+// One picture the skin declares: <image file= sections= painter= width=
+// height= variant=>. The painter kind and the size come from the skin, so
+// a new picture of a known kind needs no new code.
 struct tsPictureDecl {
     QString file;
     int sections = 1;
+    std::string painter; // painter kind
+    int w = 0, h = 0;    // size of one section, from the skin's offsets
+    int variant = 0;     // a kind's variant (the lit state of a nav plate)
 };
 
-// The named colours and offsets of the skin's palette file.
-class tcPalette {
+// The named colours of the skin. A painter asking for a name the skin does
+// not define gets black, and the name is kept as the kit's error: the
+// picture is then not saved and the run fails.
+class tcPaintKit {
 public:
-    // Reads the colour and offset declarations of a skin file fragment;
-    // false with a message when the file cannot be read.
-    bool load(const QString& path, QString& error);
-    // Unknown names are a fault of the skin: they abort the run.
-    QColor colour(const char* id) const;
-    int offset(const char* id) const;
+    explicit tcPaintKit(const std::map<std::string, QColor>& colours) : m_colours(colours) {}
+
+    QColor pal(const char* id);
+    // Empty while every name asked for was found.
+    const QString& error() const { return m_error; }
 
 private:
-    std::map<QString, QColor> m_colours;
-    std::map<QString, int> m_offsets;
+    const std::map<std::string, QColor>& m_colours;
+    QString m_error;
 };
-
-// The palette every painter draws with, read from a skin's palette file.
-const tcPalette& palette();
-bool load_palette(const QString& path, QString& error);
-inline QColor pal(const char* id) { return palette().colour(id); }
-inline int size_of(const char* id) { return palette().offset(id); }
 
 QFont lato(int px, int weight = QFont::Normal);
 // Angle (Qt degrees, counter-clockwise from 3 o'clock) of ring position t in 0..1.
 double ring_angle(double t);
 
-// Saves a finished picture under the declared file name.
-void save_picture(const QImage& image, const QString& file);
 // A strip of `count` sections of w x h, side by side (or stacked), each
 // drawn by `section` with the painter clipped and moved to it.
-void strip(const QString& file, int w, int h, int count, bool vertical,
-           const std::function<void(QPainter&, int)>& section);
+QImage strip(int w, int h, int count, bool vertical, const std::function<void(QPainter&, int)>& section);
 
-// A painter draws the declared picture; painters register by file name.
-using tfPainter = std::function<void(const tsPictureDecl&)>;
-struct tsPainterRegistration {
-    tsPainterRegistration(const char* file, tfPainter painter);
+// A painter draws the whole declared picture: `sections` sections of w x h
+// (round kinds draw their circle on the width).
+using tfPainter = QImage (*)(const tsPictureDecl&, tcPaintKit&);
+struct tsPainterKind {
+    const char* name;
+    tfPainter painter;
 };
-const tfPainter* painter_for(const QString& file);
+// The painter kinds of each painter file (sg_*.cpp).
+const std::vector<tsPainterKind>& control_painters();
+const std::vector<tsPainterKind>& screen_painters();
+// The painter of a kind, or null.
+tfPainter painter_for(const std::string& kind);

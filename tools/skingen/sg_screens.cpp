@@ -8,14 +8,14 @@
 namespace {
 
 // A lit or dark dome; `unknown` draws a hollow ring instead.
-void dome(QPainter& p, int S, const QColor& colour, bool lit, bool unknown) {
+void dome(QPainter& p, tcPaintKit& k, int S, const QColor& colour, bool lit, bool unknown) {
     const QRectF body(1.5, 1.5, S - 3, S - 3);
     if (unknown) {
-        p.setPen(QPen(pal("DIM"), 1.5));
-        p.setBrush(pal("WELL"));
+        p.setPen(QPen(k.pal("DIM"), 1.5));
+        p.setBrush(k.pal("WELL"));
         p.drawEllipse(body);
         p.setPen(Qt::NoPen);
-        p.setBrush(pal("DIM"));
+        p.setBrush(k.pal("DIM"));
         p.drawEllipse(QRectF(S / 2.0 - 1.5, S / 2.0 - 1.5, 3, 3));
         return;
     }
@@ -25,8 +25,8 @@ void dome(QPainter& p, int S, const QColor& colour, bool lit, bool unknown) {
         g.setColorAt(0.55, colour);
         g.setColorAt(1, colour.darker(140));
     } else {
-        g.setColorAt(0, pal("KNOB_LIGHT").darker(110));
-        g.setColorAt(1, pal("KNOB_SHADE"));
+        g.setColorAt(0, k.pal("KNOB_LIGHT").darker(110));
+        g.setColorAt(1, k.pal("KNOB_SHADE"));
     }
     p.setPen(QPen(QColor(0, 0, 0, 190), 1));
     p.setBrush(g);
@@ -34,36 +34,39 @@ void dome(QPainter& p, int S, const QColor& colour, bool lit, bool unknown) {
 }
 
 // Input status: 0 no usable signal (red), 1 present (green), 2 unknown.
-void lamp_input(const tsPictureDecl& d) {
-    const int S = size_of("STATUS_LAMP");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+QImage lamp_input(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, S, i == 0 ? pal("RED") : pal("GREEN"), true, i >= 2);
+        dome(p, k, S, i == 0 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
     });
 }
 
 // Warning: 0 normal (green), 1 warning (red), 2 unknown.
-void lamp_warn(const tsPictureDecl& d) {
-    const int S = size_of("STATUS_LAMP");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+QImage lamp_warn(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, S, i == 1 ? pal("RED") : pal("GREEN"), true, i >= 2);
+        dome(p, k, S, i == 1 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
     });
 }
 
 // Active: 0 active (accent), 1 inactive (dark), 2 unknown.
-void lamp_active(const tsPictureDecl& d) {
-    const int S = size_of("STATUS_LAMP");
-    strip(d.file, S, S, d.sections, false, [&](QPainter& p, int i) {
+QImage lamp_active(const tsPictureDecl& d, tcPaintKit& k) {
+    const int S = d.w;
+    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, S, pal("ACCENT"), i == 0, i >= 2);
+        dome(p, k, S, k.pal("ACCENT"), i == 0, i >= 2);
     });
 }
 
-const tsPainterRegistration k_painters[] = {
-    {"lamp_input.png", lamp_input},
-    {"lamp_warn.png", lamp_warn},
-    {"lamp_active.png", lamp_active},
-};
-
 } // namespace
+
+const std::vector<tsPainterKind>& screen_painters() {
+    static const std::vector<tsPainterKind> kinds = {
+        {"lamp_input", lamp_input},
+        {"lamp_warn", lamp_warn},
+        {"lamp_active", lamp_active},
+    };
+    return kinds;
+}

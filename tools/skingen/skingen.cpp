@@ -1,7 +1,7 @@
 // Paints the pictures of the bundled default skin from the skin's own
-// declarations: every picture file the skin files name (<image file=...>)
-// is drawn by the painter registered for it, in the colours and sizes of
-// the skin's palette.xml.
+// declarations: every picture the skin declares (<image file= painter=
+// width= height=>) is drawn by the painter of its kind, at its declared
+// size, in the skin's colours. The skin is read as the program reads it.
 //
 //   skingen SKIN_FOLDER               paints the pictures into SKIN_FOLDER
 //   skingen --check [-v] SKIN_FOLDER  paints them into a temporary folder and
@@ -14,6 +14,7 @@
 //                                     same pictures and skin files with the
 //                                     palette turned over
 #include "sg_paint.h"
+#include "sg_skin.h"
 
 #include "fonts/tcBundledFonts.h"
 
@@ -29,9 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-extern QString g_out_folder;
-extern bool g_light_palette;
 
 namespace {
 
@@ -86,63 +84,61 @@ QStringList skin_files(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
 }
 
-// The pictures the skin files of `folder` declare, each file once.
-bool read_declarations(const QString& folder, std::vector<tsPictureDecl>& out) {
-    static const QRegularExpression image(QStringLiteral("<image\\b([^>]*)>"));
-    static const QRegularExpression file_attr(QStringLiteral("\\bfile=\"([^\"]+)\""));
-    static const QRegularExpression sections_attr(QStringLiteral("\\bsections=\"([0-9]+)\""));
-    for (const QString& name : skin_files(folder)) {
-        QFile f(QDir(folder).filePath(name));
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "skingen: cannot read %s\n", qPrintable(f.fileName()));
-            return false;
-        }
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto it = image.globalMatch(text); it.hasNext();) {
-            const QString attrs = it.next().captured(1);
-            const auto file = file_attr.match(attrs);
-            if (!file.hasMatch()) continue;
-            tsPictureDecl d;
-            d.file = file.captured(1);
-            const auto sections = sections_attr.match(attrs);
-            if (sections.hasMatch()) d.sections = std::max(1, sections.captured(1).toInt());
-            const bool seen =
-                std::any_of(out.begin(), out.end(), [&](const tsPictureDecl& o) { return o.file == d.file; });
-            if (!seen) out.push_back(d);
+QImage lighten(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, QRgb> seen;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            auto it = seen.find(line[x]);
+            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
+            line[x] = *it;
         }
     }
-    return true;
+    return out;
 }
 
-int paint_all(const QString& skin_folder, const QString& out_folder) {
+// How a run draws: where the pictures go, and whether in the light palette.
+struct tsPaintRun {
+    QString out_folder;
+    bool light = false;
+};
+
+// Draws every picture the skin declares into the run's folder. Returns
+// the process exit code; each fault is written to stderr.
+int paint_all(const QString& skin_folder, const tsPaintRun& run) {
+    tsSkinPictures skin;
     QString error;
-    if (!load_palette(QDir(skin_folder).filePath(QStringLiteral("palette.xml")), error)) {
+    if (!read_skin_pictures(skin_folder, skin, error)) {
         std::fprintf(stderr, "skingen: %s\n", qPrintable(error));
         return 1;
     }
-    std::vector<tsPictureDecl> decls;
-    if (!read_declarations(skin_folder, decls)) return 1;
-    if (!QDir().mkpath(out_folder)) {
-        std::fprintf(stderr, "skingen: cannot create %s\n", qPrintable(out_folder));
+    if (!QDir().mkpath(run.out_folder)) {
+        std::fprintf(stderr, "skingen: cannot create %s\n", qPrintable(run.out_folder));
         return 1;
     }
-    g_out_folder = out_folder;
     int failures = 0;
-    for (const tsPictureDecl& d : decls) {
-        const tfPainter* painter = painter_for(d.file);
-        if (!painter) {
-            std::fprintf(stderr, "skingen: no painter draws %s\n", qPrintable(d.file));
+    for (const tsPictureDecl& d : skin.pictures) {
+        tcPaintKit kit(skin.colours);
+        const QImage image = painter_for(d.painter)(d, kit);
+        const QString path = QDir(run.out_folder).filePath(d.file);
+        if (!kit.error().isEmpty()) {
+            std::fprintf(stderr, "skingen: %s: %s\n", qPrintable(d.file), qPrintable(kit.error()));
             ++failures;
-            continue;
+        } else if (!(run.light ? lighten(image) : image).save(path)) {
+            std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
+            ++failures;
         }
-        (*painter)(d);
     }
     return failures ? 1 : 0;
 }
 
 int light(const QString& skin_folder, const QString& out_folder) {
-    g_light_palette = true;
-    if (const int rc = paint_all(skin_folder, out_folder)) return rc;
+    if (const int rc = paint_all(skin_folder, {out_folder, true})) return rc;
+    // The skin files are copied with their colour values turned over; the
+    // text is rewritten in place so the copies keep their layout, comments
+    // and entity declarations.
     for (const QString& name : skin_files(skin_folder)) {
         QFile in(QDir(skin_folder).filePath(name));
         QFile out(QDir(out_folder).filePath(name));
@@ -215,7 +211,7 @@ tsPictureDiff compare_pictures(const QImage& a, const QImage& b) {
 int check(const QString& skin_folder, bool verbose) {
     QTemporaryDir tmp;
     if (!tmp.isValid()) return 1;
-    if (const int rc = paint_all(skin_folder, tmp.path())) return rc;
+    if (const int rc = paint_all(skin_folder, {tmp.path(), false})) return rc;
     int stale = 0;
     for (const QString& name : QDir(tmp.path()).entryList({QStringLiteral("*.png")}, QDir::Files)) {
         const QImage fresh(QDir(tmp.path()).filePath(name));
@@ -245,21 +241,6 @@ int check(const QString& skin_folder, bool verbose) {
 
 } // namespace
 
-QImage lighten(const QImage& image) {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    QHash<QRgb, QRgb> seen;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            auto it = seen.find(line[x]);
-            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
-            line[x] = *it;
-        }
-    }
-    return out;
-}
-
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
@@ -268,7 +249,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
-    if (argc == 2 && std::strncmp(argv[1], "--", 2) != 0) return paint_all(arg(1), arg(1));
+    if (argc == 2 && std::strncmp(argv[1], "--", 2) != 0) return paint_all(arg(1), {arg(1), false});
     if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check(arg(2), false);
     if (argc == 4 && std::strcmp(argv[1], "--check") == 0 && std::strcmp(argv[2], "-v") == 0)
         return check(arg(3), true);
