@@ -114,11 +114,17 @@ void tcControlGroup::attach_object(int local_id, const std::string& name) {
 }
 
 void tcControlGroup::install_hooks(tcGuiObject* object, int) {
-    const auto to = [this](void (*hook)(tcControlGroup*, int, int)) -> tfGuiCallback {
-        return [this, hook](int id, int value) { hook(this, id, value); };
+    // The objects outlive the group (the bench owns them); once the group is
+    // gone it has unbound them, and a late event must not reach it.
+    const auto to = [this, object](void (*hook)(tcControlGroup*, int, int)) -> tfGuiCallback {
+        return [this, object, hook](int id, int value) {
+            if (object->binding_owner() == this) hook(this, id, value);
+        };
     };
-    const auto text_to = [this](void (*hook)(tcControlGroup*, int, const QString&)) -> tfGuiTextCallback {
-        return [this, hook](int id, const QString& text) { hook(this, id, text); };
+    const auto text_to = [this, object](void (*hook)(tcControlGroup*, int, const QString&)) -> tfGuiTextCallback {
+        return [this, object, hook](int id, const QString& text) {
+            if (object->binding_owner() == this) hook(this, id, text);
+        };
     };
     switch (object->kind()) {
     case GUI_KIND_BUTTON: static_cast<tcGuiButton*>(object)->set_activate_callback(to(hook_click)); break;

@@ -150,6 +150,23 @@ TEST_F(Bench, LockRefusesOnlyTheClassesOfItsMask) {
     EXPECT_EQ(b->current_control(), tcRK5Bench::SCREEN_PEQ);
 }
 
+// A group that takes over a button and goes before the bench leaves the
+// button unbound: a later click reaches nothing (under AddressSanitizer a
+// call into the freed group would be reported).
+TEST_F(Bench, AClickAfterItsGroupWentReachesNothing) {
+    auto b = make_default();
+    b->select_control(tcRK5Bench::SCREEN_SYSTEM);
+    static const tsNameRow names[] = {{1, "FLOW_PEQ"}, {-1, nullptr}};
+    auto group = std::make_unique<tcControlGroup>(b.get(), names, "Probe");
+    const tcGuiObject* button = b->find_object("FLOW_PEQ");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->binding_owner(), group.get());
+    group.reset();
+    EXPECT_EQ(button->binding_owner(), nullptr);
+    click(*b, "FLOW_PEQ");
+    EXPECT_EQ(b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
+}
+
 TEST_F(Bench, ScreenWorksWhenTheSkinLeavesOutAnObject) {
     const QString folder = edited_skin(
         [](QByteArray& xml) {

@@ -106,8 +106,7 @@ void tcSkinPictureReader::end_image() {
                                   [&](const tsPictureDecl& o) { return o.file == p.decl.file; });
     if (seen) return;
     const QString where = QStringLiteral(" (line %1)").arg(current_line());
-    if (p.decl.painter.empty())
-        return fail(p.decl.file + QStringLiteral(" declares no painter") + where);
+    if (p.decl.painter.empty()) return fail(p.decl.file + QStringLiteral(" declares no painter") + where);
     if (!painter_for(p.decl.painter))
         return fail(p.decl.file + QStringLiteral(": no painter draws the kind ") +
                     QString::fromStdString(p.decl.painter) + where);
