@@ -136,7 +136,8 @@ tcDownloadActions tcDownloadSession::elapsed(int ms) {
 
 tcDownloadActions tcDownloadSession::link_lost() {
     tcDownloadActions out;
-    if (m_state == teState::SENDING || m_state == teState::FLASHING) finish(out, teState::FAILED, with_device(m_settings.lost_text));
+    if (m_state == teState::SENDING || m_state == teState::FLASHING)
+        finish(out, teState::FAILED, with_device(m_settings.lost_text));
     return out;
 }
 

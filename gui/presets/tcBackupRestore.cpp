@@ -10,7 +10,7 @@ bool same_preset(const tsPresetSummary& a, const tsPresetSummary& b) {
            a.follow_crc == b.follow_crc && a.secret_crc == b.secret_crc && a.map_version == b.map_version;
 }
 
-tsRestorePlan plan_restore(const tsDeviceBackup& backup, const std::vector<tsPresetSummary>& slots, bool force) {
+tsRestorePlan plan_restore(const tsDeviceBackup& backup, const tcSlotSummaries& slots, bool force) {
     tsRestorePlan plan;
     for (size_t k = 0; k < backup.presets.size(); ++k) {
         const tsBackupPreset& p = backup.presets[k];
@@ -82,8 +82,9 @@ tsRestoreResult apply_restore(const tsRestorePlan& plan, const tsDeviceBackup& b
         const tsRestoreStep& step = plan.steps[k];
         if (progress) progress(k + 1, plan.steps.size(), step.number);
         tsRestoreChange change;
-        if (!restore_slot(step, backup.presets.at(step.preset), port, change, r.why)) {
-            r.why += "; restore stopped";
+        std::string why;
+        if (!restore_slot(step, backup.presets.at(step.preset), port, change, why)) {
+            r.why = why + "; restore stopped";
             return r;
         }
         r.changes.push_back(std::move(change));

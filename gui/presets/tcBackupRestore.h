@@ -9,9 +9,11 @@
 
 #include "model/tcGlobals.h"
 #include "model/tcSettings.h"
+#include "model/tsParamEntry.h"
 #include "model/tsPresetSummary.h"
 #include "presets/tcDeviceBackup.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,10 +26,10 @@ class tcApSession;
 bool same_preset(const tsPresetSummary& a, const tsPresetSummary& b);
 
 struct tsRestoreStep {
-    int number = 0;             // slot 0..79
-    size_t preset = 0;          // index into the backup's presets
-    tsPresetSummary before{};   // the slot as the plan found it
-    bool store = false;         // the contents change (otherwise only the lock)
+    int number = 0;           // slot 0..79
+    size_t preset = 0;        // index into the backup's presets
+    tsPresetSummary before{}; // the slot as the plan found it
+    bool store = false;       // the contents change (otherwise only the lock)
 };
 
 struct tsRestorePlan {
@@ -38,11 +40,14 @@ struct tsRestorePlan {
     bool refused() const { return !locked.empty(); }
 };
 
-// `slots` holds the processor's summaries by slot number (a missing entry
-// counts as empty). A slot whose contents and lock state equal the
+// The processor's summaries by slot number, as tcSummaryTable::snapshot()
+// gives them.
+using tcSlotSummaries = std::array<tsPresetSummary, PRESET_COUNT>;
+
+// A slot whose contents and lock state equal the
 // backup's is left out. Without `force` every used, locked slot that would
 // change refuses the plan.
-tsRestorePlan plan_restore(const tsDeviceBackup& backup, const std::vector<tsPresetSummary>& slots, bool force);
+tsRestorePlan plan_restore(const tsDeviceBackup& backup, const tcSlotSummaries& slots, bool force);
 
 // What a restore needs from the processor. Every wait happens inside these
 // calls, on the caller's thread.
@@ -95,7 +100,7 @@ struct tsRestoreChange {
 
 struct tsRestoreResult {
     bool ok = false;
-    std::string why; // when not ok: the step that failed
+    std::string why;                      // when not ok: the step that failed
     std::vector<tsRestoreChange> changes; // what was done, in order
 };
 

@@ -37,8 +37,7 @@ std::vector<std::string> favorite_files(const std::string& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (ends_with_ext(name) && is_file(it->path().string()) &&
-            std::find(out.begin(), out.end(), name) == out.end())
+        if (ends_with_ext(name) && is_file(it->path().string()) && std::find(out.begin(), out.end(), name) == out.end())
             others.push_back(name);
     }
     std::sort(others.begin(), others.end());

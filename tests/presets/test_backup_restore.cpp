@@ -50,33 +50,49 @@ TEST(RestorePlan, DecidesFromTheSummaries) {
     } const cases[] = {
         {"the same preset and lock", summary("A", 1, PRESET_LOCKED), summary("A", 1, PRESET_LOCKED), false, "", {}},
         {"an empty slot", tsPresetSummary{}, summary("A", 1, PRESET_UNLOCKED), false, "3+store", {}},
-        {"other contents, unlocked", summary("A", 2, PRESET_UNLOCKED), summary("A", 1, PRESET_LOCKED), false,
-         "3+store", {}},
+        {"other contents, unlocked",
+         summary("A", 2, PRESET_UNLOCKED),
+         summary("A", 1, PRESET_LOCKED),
+         false,
+         "3+store",
+         {}},
         {"another name", summary("B", 1, PRESET_UNLOCKED), summary("A", 1, PRESET_UNLOCKED), false, "3+store", {}},
-        {"only the lock, to be locked", summary("A", 1, PRESET_UNLOCKED), summary("A", 1, PRESET_LOCKED), false,
-         "3+lock", {}},
-        {"only the lock, to be unlocked: refused", summary("A", 1, PRESET_LOCKED), summary("A", 1, PRESET_UNLOCKED),
-         false, "3+lock", {3}},
-        {"locked other contents: refused", summary("A", 2, PRESET_FACTORY_LOCKED), summary("A", 1, PRESET_UNLOCKED),
-         false, "3+store", {3}},
-        {"locked other contents, forced", summary("A", 2, PRESET_LOCKED), summary("A", 1, PRESET_UNLOCKED), true,
-         "3+store", {}},
+        {"only the lock, to be locked",
+         summary("A", 1, PRESET_UNLOCKED),
+         summary("A", 1, PRESET_LOCKED),
+         false,
+         "3+lock",
+         {}},
+        {"only the lock, to be unlocked: refused",
+         summary("A", 1, PRESET_LOCKED),
+         summary("A", 1, PRESET_UNLOCKED),
+         false,
+         "3+lock",
+         {3}},
+        {"locked other contents: refused",
+         summary("A", 2, PRESET_FACTORY_LOCKED),
+         summary("A", 1, PRESET_UNLOCKED),
+         false,
+         "3+store",
+         {3}},
+        {"locked other contents, forced",
+         summary("A", 2, PRESET_LOCKED),
+         summary("A", 1, PRESET_UNLOCKED),
+         true,
+         "3+store",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tsDeviceBackup b;
         add(b, 3, c.backup);
-        std::vector<tsPresetSummary> slots(80);
+        tcSlotSummaries slots{};
         slots[3] = c.now;
         const tsRestorePlan plan = plan_restore(b, slots, c.force);
         EXPECT_EQ(steps_text(plan), c.steps);
         EXPECT_EQ(plan.locked, c.locked);
         EXPECT_EQ(plan.refused(), !c.locked.empty());
     }
-    // Slots the processor did not report count as empty.
-    tsDeviceBackup b;
-    add(b, 79, summary("Z", 1, PRESET_UNLOCKED));
-    EXPECT_EQ(steps_text(plan_restore(b, {}, false)), "79+store");
 }
 
 namespace {
@@ -92,13 +108,16 @@ public:
     tsPresetSummary slot(int n) override { return slots.count(n) ? slots[n] : tsPresetSummary{}; }
     bool fetch(int n, SETTINGS&, std::string& why) override {
         calls.push_back("fetch " + std::to_string(n));
+        if (refuse != "fetch") return true;
         why = "no fetch";
-        return refuse != "fetch";
+        return false;
     }
     bool store(int n, const SETTINGS&, const tsPresetSummary& s, std::string& why) override {
         calls.push_back("store " + std::to_string(n));
-        why = "no store";
-        if (refuse == "store") return false;
+        if (refuse == "store") {
+            why = "no store";
+            return false;
+        }
         slots[n] = s;
         return true;
     }
@@ -150,7 +169,7 @@ TEST(RestoreApply, StopsAtTheFirstStepNotConfirmed) {
         b.globals.push_back({id, port.g.get_raw(id) + 1});
         port.slots[1] = summary("Other", 2, PRESET_LOCKED);
         port.refuse = c.refuse;
-        std::vector<tsPresetSummary> slots(80);
+        tcSlotSummaries slots{};
         slots[1] = port.slots[1];
         const tsRestorePlan plan = plan_restore(b, slots, true);
         std::vector<int> told;
@@ -169,7 +188,7 @@ TEST(RestoreApply, StopsAtTheFirstStepNotConfirmed) {
     add(b, 1, summary("A", 1, PRESET_UNLOCKED));
     tcFakePort port;
     port.slots[1] = summary("B", 1, PRESET_LOCKED);
-    std::vector<tsPresetSummary> slots(80);
+    tcSlotSummaries slots{};
     slots[1] = port.slots[1];
     const tsRestoreResult r = apply_restore(plan_restore(b, slots, false), b, port);
     EXPECT_FALSE(r.ok);
@@ -189,25 +208,32 @@ TEST(RestoreApply, BringsTheSimulatorBackToTheBackup) {
     std::string why;
     ASSERT_EQ(s.open(o, why), tcApSession::OPEN_OK) << why;
 
-    // The backup: the first two slots and the globals as they are now.
+    // The backup: the first two used, unlocked slots and the globals as
+    // they are now.
+    std::vector<int> picked;
+    const tcSlotSummaries start = s.summaries().snapshot();
+    for (size_t n = 0; n < start.size() && picked.size() < 2; ++n)
+        if (start[n].in_use && start[n].locked == PRESET_UNLOCKED) picked.push_back(static_cast<int>(n));
+    ASSERT_EQ(picked.size(), 2u);
+    const int first = picked[0], second = picked[1];
     tsDeviceBackup b;
-    for (int n : {0, 1}) {
+    for (int n : picked) {
         SETTINGS set;
         ASSERT_TRUE(s.fetch_preset(n, set, why)) << why;
         backup_add_preset(b, n, s.slot(n), set);
     }
     backup_take_globals(b, s.model().globals());
 
-    // Then the processor changes: the first slot is locked, the second gets other
-    // values, a global moves.
-    ASSERT_TRUE(s.set_lock(0, PRESET_LOCKED));
+    // Then the processor changes: the first slot is locked, the second
+    // gets other values, a global moves.
+    ASSERT_TRUE(s.set_lock(first, PRESET_LOCKED));
     SETTINGS changed;
     changed.copy_from(*b.presets[1].settings);
     const uint16_t id = VALUE_ID_MB01_THR;
     ASSERT_TRUE(changed.set_raw(id, changed.get_raw(id) + 3, SOURCE_GUI));
     tsPresetSummary sum = b.presets[1].summary;
     stamp_checksums(changed, sum);
-    ASSERT_TRUE(s.store_preset(1, changed, sum, why)) << why;
+    ASSERT_TRUE(s.store_preset(second, changed, sum, why)) << why;
     const uint32_t level = sim.global_int(GLOBAL_ID_TEST_LEVEL);
     ASSERT_TRUE(s.model().globals().set_raw(GLOBAL_ID_TEST_LEVEL, level + 7, SOURCE_GUI));
     ASSERT_EQ(s.send_global_edits(), 0);
@@ -215,18 +241,18 @@ TEST(RestoreApply, BringsTheSimulatorBackToTheBackup) {
     ASSERT_EQ(sim.global_int(GLOBAL_ID_TEST_LEVEL), level + 7);
 
     // The lock refuses the plan unless forced.
-    EXPECT_EQ(plan_restore(b, s.summaries().snapshot(), false).locked, std::vector<int>{0});
+    EXPECT_EQ(plan_restore(b, s.summaries().snapshot(), false).locked, std::vector<int>{first});
     const tsRestorePlan plan = plan_restore(b, s.summaries().snapshot(), true);
-    EXPECT_EQ(steps_text(plan), "0+lock 1+store");
+    EXPECT_EQ(steps_text(plan), std::to_string(first) + "+lock " + std::to_string(second) + "+store");
     tcSessionRestorePort port(s);
     const tsRestoreResult r = apply_restore(plan, b, port);
     ASSERT_TRUE(r.ok) << r.why;
     ASSERT_EQ(r.changes.size(), 3u);
-    EXPECT_EQ(r.changes[0].number, 0);
+    EXPECT_EQ(r.changes[0].number, first);
     EXPECT_EQ(r.changes[0].before.locked, PRESET_LOCKED);
     EXPECT_EQ(r.changes[0].after.locked, PRESET_UNLOCKED);
     EXPECT_TRUE(r.changes[0].values.empty());
-    EXPECT_EQ(r.changes[1].number, 1);
+    EXPECT_EQ(r.changes[1].number, second);
     ASSERT_EQ(r.changes[1].values.size(), 1u);
     EXPECT_EQ(r.changes[1].values[0].name, "VALUE_ID_MB01_THR");
     EXPECT_EQ(r.changes[2].number, -1);

@@ -76,9 +76,9 @@ TEST(FavoriteFolder, MovesRewriteTheIndexAsShown) {
         {"down within the index", "C" + X + "\nB" + X + "\nA" + X + "\n", "C" + X, 1, teFavorite::DONE,
          "B" + X + "\nC" + X + "\nA" + X + "\n"},
         {"stale and repeated entries are dropped, unlisted files added", "gone" + X + "\nC" + X + "\nC" + X + "\n",
-         "A" + X, -1, teFavorite::DONE, "C" + X + "\nB" + X + "\nA" + X + "\n"},
+         "A" + X, -1, teFavorite::DONE, "A" + X + "\nC" + X + "\nB" + X + "\n"},
         {"an unlisted file moves among what is shown", "C" + X + "\n", "B" + X, -1, teFavorite::DONE,
-         "B" + X + "\nC" + X + "\nA" + X + "\n"},
+         "C" + X + "\nB" + X + "\nA" + X + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
