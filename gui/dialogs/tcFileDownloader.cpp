@@ -91,7 +91,7 @@ void tcFileDownloader::done(int result) {
 }
 
 void tcFileDownloader::reject() {
-    if (flash_phase() && !m_finished) return;
+    if (m_flash_phase && !m_finished) return;
     QDialog::reject();
 }
 
@@ -128,6 +128,7 @@ void tcFileDownloader::carry_out(const tcFirmware::tcDownloadActions& actions) {
         case teDownloadAction::TEXT: m_label->setText(text); break;
         case teDownloadAction::FLASH:
             if (!text.isEmpty()) m_label->setText(text);
+            m_flash_phase = true;
             m_cancel->setEnabled(false);
             break;
         case teDownloadAction::DONE:

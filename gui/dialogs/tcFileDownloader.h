@@ -66,7 +66,8 @@ public:
     // For the window's checks and for tests.
     int progress() const;
     QString label_text() const;
-    bool flash_phase() const { return m_session.state() == tcFirmware::tcDownloadSession::teState::FLASHING; }
+    // The last block was acknowledged (and stays so once the download ended).
+    bool flash_phase() const { return m_flash_phase; }
     int current_block() const { return m_session.sent_block(); }
     int block_count() const { return m_session.block_count(); }
     uint64_t total_size() const { return m_session.image_bytes(); }
@@ -90,6 +91,7 @@ private:
     tsDownloadSettings m_settings;
     int m_tick_ms = 1000;
     tcFirmware::tcDownloadSession m_session;
+    bool m_flash_phase = false;
     bool m_finished = false;
 
     QTimer m_timer;
