@@ -4,6 +4,7 @@
 #include "dialogs/tcPresetReplace.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "link/tcApStores.h"
+#include "presets/tcFavoriteFolder.h"
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
 #include "presets/tcPresetName.h"
@@ -473,62 +474,44 @@ void CPresetsDlg::slot_file_rename() {
     }
     CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite File"), fi.completeBaseName(), 40);
     if (dlg.exec() != QDialog::Accepted) return;
-    std::string why;
-    if (!check_preset_name(dlg.name().toStdString(), why)) {
-        warn(QStringLiteral("Rename Favorite File"),
-             QStringLiteral("Illegal preset name\n") + QString::fromStdString(why));
+    const tsFavoriteResult r =
+        favorite_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), dlg.name().toStdString());
+    const QString why = QString::fromStdString(r.why);
+    switch (r.code) {
+    case teFavorite::BAD_NAME:
+        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("Illegal preset name\n") + why);
         return;
-    }
-    const QString to = fi.absolutePath() + "/" + dlg.name() + QString::fromLatin1(PRESET_FILE_EXT);
-    if (to == fi.absoluteFilePath()) return;
-    if (QFileInfo::exists(to)) {
+    case teFavorite::EXISTS:
         warn(QStringLiteral("Rename Favorite File"), QStringLiteral("A file with that name already exists."));
         return;
-    }
-    // The preset inside takes the new name too: a copy under the new name
-    // is renamed inside, and only then does the old file go.
-    std::string inner_why;
-    if (!QFile::copy(fi.absoluteFilePath(), to) ||
-        rename_preset_file(to.toStdString(), dlg.name().toStdString(), &inner_why) != PRESET_FILE_OK ||
-        !QFile::remove(fi.absoluteFilePath())) {
-        if (QFileInfo::exists(fi.absoluteFilePath())) QFile::remove(to);
-        QString text = QStringLiteral("Unable to rename file.");
-        if (!inner_why.empty()) text += QLatin1Char('\n') + QString::fromStdString(inner_why);
-        warn(QStringLiteral("Error"), text);
+    case teFavorite::FAILED:
+        warn(QStringLiteral("Error"),
+             QStringLiteral("Unable to rename file.") + (why.isEmpty() ? QString() : "\n" + why));
         return;
+    case teFavorite::UNCHANGED: return;
+    case teFavorite::DONE: break;
     }
-    index_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), QFileInfo(to).fileName().toStdString());
     refresh_files();
 }
 
+namespace {
+
+// Moves the one selected file a place up (-1) or down (+1).
+void move_selected(tcPDlgFavFilesBox* files, int step) {
+    const QStringList paths = files->selected_paths();
+    if (paths.size() == 1)
+        favorite_move(files->folder().toStdString(), QFileInfo(paths.front()).fileName().toStdString(), step);
+}
+
+} // namespace
+
 void CPresetsDlg::slot_file_sort_up() {
-    const QStringList paths = m_files->selected_paths();
-    if (paths.size() != 1) return;
-    const std::string folder = m_files->folder().toStdString();
-    // A folder without an index gets one in the order shown.
-    if (read_index(folder).empty()) {
-        std::vector<std::string> all;
-        for (int i = 0; i < m_files->topLevelItemCount(); ++i)
-            all.push_back(
-                QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString()).fileName().toStdString());
-        write_index(folder, all);
-    }
-    index_move_up(folder, QFileInfo(paths.front()).fileName().toStdString());
+    move_selected(m_files, -1);
     refresh_files();
 }
 
 void CPresetsDlg::slot_file_sort_down() {
-    const QStringList paths = m_files->selected_paths();
-    if (paths.size() != 1) return;
-    const std::string folder = m_files->folder().toStdString();
-    if (read_index(folder).empty()) {
-        std::vector<std::string> all;
-        for (int i = 0; i < m_files->topLevelItemCount(); ++i)
-            all.push_back(
-                QFileInfo(m_files->topLevelItem(i)->data(0, PDLG_ROLE_PATH).toString()).fileName().toStdString());
-        write_index(folder, all);
-    }
-    index_move_down(folder, QFileInfo(paths.front()).fileName().toStdString());
+    move_selected(m_files, 1);
     refresh_files();
 }
 

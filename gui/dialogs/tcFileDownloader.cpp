@@ -11,8 +11,38 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+int tick_of(const tsDownloadSettings& s) { return s.tick_ms > 0 ? s.tick_ms : 1000; }
+
+// The dialog counts its time-outs in ticks; the session in milliseconds.
+tcFirmware::tsSessionSettings session_settings(const tsDownloadSettings& s) {
+    tcFirmware::tsSessionSettings out;
+    out.device = s.device.toStdString();
+    out.block_size = s.block_size >= 1 ? static_cast<size_t>(s.block_size) : 0;
+    out.block_timeout_ms = s.block_timeout * tick_of(s);
+    out.flash_timeout_ms = s.flash_timeout * tick_of(s);
+    out.no_response_text = s.no_response_text.toStdString();
+    out.after_flash_text = s.after_flash_text.toStdString();
+    out.success_text = s.success_text.toStdString();
+    out.flash_text = s.flash_text.toStdString();
+    return out;
+}
+
+tcFirmware::tcImageSource image_source(const tsDownloadSettings& s) {
+    tcFirmware::tcImageSource source;
+    if (s.from_file)
+        source.set_file(s.path.toStdString());
+    else
+        source.set_memory(s.buffer, s.buffer_size);
+    return source;
+}
+
+} // namespace
+
 tcFileDownloader::tcFileDownloader(QWidget* parent, const tsDownloadSettings& settings)
-    : QDialog(parent), m_settings(settings) {
+    : QDialog(parent), m_settings(settings), m_tick_ms(tick_of(settings)),
+      m_session(session_settings(settings), image_source(settings)) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowSystemMenuHint);
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(QStringLiteral("Download"));
@@ -33,41 +63,20 @@ tcFileDownloader::tcFileDownloader(QWidget* parent, const tsDownloadSettings& se
     layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const auto q = Qt::QueuedConnection;
-    connect(this, &tcFileDownloader::sig_downloader_status, this, &tcFileDownloader::slot_downloader_status, q);
-    connect(this, &tcFileDownloader::sig_downloader_progress, this, &tcFileDownloader::slot_downloader_progress, q);
-    connect(this, &tcFileDownloader::sig_downloader_ack, this, &tcFileDownloader::slot_downloader_ack, q);
+    connect(this, &tcFileDownloader::sig_downloader_status, this, &tcFileDownloader::slot_downloader_status,
+            Qt::QueuedConnection);
     connect(&m_timer, &QTimer::timeout, this, &tcFileDownloader::slot_timer);
-    m_timer.start(m_settings.tick_ms > 0 ? m_settings.tick_ms : 1000);
+    m_timer.start(m_tick_ms);
 
-    m_block_left = m_settings.block_timeout;
-    m_flash_left = m_settings.flash_timeout;
-
-    if (m_settings.block_size < 1 || m_settings.block_size > int(tcFirmware::BLOCK_SIZE)) {
-        fail(QStringLiteral("Invalid block size"));
+    const tcFirmware::tcDownloadActions first = m_session.start();
+    if (m_session.finished()) {
+        // A problem with the settings or the image shows once the dialog runs.
+        QMetaObject::invokeMethod(
+            this, [this, first] { carry_out(first); }, Qt::QueuedConnection);
         return;
     }
-    m_block_size = static_cast<size_t>(m_settings.block_size);
-    if (m_settings.from_file)
-        m_source.set_file(m_settings.path.toStdString());
-    else
-        m_source.set_memory(m_settings.buffer, m_settings.buffer_size);
-    switch (m_source.open()) {
-    case tcFirmware::tcImageSource::OPEN_INVALID: fail(QStringLiteral("Invalid buffer")); return;
-    case tcFirmware::tcImageSource::OPEN_FAILED: fail(QStringLiteral("File open failed")); return;
-    default: break;
-    }
-    m_total = m_source.size();
-    // Block numbers and counts are 16-bit: a larger image would wrap the
-    // count, and an empty one would send nothing and wait in vain.
-    const std::string problem = tcFirmware::size_problem(m_total, m_block_size);
-    if (!problem.empty()) {
-        fail(QString::fromStdString(problem));
-        return;
-    }
-    m_count = static_cast<int>(tcFirmware::block_count(m_total, m_block_size));
     tcFirmware::set_listener(this);
-    send_block();
+    carry_out(first);
 }
 
 tcFileDownloader::~tcFileDownloader() {
@@ -86,119 +95,59 @@ void tcFileDownloader::reject() {
     QDialog::reject();
 }
 
-QString tcFileDownloader::with_device(const QString& text) const {
-    return QString(text).replace(QLatin1String("%s"), m_settings.device);
-}
-
-void tcFileDownloader::set_status_text(const QString& text) {
-    std::lock_guard<std::mutex> g(m_text_lock);
-    m_status_text = text;
-}
-
-QString tcFileDownloader::status_text() const {
-    std::lock_guard<std::mutex> g(m_text_lock);
-    return m_status_text;
-}
-
 int tcFileDownloader::progress() const { return m_bar->value(); }
 QString tcFileDownloader::label_text() const { return m_label->text(); }
 
-void tcFileDownloader::fail(const QString& text) {
-    set_status_text(text);
-    emit sig_downloader_status(3);
-}
-
-void tcFileDownloader::send_block() {
-    uint8_t bytes[tcFirmware::BLOCK_SIZE] = {};
-    const long n = m_source.read(m_offset, bytes, m_block_size);
-    if (n <= 0) {
-        fail(QStringLiteral("File read failed"));
-        return;
-    }
-    m_offset += static_cast<uint64_t>(n);
-    const int block = m_block.load() + 1;
-    m_block = block;
-    if (m_settings.send_block)
-        m_settings.send_block(static_cast<uint16_t>(block), static_cast<uint16_t>(m_count.load()),
-                              static_cast<uint16_t>(n), bytes);
-}
-
 void tcFileDownloader::report(uint16_t block, uint16_t count, int kind, const std::string& text) {
-    const bool current = block == m_block.load() && count == m_count.load();
-    switch (kind) {
-    case tcIddApGui::DOWNLOAD_ACK:
-        if (current) {
-            emit sig_downloader_progress(block, count);
-            emit sig_downloader_ack(block, count);
-        }
-        break;
-    case tcIddApGui::DOWNLOAD_DONE:
-        if (current) emit sig_downloader_status(tcIddApGui::DOWNLOAD_DONE);
-        break;
-    case tcIddApGui::DOWNLOAD_TEXT:
-    case tcIddApGui::DOWNLOAD_ERROR:
-        set_status_text(QString::fromStdString(text));
-        emit sig_downloader_status(kind);
-        break;
-    case tcIddApGui::DOWNLOAD_PROGRESS:
-        set_status_text(QString::fromStdString(text));
-        emit sig_downloader_progress(block, count);
-        emit sig_downloader_status(tcIddApGui::DOWNLOAD_TEXT);
-        break;
-    default: break;
-    }
+    emit sig_downloader_status(block, count, kind, QString::fromStdString(text));
 }
 
-void tcFileDownloader::slot_downloader_ack(int block, int count) {
-    if (m_finished || m_flash_phase || block != m_block.load() || count != m_count.load()) return;
-    if (block < count) {
-        m_block_left = m_settings.block_timeout;
-        send_block();
-        return;
-    }
-    const QString flash = with_device(m_settings.flash_text);
-    if (!flash.isEmpty()) m_label->setText(flash);
-    m_flash_left = m_settings.flash_timeout;
-    m_flash_phase = true;
-    m_cancel->setEnabled(false);
-}
-
-void tcFileDownloader::slot_downloader_progress(int block, int count) {
+void tcFileDownloader::slot_downloader_status(int block, int count, int kind, const QString& text) {
     if (m_finished) return;
-    const int percent = count > 0 ? static_cast<int>(int64_t(block) * 100 / count) : 0;
-    m_bar->setValue(qBound(0, percent, 100));
-}
-
-void tcFileDownloader::slot_downloader_status(int status) {
-    if (m_finished) return;
-    switch (status) {
-    case tcIddApGui::DOWNLOAD_DONE: {
-        m_cancel->setEnabled(false);
-        m_timer.stop();
-        m_finished = true;
-        const QString text = with_device(m_settings.success_text);
-        if (!text.isEmpty()) QMessageBox::information(this, QStringLiteral("Download Success"), text);
-        accept();
-        break;
-    }
-    case tcIddApGui::DOWNLOAD_TEXT: m_label->setText(status_text()); break;
-    case tcIddApGui::DOWNLOAD_ERROR:
-        m_cancel->setEnabled(false);
-        m_timer.stop();
-        m_finished = true;
-        // No further reports once the download has failed.
-        if (tcFirmware::listener() == this) tcFirmware::set_listener(nullptr);
-        QMessageBox::critical(this, QStringLiteral("Download Error"), QStringLiteral("Error: ") + status_text());
-        reject();
-        break;
-    default: break;
-    }
+    carry_out(m_session.status(static_cast<uint16_t>(block), static_cast<uint16_t>(count), kind, text.toStdString()));
 }
 
 void tcFileDownloader::slot_timer() {
-    if (m_finished) return;
-    int& left = m_flash_phase ? m_flash_left : m_block_left;
-    if (left <= 0) return;
-    if (--left > 0) return;
-    fail(with_device(m_flash_phase ? m_settings.after_flash_text : m_settings.no_response_text));
+    if (!m_finished) carry_out(m_session.elapsed(m_tick_ms));
+}
+
+void tcFileDownloader::carry_out(const tcFirmware::tcDownloadActions& actions) {
+    using tcFirmware::teDownloadAction;
+    for (const tcFirmware::tsDownloadAction& a : actions) {
+        if (m_finished) return;
+        const QString text = QString::fromStdString(a.text);
+        switch (a.kind) {
+        case teDownloadAction::SEND:
+            // A block that does not go out is not acknowledged: the block
+            // time-out ends the download.
+            if (m_settings.send_block) m_settings.send_block(a.block, a.count, a.length, a.data.data());
+            break;
+        case teDownloadAction::PROGRESS:
+            m_bar->setValue(a.count > 0 ? qBound(0, static_cast<int>(int64_t(a.block) * 100 / a.count), 100) : 0);
+            break;
+        case teDownloadAction::TEXT: m_label->setText(text); break;
+        case teDownloadAction::FLASH:
+            if (!text.isEmpty()) m_label->setText(text);
+            m_flash_phase = true;
+            m_cancel->setEnabled(false);
+            break;
+        case teDownloadAction::DONE:
+        case teDownloadAction::FAILED: {
+            const bool ok = a.kind == teDownloadAction::DONE;
+            m_cancel->setEnabled(false);
+            m_timer.stop();
+            m_finished = true;
+            // No further reports once the download has ended.
+            if (tcFirmware::listener() == this) tcFirmware::set_listener(nullptr);
+            if (ok) {
+                if (!text.isEmpty()) QMessageBox::information(this, QStringLiteral("Download Success"), text);
+                accept();
+            } else {
+                QMessageBox::critical(this, QStringLiteral("Download Error"), QStringLiteral("Error: ") + text);
+                reject();
+            }
+            return;
+        }
+        }
+    }
 }

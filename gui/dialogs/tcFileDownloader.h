@@ -5,22 +5,23 @@
 // in time, a flash that does not end in time and an error reported by the
 // processor end the download with "Download Error".
 //
-// The processor's status reaches the dialog through the process-wide
-// downloader slot (tcFirmware::set_listener), which the dialog fills when
-// it is built and empties when it closes or goes. report() runs on the
-// link's receive thread and only stores the text and raises queued signals;
-// everything else runs on the GUI thread.
+// The download itself is a tcFirmware::tcDownloadSession; the dialog feeds
+// it the processor's statuses and its timer's ticks, and shows what it
+// returns. The processor's status reaches the dialog through the
+// process-wide downloader slot (tcFirmware::set_listener), which the dialog
+// fills when it is built and empties when it closes or goes. report() runs
+// on the link's receive thread and only raises a queued signal; everything
+// else runs on the GUI thread.
 #pragma once
 
 #include "link/tcFirmwareFile.h"
+#include "link/tcFirmwareSession.h"
 
 #include <QDialog>
 #include <QString>
 #include <QTimer>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 class QLabel;
 class QProgressBar;
@@ -65,10 +66,11 @@ public:
     // For the window's checks and for tests.
     int progress() const;
     QString label_text() const;
+    // The last block was acknowledged (and stays so once the download ended).
     bool flash_phase() const { return m_flash_phase; }
-    int current_block() const { return m_block.load(); }
-    int block_count() const { return m_count.load(); }
-    uint64_t total_size() const { return m_total; }
+    int current_block() const { return m_session.sent_block(); }
+    int block_count() const { return m_session.block_count(); }
+    uint64_t total_size() const { return m_session.image_bytes(); }
     QPushButton* cancel_button() const { return m_cancel; }
 
     void done(int result) override;
@@ -77,38 +79,20 @@ public:
     void reject() override;
 
 signals:
-    void sig_downloader_status(int status);
-    void sig_downloader_progress(int block, int count);
-    void sig_downloader_ack(int block, int count);
+    void sig_downloader_status(int block, int count, int kind, const QString& text);
 
 public slots:
-    void slot_downloader_status(int status);
-    void slot_downloader_progress(int block, int count);
-    void slot_downloader_ack(int block, int count);
+    void slot_downloader_status(int block, int count, int kind, const QString& text);
     void slot_timer();
 
 private:
-    void send_block();
-    void fail(const QString& text);
-    QString with_device(const QString& text) const;
-    void set_status_text(const QString& text);
-    QString status_text() const;
+    void carry_out(const tcFirmware::tcDownloadActions& actions);
 
     tsDownloadSettings m_settings;
-    tcFirmware::tcImageSource m_source;
-    size_t m_block_size = tcFirmware::BLOCK_SIZE;
-    uint64_t m_total = 0;
-    uint64_t m_offset = 0;
-    // Read by report() on the receive thread.
-    std::atomic<int> m_count{0};
-    std::atomic<int> m_block{0};
+    int m_tick_ms = 1000;
+    tcFirmware::tcDownloadSession m_session;
     bool m_flash_phase = false;
     bool m_finished = false;
-    int m_block_left = 0;
-    int m_flash_left = 0;
-
-    mutable std::mutex m_text_lock;
-    QString m_status_text;
 
     QTimer m_timer;
     QProgressBar* m_bar = nullptr;

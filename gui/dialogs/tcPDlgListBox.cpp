@@ -2,7 +2,7 @@
 
 #include "dialogs/CPresetsDlg.h"
 #include "presets/tcPresetFile.h"
-#include "presets/tcPresetIndex.h"
+#include "presets/tcFavoriteFolder.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -80,14 +80,7 @@ QIcon pdlg_preset_icon(int locked) {
 
 QStringList pdlg_preset_file_names(const QString& folder) {
     QStringList names;
-    for (const std::string& e : read_index(folder.toStdString())) {
-        const QString name = QString::fromStdString(e);
-        if (!names.contains(name) && QFileInfo(folder + "/" + name).isFile()) names << name;
-    }
-    const QStringList others =
-        QDir(folder).entryList({QStringLiteral("*") + QString::fromLatin1(PRESET_FILE_EXT)}, QDir::Files, QDir::Name);
-    for (const QString& name : others)
-        if (!names.contains(name)) names << name;
+    for (const std::string& name : favorite_files(folder.toStdString())) names << QString::fromStdString(name);
     return names;
 }
 

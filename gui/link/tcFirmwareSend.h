@@ -1,7 +1,7 @@
-// A firmware download without a window: sends the image block by block,
-// waits for each acknowledgement within the block time-out, then follows
-// the processor's flash phase to its end. The command-line client runs it;
-// the application's downloader dialog does the same with a timer.
+// A firmware download without a window: runs a tcDownloadSession on the
+// caller's thread, waiting for the processor's statuses and for the
+// time-outs with the real clock. The command-line client uses it; the
+// application's downloader dialog drives the same session with a timer.
 //
 // Threads: run() blocks on the caller's thread and does every send there.
 // report() is called on the link's receive thread; it only queues the
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "link/tcFirmwareFile.h"
+#include "link/tcFirmwareSession.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,26 +20,16 @@
 
 namespace tcFirmware {
 
-struct tsSendSettings {
+struct tsSendSettings : tsSessionSettings {
     // Sends one block: (block number from 1, block count, data length,
     // data). Returns 0 when it went out.
     using tfBlockSender = std::function<int(uint16_t, uint16_t, uint16_t, const uint8_t*)>;
-    // Told on the caller's thread: blocks acknowledged so far, the block
-    // count, and the processor's latest text ("" when none).
+    // Told on the caller's thread: blocks through so far, the block count,
+    // and the processor's latest text ("" when none).
     using tfProgress = std::function<void(int, int, const std::string&)>;
     // Polled while waiting; false ends the download (the link is gone).
     using tfAlive = std::function<bool()>;
 
-    std::string device = "device";  // replaces "%s" in the texts
-    size_t block_size = BLOCK_SIZE; // 1 to BLOCK_SIZE
-    int block_timeout_ms = 10000;   // longest wait for one acknowledgement
-    int flash_timeout_ms = 120000;  // longest wait for the end of the flash phase
-    std::string no_response_text = "No response from the %s.";
-    std::string after_flash_text =
-        "No response from the %s after Flash re-progam began.\n\nThis could be a serious problem.\n";
-    std::string success_text = "Reboot the %s for the changes to take effect.";
-    std::string flash_text = "Writing %s Image To Flash ROM...\nThis may take several seconds.";
-    std::string lost_text = "The link to the %s was lost during the download.";
     tfBlockSender send_block;
     tfProgress progress;
     tfAlive alive;
@@ -70,7 +61,7 @@ public:
     void report(uint16_t block, uint16_t count, int kind, const std::string& text) override;
 
     // The settings' text with the device name for "%s".
-    std::string with_device(const std::string& text) const;
+    std::string with_device(const std::string& text) const { return m_session.with_device(text); }
 
 private:
     struct tsEvent {
@@ -79,14 +70,11 @@ private:
         int kind;
         std::string text;
     };
-    tsSendResult download();
-    int send_next(tsSendResult& r);
+    // Carries out the session's actions; true once the download ended.
+    bool carry_out(const tcDownloadActions& actions);
 
     tsSendSettings m_settings;
-    tcImageSource m_source;
-    uint64_t m_offset = 0;
-    uint16_t m_block = 0;
-    uint16_t m_count = 0;
+    tcDownloadSession m_session;
 
     std::mutex m_lock;
     std::condition_variable m_cv;

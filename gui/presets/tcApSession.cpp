@@ -3,6 +3,7 @@
 #include "link/tcMeterIface.h"
 #include "model/tcParamIds.h"
 #include "os/tcQTcp.h"
+#include "presets/tcPresetName.h"
 
 #include <chrono>
 
@@ -216,6 +217,41 @@ int tcApSession::send_live_edits() {
 int tcApSession::send_global_edits() {
     if (!online()) return -1;
     return m_iface->send_globals(&m_model.map_globals_dirty());
+}
+
+tsPresetSummary tcApSession::slot(int n) {
+    tsPresetSummary sum{};
+    if (n >= 0) m_summaries.get(static_cast<size_t>(n), sum);
+    return sum;
+}
+
+bool tcApSession::fetch_preset(int n, SETTINGS& set, std::string& why) {
+    if (!slot(n).in_use) {
+        why = "preset " + preset_number_text(n) + " is empty";
+        return false;
+    }
+    m_grabber.set_wait_limit(m_opt.timeout_ms);
+    m_grabber.grab_preset(iface(), n, &set, m_ui);
+    if (!m_grabber.completed()) {
+        why = "the processor did not send preset " + preset_number_text(n);
+        return false;
+    }
+    return true;
+}
+
+bool tcApSession::store_preset(int n, const SETTINGS& set, const tsPresetSummary& summary, std::string& why) {
+    m_pusher.set_wait_limit(m_opt.timeout_ms);
+    m_pusher.push_preset(iface(), n, set, summary, m_ui);
+    if (!m_pusher.completed()) {
+        why = "the processor did not confirm storing preset " + preset_number_text(n);
+        return false;
+    }
+    return true;
+}
+
+bool tcApSession::set_lock(int n, uint8_t state) {
+    if (!iface() || iface()->send_pset_lock(static_cast<uint8_t>(n), state) != 0) return false;
+    return wait_for([&] { return slot(n).locked == state; });
 }
 
 int tcApSession::barrier() {

@@ -89,6 +89,19 @@ public:
     // Sends the marked globals. 0 or -1.
     int send_global_edits();
 
+    // The summary of preset slot n (0..79) as the processor reported it
+    // last; an empty summary for a number out of range.
+    tsPresetSummary slot(int n);
+    // Fetches preset n into `set`; false with the reason (an empty slot, no
+    // answer in time).
+    bool fetch_preset(int n, SETTINGS& set, std::string& why);
+    // Stores `set` and `summary` as preset n and waits for the processor's
+    // summary; false with the reason.
+    bool store_preset(int n, const SETTINGS& set, const tsPresetSummary& summary, std::string& why);
+    // Sends the lock state of preset n and waits until the processor's
+    // summary shows it.
+    bool set_lock(int n, uint8_t state);
+
     // Asks for the versions and waits for the answer: the processor
     // handles its messages in order, so everything sent before has been
     // handled when it comes. 0, or -1 on a time-out or a lost link.

@@ -1,5 +1,6 @@
 #include "presets/tcPresetName.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -30,4 +31,10 @@ bool check_preset_name(const std::string& name, std::string& message) {
     }
     message = "Okay";
     return true;
+}
+
+std::string preset_number_text(int number) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%03d", number + 1);
+    return b;
 }

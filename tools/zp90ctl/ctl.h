@@ -93,6 +93,10 @@ bool get_args(const tcArgs& args, bool& globals, std::vector<std::string>& names
 bool restore_args(const tcArgs& args, std::string& file, bool& force, std::string& why);
 
 class tcApSession;
+// Connects, logs in and waits for the mirror with the global options (and a
+// meter interface when `meters`). EXIT_OK, or the exit status after the
+// message.
+int open_session(tsCtl& c, tcApSession& s, bool meters = false);
 // lock, unlock or delete over the listed presets, each confirmed and
 // reported on its own (done, refused with the reason, or empty); exit 1
 // unless every one was done.

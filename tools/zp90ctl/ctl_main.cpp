@@ -1,6 +1,7 @@
 #include "ctl.h"
 
 #include "locator/tcDevice.h"
+#include "presets/tcPresetName.h"
 #include "util/tcCrc32.h"
 #include "util/tcDataFolders.h"
 #include "util/tcReadFile.h"
@@ -209,11 +210,7 @@ bool split_assignment(const std::string& text, std::string& name, std::string& v
     return true;
 }
 
-std::string slot_text(int number) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%03d", number + 1);
-    return b;
-}
+std::string slot_text(int number) { return preset_number_text(number); }
 
 std::string lock_text(int locked) {
     switch (locked) {

@@ -8,6 +8,7 @@
 #include "link/tcMeterLevels.h"
 #include "model/tcParamIds.h"
 #include "presets/tcApSession.h"
+#include "presets/tcBackupRestore.h"
 #include "presets/tcDeviceBackup.h"
 #include "presets/tcPresetFile.h"
 
@@ -28,12 +29,6 @@ std::string messages_text(const tsPresetResult& r) {
         t += text;
     }
     return t.empty() ? "refused" : t;
-}
-
-tsPresetSummary slot_summary(tcApSession& s, int n) {
-    tsPresetSummary sum{};
-    s.summaries().get(static_cast<size_t>(n), sum);
-    return sum;
 }
 
 int print_done(tsCtl& c, const std::string& text) {
@@ -151,7 +146,7 @@ int cmd_take(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (args.size() != 1) return c.usage("take", "give one preset number");
     const int n = preset_number(args[0]);
     if (n < 0) return c.usage("take", "\"" + args[0] + "\" is not a preset number from 1 to 80");
-    const tsPresetSummary want = slot_summary(s, n);
+    const tsPresetSummary want = s.slot(n);
     if (!want.in_use) return c.fail("preset " + slot_text(n) + " is empty");
     const tsPresetResult r = s.ops().take_from_processor(n);
     if (!r.ok()) return c.fail(messages_text(r));
@@ -178,44 +173,18 @@ int cmd_rename(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (args.size() != 2) return c.usage("rename", "give a preset number and a name");
     const int n = preset_number(args[0]);
     if (n < 0) return c.usage("rename", "\"" + args[0] + "\" is not a preset number from 1 to 80");
-    const tsPresetSummary old = slot_summary(s, n);
+    const tsPresetSummary old = s.slot(n);
     if (!old.in_use) return c.fail("preset " + slot_text(n) + " is empty");
     if (old.locked != PRESET_UNLOCKED)
         return c.fail("preset " + slot_text(n) + " is " + lock_text(old.locked) + "; unlock it first");
     const tsPresetResult r = s.ops().rename_preset(n, args[1]);
     if (!r.ok()) return c.fail(messages_text(r));
-    if (!s.wait_for([&] { return slot_summary(s, n).name_text() == args[1]; }))
+    if (!s.wait_for([&] { return s.slot(n).name_text() == args[1]; }))
         return c.fail("the processor did not rename preset " + slot_text(n));
     return print_done(c, "renamed preset " + slot_text(n) + " to \"" + args[1] + "\"");
 }
 
 // ---- transfers ----------------------------------------------------------------
-
-// Fetches preset n into `set`; false with the reason.
-bool fetch_preset(tcApSession& s, int n, SETTINGS& set, std::string& why) {
-    if (!slot_summary(s, n).in_use) {
-        why = "preset " + slot_text(n) + " is empty";
-        return false;
-    }
-    s.grabber().set_wait_limit(s.timeout_ms());
-    s.grabber().grab_preset(s.iface(), n, &set, s.ui());
-    if (!s.grabber().completed()) {
-        why = "the processor did not send preset " + slot_text(n);
-        return false;
-    }
-    return true;
-}
-
-// Stores a preset and waits for the processor's summary; false with the reason.
-bool store_preset(tcApSession& s, int n, const SETTINGS& set, const tsPresetSummary& summary, std::string& why) {
-    s.pusher().set_wait_limit(s.timeout_ms());
-    s.pusher().push_preset(s.iface(), n, set, summary, s.ui());
-    if (!s.pusher().completed()) {
-        why = "the processor did not confirm storing preset " + slot_text(n);
-        return false;
-    }
-    return true;
-}
 
 int cmd_fetch(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (args.size() != 2) return c.usage("fetch", "give a preset number and a file");
@@ -223,8 +192,8 @@ int cmd_fetch(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (n < 0) return c.usage("fetch", "\"" + args[0] + "\" is not a preset number from 1 to 80");
     SETTINGS set;
     std::string why;
-    if (!fetch_preset(s, n, set, why)) return c.fail(why);
-    tsPresetSummary sum = slot_summary(s, n);
+    if (!s.fetch_preset(n, set, why)) return c.fail(why);
+    tsPresetSummary sum = s.slot(n);
     sum.locked = PRESET_UNLOCKED;
     stamp_checksums(set, sum);
     if (write_preset_file(args[1], sum, set, &why) != PRESET_FILE_OK) return c.fail(why);
@@ -239,11 +208,11 @@ int cmd_store(tsCtl& c, tcApSession& s, const tcArgs& args) {
     tsPresetSummary sum{};
     std::string why;
     if (load_preset_file(args[0], sum, set, &why) != PRESET_FILE_OK) return c.fail(args[0] + ": " + why);
-    const tsPresetSummary old = slot_summary(s, n);
+    const tsPresetSummary old = s.slot(n);
     if (old.in_use && old.locked != PRESET_UNLOCKED)
         return c.fail("preset " + slot_text(n) + " is " + lock_text(old.locked) + "; unlock it first");
     sum.locked = PRESET_UNLOCKED;
-    if (!store_preset(s, n, set, sum, why)) return c.fail(why);
+    if (!s.store_preset(n, set, sum, why)) return c.fail(why);
     return print_done(c, "stored " + args[0] + " as preset " + slot_text(n) + " \"" + sum.name_text() + "\"");
 }
 
@@ -261,7 +230,7 @@ int cmd_backup(tsCtl& c, tcApSession& s, const tcArgs& args) {
                         std::to_string(used) + ")");
         SETTINGS set;
         std::string why;
-        if (!fetch_preset(s, static_cast<int>(n), set, why)) {
+        if (!s.fetch_preset(static_cast<int>(n), set, why)) {
             c.show_progress("", true);
             return c.fail(why + "; no backup written");
         }
@@ -285,16 +254,6 @@ int cmd_backup(tsCtl& c, tcApSession& s, const tcArgs& args) {
     return EXIT_OK;
 }
 
-bool same_preset(const tsPresetSummary& a, const tsPresetSummary& b) {
-    return a.in_use && b.in_use && a.name_text() == b.name_text() && a.main_crc == b.main_crc &&
-           a.follow_crc == b.follow_crc && a.secret_crc == b.secret_crc && a.map_version == b.map_version;
-}
-
-bool wait_lock(tcApSession& s, int n, uint8_t state) {
-    if (s.iface()->send_pset_lock(static_cast<uint8_t>(n), state) != 0) return false;
-    return s.wait_for([&] { return slot_summary(s, n).locked == state; });
-}
-
 int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     std::string file, why;
     bool force = false;
@@ -303,92 +262,46 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
     if (read_backup_file(file, b, why) != 0) return c.fail(why);
 
     // Decide everything before changing anything.
-    std::vector<const tsBackupPreset*> todo;
-    std::vector<std::string> locked;
-    for (const tsBackupPreset& p : b.presets) {
-        const tsPresetSummary cur = slot_summary(s, p.number);
-        if (same_preset(cur, p.summary) && cur.locked == p.summary.locked) continue;
-        if (cur.in_use && cur.locked != PRESET_UNLOCKED && !force) locked.push_back(slot_text(p.number));
-        todo.push_back(&p);
-    }
-    if (!locked.empty()) {
+    const tsRestorePlan plan = plan_restore(b, s.summaries().snapshot(), force);
+    if (plan.refused()) {
         std::string list;
-        for (const std::string& t : locked) list += (list.empty() ? "" : ", ") + t;
+        for (int n : plan.locked) list += (list.empty() ? "" : ", ") + slot_text(n);
         return c.fail("locked presets would be overwritten (" + list + "); nothing restored; use --force");
     }
-
-    struct tsChange {
-        std::string what, before, after;
-        std::vector<tsChange> values; // of a replaced preset: the values that change
-    };
-    std::vector<tsChange> changes;
-    size_t k = 0;
-    for (const tsBackupPreset* p : todo) {
-        const int n = p->number;
-        c.show_progress("restore: preset " + slot_text(n) + " (" + std::to_string(++k) + " of " +
-                        std::to_string(todo.size()) + ")");
-        const tsPresetSummary cur = slot_summary(s, n);
-        const std::string before = cur.in_use ? cur.name_text() + " (" + lock_text(cur.locked) + ")" : "(empty)";
-        std::vector<tsChange> values;
-        if (!same_preset(cur, p->summary) && cur.in_use) {
-            // What the preset on the processor holds now, to list the values
-            // the backup changes.
-            SETTINGS now;
-            if (!fetch_preset(s, n, now, why)) {
-                c.show_progress("", true);
-                return c.fail(why + "; restore stopped");
-            }
-            for (uint16_t id = now.first_id(); id != PARAM_ID_END; id = now.next_id(id))
-                if (now.get_raw(id) != p->settings->get_raw(id))
-                    values.push_back({now.id_name(id),
-                                      trimmed_text(now.current_text(id)),
-                                      trimmed_text(p->settings->current_text(id)),
-                                      {}});
-        }
-        if (!same_preset(cur, p->summary)) {
-            if (cur.in_use && cur.locked != PRESET_UNLOCKED && !wait_lock(s, n, PRESET_UNLOCKED)) {
-                c.show_progress("", true);
-                return c.fail("preset " + slot_text(n) + " could not be unlocked; restore stopped");
-            }
-            tsPresetSummary sum = p->summary;
-            sum.locked = PRESET_UNLOCKED;
-            if (!store_preset(s, n, *p->settings, sum, why)) {
-                c.show_progress("", true);
-                return c.fail(why + "; restore stopped");
-            }
-        }
-        if (slot_summary(s, n).locked != p->summary.locked && !wait_lock(s, n, p->summary.locked)) {
-            c.show_progress("", true);
-            return c.fail("preset " + slot_text(n) + " could not be given its lock state; restore stopped");
-        }
-        changes.push_back({"preset " + slot_text(n), before,
-                           p->summary.name_text() + " (" + lock_text(p->summary.locked) + ")", std::move(values)});
-    }
+    tcSessionRestorePort port(s);
+    const tsRestoreResult r = apply_restore(plan, b, port, [&c](size_t k, size_t count, int n) {
+        c.show_progress("restore: preset " + slot_text(n) + " (" + std::to_string(k) + " of " + std::to_string(count) +
+                        ")");
+    });
     c.show_progress("", true);
+    if (!r.ok) return c.fail(r.why);
 
-    GLOBALS& g = s.model().globals();
-    bool any_global = false;
-    for (const tsBackupGlobal& e : b.globals) {
-        if (g.get_raw(e.id) == e.raw) continue;
-        const std::string before = trimmed_text(g.current_text(e.id));
-        if (!g.set_raw(e.id, e.raw, teChangeSource::GUI)) continue;
-        any_global = true;
-        changes.push_back({g.id_name(e.id), before, trimmed_text(g.current_text(e.id)), {}});
+    auto slot_state = [](const tsPresetSummary& p) {
+        return p.in_use ? p.name_text() + " (" + lock_text(p.locked) + ")" : std::string("(empty)");
+    };
+    struct tsLine {
+        std::string what, before, after;
+        const std::vector<tsValueChange>* values;
+    };
+    std::vector<tsLine> lines;
+    for (const tsRestoreChange& ch : r.changes) {
+        if (ch.number >= 0)
+            lines.push_back(
+                {"preset " + slot_text(ch.number), slot_state(ch.before), slot_state(ch.after), &ch.values});
+        else
+            lines.push_back({ch.global.name, ch.global.before, ch.global.after, &ch.values});
     }
-    if ((any_global && s.send_global_edits() != 0) || s.barrier() != 0)
-        return c.fail("the processor did not confirm the globals");
-
     if (c.json) {
         tcJson j;
         j.begin_object().key("file").value(file).key("changes").begin_array();
-        for (const tsChange& ch : changes) {
+        for (const tsLine& ch : lines) {
             j.begin_object().key("what").value(ch.what).key("before").value(ch.before).key("after").value(ch.after);
-            if (!ch.values.empty()) {
+            if (!ch.values->empty()) {
                 j.key("values").begin_array();
-                for (const tsChange& v : ch.values)
+                for (const tsValueChange& v : *ch.values)
                     j.begin_object()
                         .key("name")
-                        .value(v.what)
+                        .value(v.name)
                         .key("before")
                         .value(v.before)
                         .key("after")
@@ -400,15 +313,15 @@ int cmd_restore(tsCtl& c, tcApSession& s, const tcArgs& args) {
         }
         j.end_array().end_object();
         *c.out << j.text() << "\n";
-    } else if (changes.empty()) {
+    } else if (lines.empty()) {
         *c.out << "nothing to restore: the processor already holds the backup\n";
     } else {
-        for (const tsChange& ch : changes) {
+        for (const tsLine& ch : lines) {
             *c.out << ch.what << ": " << ch.before << " -> " << ch.after << "\n";
-            for (const tsChange& v : ch.values)
-                *c.out << "  " << v.what << ": " << v.before << " \xE2\x86\x92 " << v.after << "\n";
+            for (const tsValueChange& v : *ch.values)
+                *c.out << "  " << v.name << ": " << v.before << " \xE2\x86\x92 " << v.after << "\n";
         }
-        *c.out << "restored " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " from " << file
+        *c.out << "restored " << lines.size() << " change" << (lines.size() == 1 ? "" : "s") << " from " << file
                << "\n";
     }
     return EXIT_OK;
@@ -471,6 +384,17 @@ bool has_yes(const tcArgs& args) {
 
 } // namespace
 
+int open_session(tsCtl& c, tcApSession& s, bool meters) {
+    tsSessionOptions o;
+    o.address = c.host;
+    o.port = static_cast<uint16_t>(c.port);
+    o.login_value = c.login_value;
+    o.timeout_ms = c.timeout_ms;
+    o.meters = meters;
+    std::string why;
+    return s.open(o, why) == tcApSession::OPEN_OK ? EXIT_OK : c.fail(why);
+}
+
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     // Usage errors come before any connection.
     if (command == "upgrade") return run_upgrade(c, args);
@@ -481,15 +405,7 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     for (const std::string& a : args) tcp_meters = tcp_meters || a == "--tcp";
 
     tcApSession s;
-    tsSessionOptions o;
-    o.address = c.host;
-    o.port = static_cast<uint16_t>(c.port);
-    o.login_value = c.login_value;
-    o.timeout_ms = c.timeout_ms;
-    o.meters = command == "meters" && !tcp_meters;
-    if (command == "meters" && tcp_meters) o.meters = true;
-    std::string why;
-    if (s.open(o, why) != tcApSession::OPEN_OK) return c.fail(why);
+    if (const int rc = open_session(c, s, command == "meters"); rc != EXIT_OK) return rc;
 
     int rc = EXIT_FAILED;
     if (command == "status")

@@ -138,13 +138,7 @@ int run_upgrade(tsCtl& c, const tcArgs& args) {
     }
 
     tcApSession s;
-    tsSessionOptions o;
-    o.address = c.host;
-    o.port = static_cast<uint16_t>(c.port);
-    o.login_value = c.login_value;
-    o.timeout_ms = c.timeout_ms;
-    std::string why;
-    if (s.open(o, why) != tcApSession::OPEN_OK) return c.fail(why);
+    if (const int rc = open_session(c, s); rc != EXIT_OK) return rc;
 
     tcFirmware::tsSendSettings st;
     st.device = k_device;
