@@ -29,10 +29,6 @@ QString mac_text(const tsDevInfo& i) {
 
 QString addr_text(bool has, uint32_t v) { return has ? q(ipv4_text(v)) : QString(); }
 
-// Columns after the check value: MAC, the three addresses, the nine text
-// slots in slot order, reboot.
-constexpr int FIRST_SLOT_COLUMN = 5;
-
 } // namespace
 
 const char* const tcApLocatorManageDlg::COLUMNS[14] = {"MAC Addr",   "IP Addr",    "Netmask",   "Gateway", "Host Data",

@@ -68,9 +68,7 @@ public:
     QString label_text() const;
     // The last block was acknowledged (and stays so once the download ended).
     bool flash_phase() const { return m_flash_phase; }
-    int current_block() const { return m_session.sent_block(); }
     int block_count() const { return m_session.block_count(); }
-    uint64_t total_size() const { return m_session.image_bytes(); }
     QPushButton* cancel_button() const { return m_cancel; }
 
     void done(int result) override;

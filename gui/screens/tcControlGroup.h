@@ -104,7 +104,6 @@ public:
         return 0;
     }
     virtual void on_graph_hook() {}
-    virtual bool graph_hook_query() const { return false; }
     virtual void refresh_switches();
     virtual void fill_lists() {}
     virtual void refresh_values();
@@ -176,8 +175,6 @@ public:
     // REFRESH_ALL re-evaluates every guard.
     void refresh_setting(uint16_t id);
     void refresh_global(uint16_t id);
-    // True while a dimming guard holds the object dimmed.
-    bool guard_dimmed(int local_id) const { return m_dimmed.count(local_id) != 0; }
 
     const std::string& group_name() const { return m_group_name; }
     bool is_visible() const { return m_visible; }

@@ -46,7 +46,6 @@ public:
     // Selects the band kind: reloads the graph when it changed and the
     // screen shows it; always switches the graph's controls view on.
     virtual void select_kind(int kind);
-    tcMBSlideDragger* band_dragger() const { return m_dragger.get(); }
 
     void attach_graph(tcGuiApGraph* graph) override;
     void on_setting_changed(uint16_t id, uint16_t slot) override;

@@ -1,5 +1,6 @@
 #include "tcPallFunc.h"
 
+#include "os/tcCNumeric.h"
 #include "os/tcPrint.h"
 
 #include <QByteArray>
@@ -11,13 +12,13 @@ QString format_diagnostic(const char* format, va_list args) {
     QByteArray text(256, '\0');
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
+    int n = c_vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
     va_end(copy);
     if (n < 0) return QString();
     if (n >= text.size()) {
         text.resize(n + 1);
         va_copy(copy, args);
-        std::vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
+        c_vsnprintf(text.data(), static_cast<size_t>(text.size()), format, copy);
         va_end(copy);
     }
     text.truncate(n);

@@ -12,7 +12,7 @@ void main_pallfunc(const char* format, va_list args);
 void main_pallfunc_tagged(int level, const void* context, const char* format, va_list args);
 
 // printf-style formatting into a growable string, trailing CR/LF removed.
-QString format_diagnostic(const char* format, va_list args);
+QString format_diagnostic(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Installs main_pallfunc as the plain hook and the tagged adapter in both
 // tagged slots.

@@ -236,7 +236,9 @@ TEST_F(MaintenanceWindow, VersionDialogAsksAndShowsTheProcessorsVersions) {
         }
     };
     window->maintenance()->slot_version_dlg();
-    EXPECT_EQ(sim->frames_received(tcIddApGui::VERSION_REQUEST_MSG), asked + 1);
+    // The dialog may fill from the version stored at login before the
+    // simulator's receive thread has counted the request.
+    EXPECT_TRUE(wait_for([&] { return sim->frames_received(tcIddApGui::VERSION_REQUEST_MSG) == asked + 1; }));
     EXPECT_EQ(title, "Processor Version");
     EXPECT_EQ(lines, QStringList({"Gui Version: 1.2.19", "Version: 1.2.19", "ZP90 Simulator",
                                   "Bootloader: 2.3 - 5A9001 - BEEF", "DSP 4.07 FPGA 2.11", "SGMAP 0012",
