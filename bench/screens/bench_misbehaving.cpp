@@ -10,11 +10,9 @@
 #include "sim/tcSimServer.h"
 #include "skin/tcGuiObject.h"
 
-#include <QApplication>
-#include <QDir>
+#include "bench_window.h"
+
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -28,15 +26,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& app() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_misbehaving";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 double cpu_seconds() {
     rusage u{};
@@ -52,29 +41,6 @@ void run_loop(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// A scratch home and working folder with the default skin in its gp_skins.
-class tcScratchPlace {
-public:
-    tcScratchPlace() : m_old_home(qgetenv("HOME")) {
-        qputenv("HOME", m_home.path().toUtf8());
-        if (!getcwd(m_old_cwd, sizeof m_old_cwd)) m_old_cwd[0] = 0;
-        QDir(m_work.path()).mkpath(QStringLiteral("gp_skins"));
-        QFile::link(QStringLiteral(ZP90_SKINS_DIR "/default"), m_work.filePath(QStringLiteral("gp_skins/default")));
-        m_ok = chdir(m_work.path().toLocal8Bit().constData()) == 0;
-    }
-    ~tcScratchPlace() {
-        if (m_old_cwd[0] && chdir(m_old_cwd) != 0) {}
-        qputenv("HOME", m_old_home);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QTemporaryDir m_home, m_work;
-    QByteArray m_old_home;
-    char m_old_cwd[4096];
-    bool m_ok = false;
-};
-
 zp90sim::tsSimMisbehaviour misbehaviour(int which) {
     zp90sim::tsSimMisbehaviour m;
     switch (which) {
@@ -88,8 +54,8 @@ zp90sim::tsSimMisbehaviour misbehaviour(int which) {
 }
 
 void BM_MisbehavingProcessor(benchmark::State& state) {
-    app();
-    tcScratchPlace place;
+    bench_app("bench_misbehaving");
+    tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
     zp90sim::tsSimOptions options;
     options.locator_port = -1;

@@ -11,6 +11,8 @@
 #include "sim/tcSimMeter.h"
 #include "sim/tcSimServer.h"
 
+#include "bench_window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,43 +29,10 @@
 
 namespace {
 
-QApplication& app() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_screens";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 const std::string k_skin = ZP90_SKINS_DIR "/default";
 
-// A scratch home and working folder for a whole window, the default skin
-// linked into its gp_skins; both come back when it goes.
-class tcWindowPlace {
-public:
-    tcWindowPlace() : m_old_home(qgetenv("HOME")) {
-        qputenv("HOME", m_home.path().toUtf8());
-        if (!getcwd(m_old_cwd, sizeof m_old_cwd)) m_old_cwd[0] = 0;
-        QDir(m_work.path()).mkpath(QStringLiteral("gp_skins"));
-        QFile::link(QString::fromStdString(k_skin), m_work.filePath(QStringLiteral("gp_skins/default")));
-        m_ok = chdir(m_work.path().toLocal8Bit().constData()) == 0;
-    }
-    ~tcWindowPlace() {
-        if (m_old_cwd[0] && chdir(m_old_cwd) != 0) {}
-        qputenv("HOME", m_old_home);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QTemporaryDir m_home, m_work;
-    QByteArray m_old_home;
-    char m_old_cwd[4096];
-    bool m_ok = false;
-};
-
 void BM_CreateControls(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcParamModel model;
     for (auto _ : state) {
         tcRK5Bench bench(k_skin);
@@ -75,7 +44,7 @@ void BM_CreateControls(benchmark::State& state) {
 BENCHMARK(BM_CreateControls)->Unit(benchmark::kMillisecond);
 
 void BM_ModelChangeToKnob(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcParamModel model;
     tcRK5Bench bench(k_skin);
     bench.set_context(&model, nullptr);
@@ -92,7 +61,7 @@ void BM_ModelChangeToKnob(benchmark::State& state) {
 BENCHMARK(BM_ModelChangeToKnob);
 
 void BM_SelectScreen(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcParamModel model;
     tcRK5Bench bench(k_skin);
     bench.set_context(&model, nullptr);
@@ -106,7 +75,7 @@ BENCHMARK(BM_SelectScreen)->Unit(benchmark::kMicrosecond);
 // frequency and gain are written through the knobs into the model, the
 // curves are recomputed and the graph is painted.
 void BM_EqDragStep(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcParamModel model;
     tcRK5Bench bench(k_skin);
     bench.set_context(&model, nullptr);
@@ -135,7 +104,7 @@ BENCHMARK(BM_EqDragStep)->Unit(benchmark::kMicrosecond);
 
 // One step of dragging a compressor band with its group.
 void BM_BandDragStep(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcParamModel model;
     tcRK5Bench bench(k_skin);
     bench.set_context(&model, nullptr);
@@ -164,7 +133,7 @@ BENCHMARK(BM_BandDragStep)->Unit(benchmark::kMicrosecond);
 
 // Window construction, set-up, skin, show and the first frame rendered.
 void BM_WindowToFirstFrame(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
     for (auto _ : state) {
@@ -188,7 +157,7 @@ BENCHMARK(BM_WindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 // into a new bench, wears it and renders. The bundled skin is chosen again,
 // so every change loads and paints a whole 1200 x 720 surface.
 void BM_SkinChange(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
     RK5Widget window;
@@ -213,7 +182,7 @@ BENCHMARK(BM_SkinChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 // graph included). The argument is the control screen shown below the main
 // screen.
 void BM_MeterTickInWindow(benchmark::State& state) {
-    app();
+    bench_app("bench_screens");
     tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
     zp90sim::tsSimOptions options;

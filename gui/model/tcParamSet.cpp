@@ -66,6 +66,15 @@ void copy_text(const std::string& text, char* buffer, size_t size) {
 
 tcParamSet::tcParamSet(const tsParamDefs& defs, std::recursive_mutex& mutex, tfParamNotify fn, uint16_t slot)
     : m_layout(layout_for(defs)), m_mutex(mutex), m_notify_fn(std::move(fn)), m_slot(slot) {
+    // Sized once: a preset set is built for every stored or fetched preset.
+    size_t floats = 0, bools = 0;
+    for (uint16_t r = 0; r < defs.count; ++r) {
+        floats += defs.rows[r].kind == PARAM_FLOAT;
+        bools += defs.rows[r].kind == PARAM_BOOL;
+    }
+    m_floats.reserve(floats);
+    m_bools.reserve(bools);
+    m_ints.reserve(defs.count - floats - bools);
     for (uint16_t r = 0; r < defs.count; ++r) {
         const tsParamDef& d = defs.rows[r];
         switch (d.kind) {

@@ -1,0 +1,45 @@
+// What the window benchmarks share: one offscreen QApplication for the
+// program, and a scratch home and working folder with the default skin
+// linked into its gp_skins, both put back when it goes.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+inline QApplication& bench_app(const char* program) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(program), nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+class tcWindowPlace {
+public:
+    tcWindowPlace() : m_old_home(qgetenv("HOME")) {
+        qputenv("HOME", m_home.path().toUtf8());
+        if (!getcwd(m_old_cwd, sizeof m_old_cwd)) m_old_cwd[0] = 0;
+        QDir(m_work.path()).mkpath(QStringLiteral("gp_skins"));
+        QFile::link(QStringLiteral(ZP90_SKINS_DIR "/default"), m_work.filePath(QStringLiteral("gp_skins/default")));
+        m_ok = chdir(m_work.path().toLocal8Bit().constData()) == 0;
+    }
+    ~tcWindowPlace() {
+        if (m_old_cwd[0] && chdir(m_old_cwd) != 0) {}
+        qputenv("HOME", m_old_home);
+    }
+    tcWindowPlace(const tcWindowPlace&) = delete;
+    tcWindowPlace& operator=(const tcWindowPlace&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_home, m_work;
+    QByteArray m_old_home;
+    char m_old_cwd[4096];
+    bool m_ok = false;
+};
