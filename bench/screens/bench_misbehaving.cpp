@@ -13,6 +13,7 @@
 #include "bench_window.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -34,11 +35,12 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop for ms milliseconds.
+// Runs the event loop for ms milliseconds, sleeping while nothing happens,
+// so that the CPU time counted is the program's and not this loop's.
 void run_loop(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 zp90sim::tsSimMisbehaviour misbehaviour(int which) {
@@ -57,18 +59,13 @@ void BM_MisbehavingProcessor(benchmark::State& state) {
     bench_app("bench_misbehaving");
     tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
-    zp90sim::tsSimOptions options;
-    options.locator_port = -1;
-    options.log = [](const std::string&) {};
+    zp90sim::tsSimOptions options = quiet_sim_options();
     options.misbehaviour = misbehaviour(static_cast<int>(state.range(0)));
     zp90sim::tcSimServer sim(options);
     if (sim.start() != 0) state.SkipWithError("the simulator did not start");
     {
         RK5Widget window;
-        window.set_device_port(sim.tcp_port());
-        window.set_meter_base_port(0);
-        window.setup_with({QStringLiteral("zp90pro"), QStringLiteral("-devname"), QStringLiteral("Sim"),
-                           QStringLiteral("-devip"), QStringLiteral("127.0.0.1")});
+        setup_for_sim(window, sim.tcp_port());
         tcRK5Bench* bench = window.rk5_bench();
         const tcGuiObject* knob = bench ? bench->find_object("HDPN_KNOB") : nullptr;
         if (!knob) {
@@ -90,8 +87,13 @@ void BM_MisbehavingProcessor(benchmark::State& state) {
                 QElapsedTimer due;
                 due.start();
                 qint64 fired_at = -1;
-                QTimer::singleShot(10, [&] { fired_at = due.elapsed(); });
-                while (fired_at < 0 && due.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QEventLoop wait;
+                QTimer::singleShot(10, &wait, [&] {
+                    fired_at = due.elapsed();
+                    wait.quit();
+                });
+                QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+                wait.exec();
                 late_ms = std::max(late_ms, (fired_at < 0 ? due.elapsed() : fired_at) - 10);
                 run_loop(100);
             }

@@ -185,17 +185,12 @@ void BM_MeterTickInWindow(benchmark::State& state) {
     bench_app("bench_screens");
     tcWindowPlace place;
     if (!place.ok()) state.SkipWithError("no working folder");
-    zp90sim::tsSimOptions options;
-    options.locator_port = -1;
-    options.log = [](const std::string&) {};
+    zp90sim::tsSimOptions options = quiet_sim_options();
     zp90sim::tcSimServer sim(options);
     if (sim.start() != 0) state.SkipWithError("the simulator did not start");
     {
         RK5Widget window;
-        window.set_device_port(sim.tcp_port());
-        window.set_meter_base_port(0);
-        window.setup_with({QStringLiteral("zp90pro"), QStringLiteral("-devname"), QStringLiteral("Sim"),
-                           QStringLiteral("-devip"), QStringLiteral("127.0.0.1")});
+        setup_for_sim(window, sim.tcp_port());
         tcRK5Bench* bench = window.rk5_bench();
         window.show();
         QElapsedTimer waited;

@@ -3,6 +3,9 @@
 // linked into its gp_skins, both put back when it goes.
 #pragma once
 
+#include "shell/tcApWidget.h"
+#include "sim/tcSimServer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 inline QApplication& bench_app(const char* program) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -43,3 +47,20 @@ private:
     char m_old_cwd[4096];
     bool m_ok = false;
 };
+
+// Options of an in-process simulator that keeps quiet and answers no
+// locator queries.
+inline zp90sim::tsSimOptions quiet_sim_options() {
+    zp90sim::tsSimOptions options;
+    options.locator_port = -1;
+    options.log = [](const std::string&) {};
+    return options;
+}
+
+// Sets the window up for the simulator listening on `port` of loopback.
+inline void setup_for_sim(RK5Widget& window, int port) {
+    window.set_device_port(port);
+    window.set_meter_base_port(0);
+    window.setup_with({QStringLiteral("zp90pro"), QStringLiteral("-devname"), QStringLiteral("Sim"),
+                       QStringLiteral("-devip"), QStringLiteral("127.0.0.1")});
+}
