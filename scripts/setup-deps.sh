@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
   xvfb xauth x11-apps x11-utils xdotool bc fonts-lato fonts-dejavu-core imagemagick
-  poppler-utils locales
+  poppler-utils locales python3
 )
 
 missing=()
