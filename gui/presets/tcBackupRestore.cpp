@@ -45,9 +45,8 @@ bool restore_slot(const tsRestoreStep& step, const tsBackupPreset& p, tcRestoreP
     change.number = n;
     change.before = now;
     change.after = p.summary;
-    if (same_preset(now, p.summary)) {
-        // Only the lock differs.
-    } else {
+    // A slot that already holds the preset only has its lock state to change.
+    if (!same_preset(now, p.summary)) {
         if (now.in_use) {
             // What the slot holds now, to list the values the backup changes.
             SETTINGS held;

@@ -3,6 +3,7 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
 #include "presets/tcPresetName.h"
+#include "util/tcPath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,22 +23,18 @@ bool ends_with_ext(const std::string& name) {
     });
 }
 
-bool is_file(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 } // namespace
 
 std::vector<std::string> favorite_files(const std::string& folder) {
     std::vector<std::string> out;
     for (const std::string& e : read_index(folder))
-        if (std::find(out.begin(), out.end(), e) == out.end() && is_file(folder + "/" + e)) out.push_back(e);
+        if (std::find(out.begin(), out.end(), e) == out.end() && path_is_file(path_join(folder, e))) out.push_back(e);
     std::vector<std::string> others;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (ends_with_ext(name) && is_file(it->path().string()) && std::find(out.begin(), out.end(), name) == out.end())
+        if (ends_with_ext(name) && path_is_file(it->path().string()) &&
+            std::find(out.begin(), out.end(), name) == out.end())
             others.push_back(name);
     }
     std::sort(others.begin(), others.end());
@@ -54,14 +51,14 @@ tsFavoriteResult favorite_rename(const std::string& folder, const std::string& f
     r.why.clear();
     const std::string to_file = name + PRESET_FILE_EXT;
     if (to_file == file) return r;
-    const std::string from = folder + "/" + file;
-    const std::string to = folder + "/" + to_file;
+    const std::string from = path_join(folder, file);
+    const std::string to = path_join(folder, to_file);
     std::error_code ec;
     if (fs::exists(to, ec)) {
         r.code = teFavorite::EXISTS;
         return r;
     }
-    const bool copied = is_file(from) && fs::copy_file(from, to, fs::copy_options::none, ec);
+    const bool copied = path_is_file(from) && fs::copy_file(from, to, fs::copy_options::none, ec);
     if (!copied || rename_preset_file(to, name, &r.why) != PRESET_FILE_OK || !fs::remove(from, ec)) {
         // The old file stays whole: the copy goes again.
         if (copied && fs::exists(from, ec)) fs::remove(to, ec);
