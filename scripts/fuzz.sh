@@ -53,10 +53,9 @@ run_one() {
     local dict
     dict=$(ls "$dir"/*.dict 2>/dev/null | head -1 || true)
     [ -n "$dict" ] && args+=(-dict="$dict")
-    # Suppressions name functions, so the leak checker needs whole stacks.
-    local lsan="" asan="" supp="$dir/lsan.supp"
-    [ -f "$supp" ] && lsan="suppressions=$supp" && asan="fast_unwind_on_malloc=0"
-    QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="$lsan" ASAN_OPTIONS="$asan" nice -n 19 "$bin" "${args[@]}" "$work/corpus" \
+    local lsan="" supp="$dir/lsan.supp"
+    [ -f "$supp" ] && lsan="suppressions=$supp"
+    QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="$lsan" nice -n 19 "$bin" "${args[@]}" "$work/corpus" \
         >"$work/log.txt" 2>&1 || echo "$name: FAILED, see $work/log.txt" >&2
 }
 

@@ -8,6 +8,8 @@
 #include "skin/tcBenchMaster.h"
 #include "skin/tcGQGuiWidget.h"
 
+#include "fuzz_startup.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -46,8 +48,12 @@ tsWorld& world() {
         static int argc = 1;
         static char name[] = "fuzz_meter_view";
         static char* argv[] = {name, nullptr};
+        tcUncheckedStartup startup;
         new QApplication(argc, argv);
-        return new tsWorld; // lives for the whole run
+        auto* made = new tsWorld; // lives for the whole run
+        QPainter painter(&made->surface);
+        made->bench->paint(painter, made->surface.rect());
+        return made;
     }();
     return *w;
 }

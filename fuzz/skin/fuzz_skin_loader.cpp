@@ -3,6 +3,7 @@
 #include "skin/tcBenchMaster.h"
 
 #include "fuzz_scratch.h"
+#include "fuzz_startup.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,7 +28,9 @@ const std::string& folder() {
         static int argc = 1;
         static char name[] = "fuzz_skin_loader";
         static char* argv[] = {name, nullptr};
+        tcUncheckedStartup startup;
         static QGuiApplication app(argc, argv);
+        tcUncheckedStartup::warm_fonts({"Lato", "Source Code Pro", "DejaVu Sans Mono"});
         return fuzz_scratch_folder("skin");
     }();
     return dir;
