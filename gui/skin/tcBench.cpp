@@ -201,7 +201,19 @@ void tcBench::paint(QPainter& painter, const QRect& exposed) {
                      static_cast<int>(std::ceil(exposed.width() / m_scale_x)) + 1,
                      static_cast<int>(std::ceil(exposed.height() / m_scale_y)) + 1);
     }
-    for (const auto& object : m_skin.objects()) {
+    // Objects beneath the topmost one that hides the whole area are covered:
+    // a meter tick inside the analyser's plot paints the graph alone.
+    const auto& objects = m_skin.objects();
+    auto first = objects.begin();
+    for (auto it = objects.end(); it != objects.begin();) {
+        --it;
+        if ((*it)->hides(area)) {
+            first = it;
+            break;
+        }
+    }
+    for (auto it = first; it != objects.end(); ++it) {
+        const auto& object = *it;
         if (!object->needs_paint(area)) continue;
         if (!object->stale()) {
             object->paint(painter);

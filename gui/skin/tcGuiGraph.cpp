@@ -4,6 +4,7 @@
 #include "skin/tcSkinValue.h"
 #include "skin/tsSkinAttr.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -197,6 +198,18 @@ void tcGuiGraph::draw_axis_labels(QPainter& painter, const QRect& plot) {
 }
 
 // The cached part: what changes only with parameters, the view or the skin.
+bool tcGuiGraph::hides(const QRect& area) const {
+    return visible() && !stale() && m_width > 0 && m_height > 0 && m_colours.plot_bg.alpha() == 255 &&
+           plot_rect().contains(area);
+}
+
+// Meter data changes only what lies inside the plot (the curves are clipped
+// to it), so a tick repaints the plot alone, over which nothing beneath the
+// graph needs painting (see hides()).
+void tcGuiGraph::repaint_plot() const {
+    if (m_owner) m_owner->repaint_area(plot_rect());
+}
+
 void tcGuiGraph::rebuild_cache() {
     ++m_rebuilds;
     layout_axes();
@@ -217,6 +230,10 @@ void tcGuiGraph::rebuild_cache() {
     }
     draw_background(p, plot);
     draw_axis_labels(p, plot);
+    p.end();
+    m_plot_cache = QPixmap();
+    if (m_colours.plot_bg.alpha() == 255 && !plot.isEmpty())
+        m_plot_cache = QPixmap::fromImage(m_cache.toImage().copy(plot).convertToFormat(QImage::Format_RGB32));
     m_dirty = false;
 }
 
@@ -227,8 +244,12 @@ void tcGuiGraph::rebuild_cache() {
 void tcGuiGraph::paint(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
     if (m_dirty || m_cache.size() != QSize(m_width, m_height)) rebuild_cache();
-    painter.drawPixmap(m_x, m_y, m_cache);
     const QRect plot = plot_rect();
+    const QRectF area = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    if (!m_plot_cache.isNull() && painter.opacity() >= 1.0 && !area.isEmpty() && QRectF(plot).contains(area))
+        painter.drawPixmap(plot.topLeft(), m_plot_cache);
+    else
+        painter.drawPixmap(m_x, m_y, m_cache);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(m_font);
@@ -388,13 +409,13 @@ void tcGuiApGraph::set_spectrum(const unsigned char* bytes, int count) {
     const size_t n = static_cast<size_t>(std::min(count, SPECTRUM_POINTS));
     if (std::memcmp(m_spectrum, bytes, n) == 0) return;
     std::memcpy(m_spectrum, bytes, n);
-    if (m_mode & (MODE_SPECTRUM | MODE_GR)) request_repaint();
+    if (m_mode & (MODE_SPECTRUM | MODE_GR)) repaint_plot();
 }
 
 void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
     if (db == m_gr) return;
     m_gr = db;
-    if (m_mode & MODE_GR) request_repaint();
+    if (m_mode & MODE_GR) repaint_plot();
 }
 
 std::vector<QPoint> tcGuiApGraph::spectrum_points() const {

@@ -80,6 +80,8 @@ public:
     void set_title_shown(bool shown);
     // The plot area inside the gutters, in skin pixels.
     QRect plot_rect() const;
+    // The plot ground is opaque: an area inside the plot is the graph's alone.
+    bool hides(const QRect& area) const override;
     void mark_dirty();
     bool dirty() const { return m_dirty; }
     // How often the cached part (panel, plot ground, title, labels) was
@@ -120,6 +122,7 @@ protected:
     // Drawn over everything on every paint (skin pixels).
     virtual void draw_live(QPainter& painter) { (void)painter; }
     void rebuild_cache();
+    void repaint_plot() const;
 
     tsGraphColours m_colours;
     int m_radius = 0;
@@ -128,6 +131,10 @@ protected:
     double m_range = 30.0;
     tsGraphAxis m_haxis, m_laxis, m_raxis;
     QPixmap m_cache;
+    // The plot's part of m_cache without its alpha channel, when the plot
+    // ground is opaque: a tick inside the plot copies it instead of
+    // blending the whole picture.
+    QPixmap m_plot_cache;
     bool m_dirty = true;
     int m_rebuilds = 0;
 };

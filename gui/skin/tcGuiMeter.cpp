@@ -5,6 +5,7 @@
 #include "skin/tcSkinValue.h"
 #include "skin/tsSkinAttr.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -341,15 +342,33 @@ void tcGuiMeter::paint(QPainter& painter) {
         }
     }
     if (m_cfg.ticks && m_cfg.text_shown) {
+        // A tick repaints the bars, not the scale beside them: a scale
+        // label outside the area being painted is not laid out.
+        const QRectF area = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+        const QFont font = m_owner ? m_owner->default_font() : m_font;
+        tsLabelReach& laid = m_label_reach;
+        const bool same_scale = laid.style == m_cfg.style && laid.font == font;
+        if (!same_scale) {
+            laid.style = m_cfg.style;
+            laid.font = font;
+        }
+        const QFontMetrics metrics(font);
         painter.save();
-        painter.setFont(m_owner ? m_owner->default_font() : m_font);
+        painter.setFont(font);
         painter.setPen(m_text_colour);
         for (int k = 0; k <= 10; ++k) {
-            const QString label = QString::fromLatin1(k_scales[m_cfg.style].labels[k]);
-            if (label.isEmpty()) continue;
+            const char* label = k_scales[m_cfg.style].labels[k];
+            if (!label || !*label) continue;
             const int px = m_x + m_cfg.text_dx + (m_cfg.vertical ? 0 : m_ticks[k]);
             const int py = m_y + m_cfg.text_dy + (m_cfg.vertical ? m_ticks[k] : 0);
-            painter.drawText(QRect(px - 20, py - 8, 40, 16), Qt::AlignCenter, label);
+            const QRect box(px - 20, py - 8, 40, 16);
+            const QString text = QString::fromLatin1(label);
+            if (!same_scale || laid.boxes[k] != box) {
+                laid.boxes[k] = box;
+                laid.reach[k] = metrics.boundingRect(box, Qt::AlignCenter, text);
+            }
+            if (!area.isEmpty() && !area.intersects(QRectF(laid.reach[k].adjusted(-3, -3, 3, 3)))) continue;
+            painter.drawText(box, Qt::AlignCenter, text);
         }
         painter.restore();
     }

@@ -97,4 +97,14 @@ private:
     int m_bar_len = 200, m_bar_thick = 8, m_ovr_len = 4, m_ovr_thick = 8;
     int m_table[256] = {};
     int m_ticks[11] = {};
+    // Where the scale labels were last laid out (measured again when the
+    // scale, its font or its place changed), so a tick that repaints only
+    // the bars lays none of them out.
+    struct tsLabelReach {
+        QFont font;
+        int style = -1;
+        QRect boxes[11];
+        QRect reach[11];
+    };
+    tsLabelReach m_label_reach;
 };

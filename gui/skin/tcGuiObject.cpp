@@ -186,18 +186,37 @@ void tcGuiObject::layout_text(int alignment) {
     m_text_rect = measured.translated(ox, oy);
 }
 
+QRect tcGuiObject::text_reach(int alignment) const {
+    const bool boxed = m_text_w > 0 && m_text_h > 0;
+    const QRect box = boxed ? m_text_rect : QRect(m_x + m_text_x, m_y + m_text_y, m_width, m_height);
+    if (m_reach.alignment == alignment && m_reach.box == box && m_reach.text == m_text && m_reach.font == m_font)
+        return m_reach.reach;
+    const QFontMetrics metrics(m_font);
+    QRect reach;
+    if (boxed) {
+        reach = metrics.boundingRect(box, alignment, m_text);
+    } else {
+        int line_offset = 0;
+        for (const QString& line : m_text.split(QLatin1Char('\n'))) {
+            reach = reach.united(metrics.boundingRect(box.translated(0, line_offset), alignment | m_text_flags, line));
+            line_offset += m_skin_font.space;
+        }
+    }
+    m_reach = {m_text, m_font, box, alignment, reach};
+    return reach;
+}
+
 void tcGuiObject::draw_text(QPainter& painter, int alignment, int dip, int dx, int dy) {
     if (m_text.isEmpty()) return;
     // Laying text out costs more than anything else an object draws: a text
-    // wholly outside the area being painted is not laid out at all. The
-    // reach is generous: the measured text, the box it is laid out in (one
-    // per line) and a margin for glyphs that overhang it.
+    // wholly outside the area being painted is not laid out at all. Its
+    // reach is where it was last laid out (measured again only when it
+    // changes), with and without the dip, and a margin for glyphs that
+    // overhang their advance.
     if (m_skin_font.angle == 0 && painter.hasClipping()) {
-        const int lines = static_cast<int>(m_text.count(QLatin1Char('\n'))) + 1;
-        const QRect box(m_x + m_text_x, m_y + m_text_y, m_width, m_height + (lines - 1) * m_skin_font.space);
-        const int margin = 8 + m_font.pixelSize();
-        const QRect reach =
-            m_text_rect.united(box).translated(dx + dip, dy + dip).united(m_text_rect.translated(dx, dy));
+        const QRect laid = text_reach(alignment);
+        const int margin = 3 + m_font.pixelSize() / 3;
+        const QRect reach = laid.translated(dx + dip, dy + dip).united(laid.translated(dx, dy));
         if (!painter.clipBoundingRect().intersects(QRectF(reach.adjusted(-margin, -margin, margin, margin)))) return;
     }
     painter.save();

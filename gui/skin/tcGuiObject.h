@@ -103,6 +103,9 @@ public:
     // plus (dx, dy).
     void layout_text(int alignment);
     void draw_text(QPainter& painter, int alignment, int dip, int dx, int dy);
+    // Where draw_text lays the unrotated text out, before (dx, dy) and the
+    // dip: measured when the text, its font, box or alignment changed.
+    QRect text_reach(int alignment) const;
     void draw_focus(QPainter& painter);
     void draw_decorations(QPainter& painter, int dx, int dy);
     // Inside the bounds rectangle or the text rectangle, when visible.
@@ -170,6 +173,13 @@ public:
     QRect paint_area() const;
     // Asks the owner to repaint paint_area().
     void request_repaint() const;
+    // True when painting this object covers every pixel of `area` (skin
+    // pixels) with opaque colour, so the objects beneath need not be painted
+    // there. Only an object that knows it is opaque says so.
+    virtual bool hides(const QRect& area) const {
+        (void)area;
+        return false;
+    }
 
     bool loaded() const { return m_loaded; }
     bool visible() const { return m_visible; }
@@ -275,6 +285,15 @@ protected:
     int m_range_max = 0;
     const void* m_binding_owner = nullptr;
     int m_control_id = -1;
+    // The last text_reach() and what it was measured for.
+    struct tsTextReach {
+        QString text;
+        QFont font;
+        QRect box;
+        int alignment = -1;
+        QRect reach;
+    };
+    mutable tsTextReach m_reach;
 };
 
 // A control's report of a user action: (control id, value). Called on the
