@@ -72,11 +72,6 @@ protected:
     int on_wheel(int delta) override;
     void paint_back(QPainter& painter, const QRect& plot) override;
     void paint_handles(QPainter& painter, const QRect& plot) override;
-    // Bands not shown (the compressor's three-band mode).
-    virtual bool band_shown(int band) const {
-        (void)band;
-        return true;
-    }
     const tsGraphAxis* axis() const;
     static int clamp_band(int i) { return i < 0 ? 0 : (i >= BANDS ? BANDS - 1 : i); }
     // Moves band i to pixel row y (limited to the plot), snaps its value
