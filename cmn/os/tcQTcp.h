@@ -27,15 +27,13 @@ enum {
 // first), so no call reaches a half-destroyed listener.
 class tcTcpListener {
 public:
+    virtual ~tcTcpListener() = default;
     // Called on the receive thread; bytes are valid only during the call.
     virtual void on_tcp_bytes(const uint8_t* bytes, int count) = 0;
     // A TCP_EVENT_*, called on the thread that changed the link state
     // (receive thread, or the sender's thread for a failed send, or the
     // caller of disconnect()).
     virtual void on_tcp_event(int event) = 0;
-
-protected:
-    ~tcTcpListener() = default;
 };
 
 // The receive thread's intervals. The defaults are the product's; tests pass

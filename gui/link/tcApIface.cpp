@@ -36,7 +36,7 @@ tfKindOf kind_in(const tcParamSet& set) {
 
 tcApIface::tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host, uint16_t port)
     : m_ctx(context), m_host(host), m_parser(*this),
-      m_tcp(std::make_unique<tcQTcpClient>(address, port, this)) {}
+      m_tcp(std::make_unique<tcQTcpClient>(address, port, static_cast<tcTcpListener*>(this))) {}
 
 tcApIface::~tcApIface() {
     // No callback may reach the members once they start to go.

@@ -73,6 +73,6 @@ private:
     uint8_t m_rxbuf[METER_RECORD_BYTES] = {};
     uint8_t m_newest[METER_RECORD_BYTES] = {}; // guarded by the lock
     bool m_new = false;                        // guarded by the lock
-    std::function<void()> m_notify; // guarded by the lock
+    std::function<void()> m_notify;            // guarded by the lock
     std::unique_ptr<tcMeterThrd> m_thread;
 };
