@@ -7,9 +7,7 @@ tcControlTable::tcControlTable(const tsControlRow* rows, std::size_t count) {
         switch (r.kind) {
         case teControlKind::NAME: break;
         case teControlKind::SWITCH: m_switches.push_back({r.local_id, r.preset_id, r.global_id}); break;
-        case teControlKind::VALUE:
-            m_values.push_back({r.local_id, r.preset_id, r.global_id, r.mode, r.unit});
-            break;
+        case teControlKind::VALUE: m_values.push_back({r.local_id, r.preset_id, r.global_id, r.mode, r.unit}); break;
         case teControlKind::KNOB:
             if (r.display_name) m_names.push_back({r.display_id, r.display_name});
             m_knobs.push_back({r.local_id, r.display_name ? r.display_id : -1, r.param_id, r.unit});

@@ -76,8 +76,7 @@ constexpr tsControlRow ctl_global_switch(int32_t id, const char* name, uint16_t 
     return {teControlKind::SWITCH, id, name, 0, global_id, 0, teValueMode::LIST, nullptr, -1, nullptr};
 }
 // A list or stepped display bound to a preset parameter.
-constexpr tsControlRow ctl_value(int32_t id, const char* name, uint16_t preset_id, teValueMode mode,
-                                 const char* unit) {
+constexpr tsControlRow ctl_value(int32_t id, const char* name, uint16_t preset_id, teValueMode mode, const char* unit) {
     return {teControlKind::VALUE, id, name, preset_id, 0, 0, mode, unit, -1, nullptr};
 }
 // A list or stepped display bound to a global parameter.

@@ -136,7 +136,7 @@ int tcMBSlideDragger::drag(int, int dy) {
             const bool stopped = k >= 0 && k < BANDS; // ends at an ungrouped band
             for (int step = 1; step <= n; ++step) {
                 const int band = m_current + dir * step;
-                if (m_drag_mode == DRAG_PROPORTIONAL && stopped)
+                if (m_drag_mode == teDragMode::PROPORTIONAL && stopped)
                     shares.push_back({band, n + 1 - step, n + 1});
                 else
                     shares.push_back({band, 1, 1});
@@ -247,13 +247,13 @@ void tcMBSlideDragger::slot_ungroup_all() {
 }
 
 void tcMBSlideDragger::slot_prop_drag() {
-    m_drag_mode = DRAG_PROPORTIONAL;
+    m_drag_mode = teDragMode::PROPORTIONAL;
     m_prop_action->setChecked(true);
     repaint();
 }
 
 void tcMBSlideDragger::slot_flat_drag() {
-    m_drag_mode = DRAG_FLAT;
+    m_drag_mode = teDragMode::FLAT;
     m_flat_action->setChecked(true);
     repaint();
 }
