@@ -294,10 +294,14 @@ void tcControlGroupMain::refresh_graph_buttons() {
 void tcControlGroupMain::refresh_gr_labels() {
     tcParamSet* live = live_set();
     const bool bs412 = live && live->get_raw(VALUE_ID_FM_BS412_I) != 0;
-    const int from = bs412 ? 1048 : 1045;
+    // The meter's title, left and right labels, from the BS.412 set or the
+    // plain one.
+    static const int plain[3] = {ID_GR_LABEL_TITLE, ID_GR_LABEL_LEFT, ID_GR_LABEL_RIGHT};
+    static const int limited[3] = {ID_GR_BS_LABEL_TITLE, ID_GR_BS_LABEL_LEFT, ID_GR_BS_LABEL_RIGHT};
+    static const int shown[3] = {ID_METER_GR_LABEL_TITLE, ID_METER_GR_LABEL_LEFT, ID_METER_GR_LABEL_RIGHT};
     for (int i = 0; i < 3; ++i) {
-        tcGuiObject* src = find(from + i);
-        tcGuiObject* dst = find(1042 + i);
+        tcGuiObject* src = find(bs412 ? limited[i] : plain[i]);
+        tcGuiObject* dst = find(shown[i]);
         if (src && dst) {
             dst->set_text(src->text());
             dst->request_repaint();
