@@ -437,6 +437,27 @@ TEST_F(ScreenRules, OscillatorPhasesAreHexadecimal) {
     EXPECT_EQ(phase->user_text(), QString::number(live()->get_raw(id), 16).toUpper());
 }
 
+// The gain-reduction meter's labels follow the BS.412 limiter: its own
+// set while it is on, the plain one otherwise.
+TEST_F(ScreenRules, GainReductionLabelsFollowTheBs412Limiter) {
+    const struct {
+        uint32_t bs412;
+        const char* from[3];
+    } cases[] = {{1, {"GR_BS_LABEL_TITLE", "GR_BS_LABEL_LEFT", "GR_BS_LABEL_RIGHT"}},
+                 {0, {"GR_LABEL_TITLE", "GR_LABEL_LEFT", "GR_LABEL_RIGHT"}}};
+    const char* const shown[3] = {"METER_GR_LABEL_TITLE", "METER_GR_LABEL_LEFT", "METER_GR_LABEL_RIGHT"};
+    EXPECT_NE(object<tcGuiObject>("GR_BS_LABEL_TITLE")->text(), object<tcGuiObject>("GR_LABEL_TITLE")->text());
+    for (const auto& c : cases) {
+        set(VALUE_ID_FM_BS412_I, c.bs412);
+        for (int i = 0; i < 3; ++i) {
+            auto* from = object<tcGuiObject>(c.from[i]);
+            auto* to = object<tcGuiObject>(shown[i]);
+            ASSERT_TRUE(from && to);
+            EXPECT_EQ(to->text(), from->text()) << shown[i] << " with BS.412 " << c.bs412;
+        }
+    }
+}
+
 // The third test screen binds every raw editor the skin draws for it: a
 // switch follows its parameter and writes it back, a global switch writes
 // the global, and each list and knob has its row.
