@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy's naming check (.clang-tidy) over the product code: every
-# source under cmn/, gui/, sim/ and tools/ in build/ci's compilation
-# database (tests, fuzz targets, benchmarks, generated files and the skin
-# picture generator tools/skingen are left out). Fails on any finding.
+# source under cmn/, gui/, sim/ and tools/ (zp90ctl, skinpack, skingen and
+# skinview included) in build/ci's compilation database (tests, fuzz
+# targets, benchmarks and generated files are left out). Fails on any
+# finding.
 # Needs a built ci tree (the generated Qt headers must exist): cmake --preset ci && cmake --build --preset ci.
 # Runs one clang-tidy per core while holding the shared build lock
 # ($ZP90_BUILD_LOCK, /tmp/zp90-build.lock by default) when flock exists.
@@ -29,9 +30,7 @@ seen = set()
 for e in json.load(open(db)):
     f = e["file"]
     rel = f[len(root) + 1:] if f.startswith(root + "/") else None
-    # skingen is a build-time picture generator, checked once it is rewritten.
-    if rel and rel.split("/")[0] in ("cmn", "gui", "sim", "tools") and not rel.startswith("tools/skingen/") \
-            and f not in seen:
+    if rel and rel.split("/")[0] in ("cmn", "gui", "sim", "tools") and f not in seen:
         seen.add(f)
         print(f)
 PY

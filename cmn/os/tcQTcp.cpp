@@ -61,8 +61,7 @@ void shut_and_close(int fd) {
 
 // ---- tcQTcp ---------------------------------------------------------------
 
-tcQTcp::tcQTcp(uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event)
-    : m_port(port), m_context(context), m_recv(recv), m_event(event) {}
+tcQTcp::tcQTcp(uint16_t port, tcTcpListener* listener) : m_port(port), m_listener(listener) {}
 
 tcQTcp::~tcQTcp() {
     const int fd = m_sock.exchange(-1);
@@ -70,7 +69,7 @@ tcQTcp::~tcQTcp() {
 }
 
 void tcQTcp::report(int event) {
-    if (m_event) m_event(m_context, event);
+    if (m_listener) m_listener->on_tcp_event(event);
 }
 
 void tcQTcp::close_socket(bool report_event) {
@@ -137,9 +136,8 @@ int tcQTcp::send(const void* bytes, int count) {
 
 // ---- tcQTcpClient ---------------------------------------------------------
 
-tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event,
-                           const tsTcpIntervals& intervals)
-    : tcQTcp(port, context, recv, event), m_intervals(intervals), m_host(host ? host : "") {
+tcQTcpClient::tcQTcpClient(const char* host, uint16_t port, tcTcpListener* listener, const tsTcpIntervals& intervals)
+    : tcQTcp(port, listener), m_intervals(intervals), m_host(host ? host : "") {
     m_host_ok = inet_pton(AF_INET, m_host.c_str(), &m_addr) == 1;
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         os_print("tcQTcpClient: wake-up pipe failed\n");
@@ -268,7 +266,7 @@ void tcQTcpClient::thread_loop() {
                 err = errno;
             }
             if (n > 0) {
-                if (m_recv) m_recv(m_context, m_rxbuf, static_cast<int>(n));
+                if (m_listener) m_listener->on_tcp_bytes(m_rxbuf, static_cast<int>(n));
             } else if (n == 0 || !would_block(err)) {
                 std::lock_guard<tcMutex> gs(m_send_lock);
                 std::lock_guard<tcMutex> g(m_lock);

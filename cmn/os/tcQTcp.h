@@ -1,6 +1,6 @@
 // TCP client link with its own receive thread. The thread connects, keeps
-// reconnecting while the object exists, reads and hands the bytes to the
-// receive callback, and reports link state changes to the event callback.
+// reconnecting while the object exists, reads and hands the bytes to its
+// listener, and reports link state changes to the same listener.
 // Sends run on the caller's thread; each send() is written whole before any
 // other send() may start, so frames from different threads never interleave.
 #pragma once
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-// Link events passed to the event callback.
+// Link events passed to tcTcpListener::on_tcp_event.
 enum {
     TCP_EVENT_DISCONNECTED = 0, // closed after being open, or a connect attempt failed
     TCP_EVENT_CONNECTED = 1,
@@ -23,11 +23,18 @@ enum {
     TCP_EVENT_DESTROYED = 3,  // the client is going away; always the last event
 };
 
-// Called on the receive thread; bytes are valid only during the call.
-using tfTcpRecvFunc = void (*)(void* context, const uint8_t* bytes, int count);
-// Called on the thread that changed the link state (receive thread, or the
-// sender's thread for a failed send, or the caller of disconnect()).
-using tfTcpEventFunc = void (*)(void* context, int event);
+// What a TCP client delivers. The listener outlives the client (or stops it
+// first), so no call reaches a half-destroyed listener.
+class tcTcpListener {
+public:
+    virtual ~tcTcpListener() = default;
+    // Called on the receive thread; bytes are valid only during the call.
+    virtual void on_tcp_bytes(const uint8_t* bytes, int count) = 0;
+    // A TCP_EVENT_*, called on the thread that changed the link state
+    // (receive thread, or the sender's thread for a failed send, or the
+    // caller of disconnect()).
+    virtual void on_tcp_event(int event) = 0;
+};
 
 // The receive thread's intervals. The defaults are the product's; tests pass
 // short or long ones instead of waiting on the real figures.
@@ -37,7 +44,7 @@ struct tsTcpIntervals {
     int retry_gap_ms = 1000;    // minimum time between the starts of two connect attempts
 };
 
-// Socket, flags and callbacks shared by the TCP client and its thread.
+// Socket, flags and listener shared by the TCP client and its thread.
 class tcQTcp {
 public:
     static constexpr int BUFFER_SIZE = 8192;
@@ -71,7 +78,8 @@ public:
     int socket_handle() const { return m_sock.load(); }
 
 protected:
-    tcQTcp(uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event);
+    // listener may be null: bytes and events then go nowhere.
+    tcQTcp(uint16_t port, tcTcpListener* listener);
 
     void report(int event);
     // Clears connected, shuts down and closes the socket, reports event 0 if
@@ -85,9 +93,7 @@ protected:
     std::atomic<int> m_sock{-1};
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_exit{false};
-    void* m_context;
-    tfTcpRecvFunc m_recv;
-    tfTcpEventFunc m_event;
+    tcTcpListener* m_listener;
     uint8_t m_rxbuf[BUFFER_SIZE];
     // Lock order: m_send_lock before m_lock. The socket is only opened or
     // closed with both held; send() holds m_send_lock only, reads hold m_lock.
@@ -107,15 +113,14 @@ public:
     // that refuses at once is not hammered.
     static constexpr int RETRY_GAP_MS = tsTcpIntervals{}.retry_gap_ms;
 
-    tcQTcpClient(const char* host, uint16_t port, void* context, tfTcpRecvFunc recv, tfTcpEventFunc event,
-                 const tsTcpIntervals& intervals = {});
+    tcQTcpClient(const char* host, uint16_t port, tcTcpListener* listener, const tsTcpIntervals& intervals = {});
     ~tcQTcpClient() override;
 
     // Ends the link: closes the socket (no event), waits for the receive
     // thread to end (up to a connect or read wait in progress) and reports
-    // TCP_EVENT_DESTROYED last. Idempotent. Classes deriving from this one
-    // call it first thing in their destructor, so no callback reaches a
-    // half-destroyed object.
+    // TCP_EVENT_DESTROYED last. Idempotent. Classes deriving from this one,
+    // and listeners that own the client, call it first thing in their
+    // destructor, so no call reaches a half-destroyed object.
     void stop();
 
     // One connect attempt; true when the socket is connected. Called by the

@@ -109,7 +109,9 @@ int tcXmlData::xml_read_file(XML_ParserStruct* parser, const char* path) {
         return -1;
     }
     XML_ParserStruct* const outer = m_parser;
+    const std::string outer_file = m_current_file;
     m_parser = parser;
+    m_current_file = path;
     bool ok = false;
     for (;;) {
         void* buf = XML_GetBuffer(parser, READ_CHUNK);
@@ -147,6 +149,7 @@ int tcXmlData::xml_read_file(XML_ParserStruct* parser, const char* path) {
     }
     close_source(src);
     m_parser = outer;
+    m_current_file = outer_file;
     os_print_tagged(PRINT_LEVEL_INFO, this, "Leaving file: %s - %s\n", path, ok ? "SUCCESS" : "FAILURE");
     return ok ? 0 : -1;
 }
@@ -158,6 +161,10 @@ void tcXmlData::reject_element() {
 }
 
 int tcXmlData::current_line() const { return m_parser ? static_cast<int>(XML_GetCurrentLineNumber(m_parser)) : 0; }
+long tcXmlData::current_byte_offset() const {
+    return m_parser ? static_cast<long>(XML_GetCurrentByteIndex(m_parser)) : -1;
+}
+int tcXmlData::current_byte_count() const { return m_parser ? XML_GetCurrentByteCount(m_parser) : 0; }
 
 const tsXmlStateEntry* tcXmlData::find_state(int state) const {
     const tsXmlStateEntry* table = state_table();

@@ -180,6 +180,13 @@ public:
     void reject_element();
     // Line of the parser that is running (main file or entity), or 0.
     int current_line() const;
+    // The file that parser reads (empty outside a parse), and where the
+    // event being handled lies in it: the byte offset of its first byte
+    // (-1 outside a parse) and its length in bytes (a start tag whole, for
+    // a start handler and the attribute handlers it leads to).
+    const std::string& current_file() const { return m_current_file; }
+    long current_byte_offset() const;
+    int current_byte_count() const;
     // Absolute folder of the file being parsed.
     const std::string& base_folder() const { return m_base_folder; }
 
@@ -202,6 +209,7 @@ private:
     int m_depth = 0;
     tsXmlLevel m_levels[MAX_LEVELS];
     XML_ParserStruct* m_parser = nullptr; // the parser now running
+    std::string m_current_file;           // the file it reads
     std::string m_base_folder;
     int m_entity_nesting = 0;
     bool m_depth_exceeded = false;

@@ -46,7 +46,7 @@ void tcApConnection::set_tcp_meters(bool on) {
 void tcApConnection::set_online(bool on, bool allowed) {
     m_online = on;
     m_heartbeat_timer.stop();
-    set_health(LINK_HEALTHY);
+    set_health(teLinkHealth::HEALTHY);
     const bool had_link = m_iface != nullptr;
     m_iface.reset();
     // Whatever the old interface still had queued is stale from here on.
@@ -81,9 +81,9 @@ void tcApConnection::set_state(teConnState state) {
     emit sig_state_changed(state);
 }
 
-void tcApConnection::set_health(int health) {
+void tcApConnection::set_health(teLinkHealth health) {
     if (m_health == health) return;
-    os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_health_names[health]);
+    os_print_tagged(PRINT_LEVEL_INFO, this, "link %s\n", k_health_names[static_cast<int>(health)]);
     m_health = health;
     emit sig_health_changed(health);
 }
@@ -136,7 +136,7 @@ void tcApConnection::on_link_event(int event) {
     case TCP_EVENT_DISCONNECTED:
     case TCP_EVENT_DESTROYED:
         m_heartbeat_timer.stop();
-        set_health(LINK_HEALTHY);
+        set_health(teLinkHealth::HEALTHY);
         set_mirrored(false);
         if (m_state != teConnState::REJECTED) set_state(teConnState::OFFLINE);
         if (m_ctx.summaries) m_ctx.summaries->clear_all();
@@ -186,7 +186,7 @@ void tcApConnection::start_heartbeat() {
     m_rerequested = false;
     m_last_records = m_ctx.meters ? m_ctx.meters->records_accepted() : 0;
     m_silence.start();
-    set_health(LINK_HEALTHY);
+    set_health(teLinkHealth::HEALTHY);
     m_heartbeat_timer.start();
 }
 
@@ -216,20 +216,20 @@ void tcApConnection::check_heartbeat() {
         m_meters_seen = true;
         m_rerequested = false;
         m_silence.restart();
-        set_health(LINK_HEALTHY);
+        set_health(teLinkHealth::HEALTHY);
         return;
     }
     const qint64 quiet = m_silence.elapsed();
     if (!m_meters_seen) {
         // Never a record on this link: say so, keep the link.
-        if (quiet >= m_hb.rerequest_ms) set_health(LINK_METERS_MISSING);
+        if (quiet >= m_hb.rerequest_ms) set_health(teLinkHealth::METERS_MISSING);
         return;
     }
     if (quiet >= m_hb.drop_ms) {
         m_heartbeat_timer.stop();
         m_iface->disconnect(); // reported as a loss; the receive thread reconnects
     } else if (quiet >= m_hb.stall_ms) {
-        set_health(LINK_STALLED);
+        set_health(teLinkHealth::STALLED);
     } else if (quiet >= m_hb.rerequest_ms && !m_rerequested) {
         m_rerequested = true;
         request_meters();

@@ -31,10 +31,10 @@ enum class teConnState {
 };
 
 // How the health of an accepted link is judged from its meter stream.
-enum teLinkHealth {
-    LINK_HEALTHY = 0,
-    LINK_METERS_MISSING = 1, // no meter record ever arrived (a firewall); never dropped for it
-    LINK_STALLED = 2,        // records stopped arriving: the processor may have hung
+enum class teLinkHealth {
+    HEALTHY = 0,
+    METERS_MISSING = 1, // no meter record ever arrived (a firewall); never dropped for it
+    STALLED = 2,        // records stopped arriving: the processor may have hung
 };
 
 class tcApConnection : public QObject, public tcApIfaceHost {
@@ -81,7 +81,7 @@ public:
     void set_online(bool on, bool allowed = true);
     bool online() const { return m_online; }
     teConnState state() const { return m_state; }
-    int health() const { return m_health; }
+    teLinkHealth health() const { return m_health; }
     // True once the processor's state has been mirrored whole on the
     // current link (false while connecting, logging in and reading it).
     bool mirrored() const { return m_mirrored; }
@@ -102,7 +102,7 @@ public:
 
 signals:
     void sig_state_changed(teConnState state);
-    void sig_health_changed(int health);
+    void sig_health_changed(teLinkHealth health);
     void sig_mirror_changed(bool mirrored);
     void sig_connect_accepted();
     void sig_connect_rejected();
@@ -134,7 +134,7 @@ protected:
 
 private:
     void set_state(teConnState state);
-    void set_health(int health);
+    void set_health(teLinkHealth health);
     void on_link_event(int event);
     void on_login(bool accepted);
     void check_heartbeat();
@@ -167,7 +167,7 @@ private:
     bool m_force_connect = false;
     bool m_tcp_meters = false;
     teConnState m_state = teConnState::IDLE;
-    int m_health = LINK_HEALTHY;
+    teLinkHealth m_health = teLinkHealth::HEALTHY;
     // Counts device interfaces; queued work of an older one is dropped.
     std::atomic<unsigned> m_generation{0};
 

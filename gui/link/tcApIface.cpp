@@ -36,7 +36,7 @@ tfKindOf kind_in(const tcParamSet& set) {
 
 tcApIface::tcApIface(const char* address, const tsApIfaceContext& context, tcApIfaceHost* host, uint16_t port)
     : m_ctx(context), m_host(host), m_parser(*this),
-      m_tcp(std::make_unique<tcQTcpClient>(address, port, this, &tcApIface::on_bytes, &tcApIface::on_event)) {}
+      m_tcp(std::make_unique<tcQTcpClient>(address, port, static_cast<tcTcpListener*>(this))) {}
 
 tcApIface::~tcApIface() {
     // No callback may reach the members once they start to go.
@@ -48,18 +48,16 @@ void tcApIface::disconnect() { m_tcp->disconnect(); }
 void tcApIface::stop() { m_tcp->stop(); }
 void tcApIface::recv(const uint8_t* bytes, size_t count) { m_parser.recv(bytes, count); }
 
-void tcApIface::on_bytes(void* context, const uint8_t* bytes, int count) {
-    auto* self = static_cast<tcApIface*>(context);
-    if (self->m_reset_pending.exchange(false)) self->m_parser.reset();
-    if (count > 0) self->m_parser.recv(bytes, static_cast<size_t>(count));
+void tcApIface::on_tcp_bytes(const uint8_t* bytes, int count) {
+    if (m_reset_pending.exchange(false)) m_parser.reset();
+    if (count > 0) m_parser.recv(bytes, static_cast<size_t>(count));
 }
 
-void tcApIface::on_event(void* context, int event) {
-    auto* self = static_cast<tcApIface*>(context);
+void tcApIface::on_tcp_event(int event) {
     // The parser itself belongs to the receive thread, and this event may
     // come from a sender's thread: the reset happens before the next bytes.
-    self->m_reset_pending = true;
-    if (self->m_host) self->m_host->link_event(event);
+    m_reset_pending = true;
+    if (m_host) m_host->link_event(event);
 }
 
 // ---- dispatch -------------------------------------------------------------

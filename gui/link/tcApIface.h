@@ -39,7 +39,7 @@ struct tsApIfaceContext {
 
 // The interface holds its TCP client and its frame parser; callers reach
 // the link only through the operations below.
-class tcApIface final {
+class tcApIface final : private tcTcpListener {
 public:
     // Starts connecting to address:port at once (see tcQTcpClient). host
     // may be null: then login results and notifications go nowhere.
@@ -113,8 +113,10 @@ private:
         tcApIface& m_owner;
     };
 
-    static void on_bytes(void* context, const uint8_t* bytes, int count);
-    static void on_event(void* context, int event);
+    // The TCP client's listener (receive thread; on_tcp_event also from a
+    // sender's thread or the caller of disconnect()).
+    void on_tcp_bytes(const uint8_t* bytes, int count) override;
+    void on_tcp_event(int event) override;
 
     void process_sgmap_version_msg(const uint8_t* f, size_t len);
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 const char METER_SIGNATURE[METER_SIGNATURE_SIZE] = {'Z', 'P', '9', '0', '_', '_', '_', 'M',
                                                     'E', 'T', 'E', 'R', 'M', 'S', 'G', '_'};
@@ -51,10 +52,9 @@ METERIFACE::METERIFACE(uint16_t base_port, const char* bind_address) {
 
 METERIFACE::~METERIFACE() { close(); }
 
-void METERIFACE::set_notify(tfNotify fn, void* context) {
+void METERIFACE::set_notify(std::function<void()> fn) {
     std::lock_guard<tcMutex> g(m_lock);
-    m_notify = fn;
-    m_notify_ctx = context;
+    m_notify = std::move(fn);
 }
 
 void METERIFACE::thread_loop() {
@@ -76,7 +76,7 @@ int METERIFACE::accept_record(const uint8_t* record, size_t size) {
     std::memcpy(m_newest, record, METER_RECORD_BYTES);
     m_new = true;
     m_accepted.fetch_add(1);
-    if (m_notify) m_notify(m_notify_ctx);
+    if (m_notify) m_notify();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // True when record is a meter record of exactly 612 bytes carrying the
@@ -54,10 +55,10 @@ public:
     // From then on only records carrying the new counter are accepted.
     tcIddApGui::tcFrameBytes next_request(bool tcp);
 
-    // Called after each stored record, on the storing thread. Set before
-    // records may arrive.
-    using tfNotify = void (*)(void* context);
-    void set_notify(tfNotify fn, void* context);
+    // Called after each stored record, on the storing thread, with the
+    // interface's lock held (so it must not call back into it). Set before
+    // records may arrive; an empty function stops the calls.
+    void set_notify(std::function<void()> fn);
 
 private:
     friend class tcMeterThrd;
@@ -72,7 +73,6 @@ private:
     uint8_t m_rxbuf[METER_RECORD_BYTES] = {};
     uint8_t m_newest[METER_RECORD_BYTES] = {}; // guarded by the lock
     bool m_new = false;                        // guarded by the lock
-    tfNotify m_notify = nullptr;
-    void* m_notify_ctx = nullptr;
+    std::function<void()> m_notify;            // guarded by the lock
     std::unique_ptr<tcMeterThrd> m_thread;
 };

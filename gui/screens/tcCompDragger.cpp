@@ -67,12 +67,6 @@ void tcCompDragger::set_trace_shown(int t, bool shown) {
     repaint();
 }
 
-void tcCompDragger::set_three_band(bool on) {
-    m_three_band = on;
-    if (on && band_shown(m_current) == false) m_current = 0;
-    repaint();
-}
-
 void tcCompDragger::set_muted(int band, bool muted) {
     if (band >= 0 && band < BANDS) m_muted[band] = muted;
 }
@@ -136,7 +130,6 @@ void tcCompDragger::paint_overlay(QPainter& painter, const QRect& plot) {
     f.setPixelSize(11);
     painter.setFont(f);
     for (int i = 0; i < BANDS; ++i) {
-        if (!band_shown(i)) continue;
         painter.setPen(i == m_current ? LABEL_CURRENT : LABEL_OTHER);
         QString text = QStringLiteral("Band %1").arg(i + 1);
         if (m_show_mute && m_muted[i]) text += QStringLiteral(" (mute)");

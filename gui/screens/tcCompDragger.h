@@ -30,9 +30,6 @@ public:
     bool trace_shown(int trace) const { return trace >= 0 && trace < TRACES && m_show[trace]; }
     // The gain reduction axis the traces are drawn on (0 at the top).
     void set_gr_axis(const tsGraphAxis& axis) { m_gr_axis = axis; }
-    // Three-band mode hides the second and fourth bands.
-    void set_three_band(bool on);
-    bool three_band() const { return m_three_band; }
     // Shows the mute flag of a band (the "AGC Mix" kind).
     void set_muted(int band, bool muted);
     void set_show_mute(bool on) { m_show_mute = on; }
@@ -46,7 +43,6 @@ public:
     float trace_at(int t, int x) const;
 
 protected:
-    bool band_shown(int band) const override { return !(m_three_band && (band == 1 || band == 3)); }
     void paint_back(QPainter& painter, const QRect& plot) override;
     void paint_overlay(QPainter& painter, const QRect& plot) override;
 
@@ -60,7 +56,6 @@ private:
     uint8_t m_bytes[TRACES][5] = {};
     std::vector<float> m_trace[TRACES];
     bool m_show[TRACES] = {true, true, false};
-    bool m_three_band = false;
     bool m_muted[5] = {};
     bool m_show_mute = false;
     QAction* m_trace_items[TRACES] = {};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "screens/tcControlGuard.h"
+#include "screens/tcControlTable.h"
 
 #include <QObject>
 #include <QString>
@@ -24,46 +25,6 @@ class tcGuiObject;
 class tcGuiApGraph;
 class tcParamSet;
 struct tsSkinContainer;
-
-// (local id, skin object name); a table ends with (0, nullptr).
-struct tsNameRow {
-    int local_id;
-    const char* name;
-};
-// Tables below end with a row whose first field is -1.
-struct tsSwitchRow {
-    int32_t local_id;
-    uint16_t preset_id; // 0: none
-    uint16_t global_id; // 0: none
-};
-// How a value row's control shows its parameter.
-enum class teValueMode : int32_t {
-    LIST = 0, // a list whose item index is the value minus the minimum
-    TEXT = 1, // the parameter's display text, stepped relative to the value
-};
-struct tsValueRow {
-    int32_t local_id;
-    uint16_t preset_id;
-    uint16_t global_id;
-    teValueMode mode;
-    const char* unit;
-};
-struct tsKnobRow {
-    int32_t knob_id;
-    int32_t display_id; // -1: none
-    int32_t param_id;   // a global id when the globals know it, else a preset id
-    const char* unit;
-};
-
-// A screen's name table and its three row tables (any row table may be
-// null).
-struct tsScreenTables {
-    const char* group_name;
-    const tsNameRow* names;
-    const tsSwitchRow* switches;
-    const tsValueRow* values;
-    const tsKnobRow* knobs;
-};
 
 // "Every id" for refresh_setting / refresh_global.
 enum : uint16_t { REFRESH_ALL = 0xFFFF };
@@ -159,6 +120,8 @@ public:
     // A screen's three tables (any may be null) and then the skin's
     // declarations for its page.
     void register_rows(const tsSwitchRow* switches, const tsValueRow* values, const tsKnobRow* knobs);
+    // The rows of a control table (whose names the constructor was given).
+    void register_rows(const tcControlTable& table) { register_rows(table.switches(), table.values(), table.knobs()); }
     // Fills the lists and puts every row's value on its control.
     void refresh_rows();
     // Guard tables (each may be null; rows end with local_id -1): object

@@ -11,98 +11,6 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{3001, "CNTRL_COMP_FREE_DRAW"},
-                             {3002, "CNTRL_COMP_AGC_ENABLE"},
-                             {3003, "CNTRL_COMP_COMP_ENABLE"},
-                             {3004, "CNTRL_COMP_DRV_KNOB"},
-                             {3005, "CNTRL_COMP_DRV_DSPY"},
-                             {3006, "CNTRL_COMP_DMSTR"},
-                             {3013, "CNTRL_AGC_COUPLING"},
-                             {3014, "CNTRL_AGC_FRZ_THR"},
-                             {3008, "CNTRL_AGC_FRZDLY_KNOB"},
-                             {3009, "CNTRL_AGC_FRZDLY_DSPY"},
-                             {3010, "CNTRL_AGC_FRZMOD"},
-                             {3011, "CNTRL_AGC_FRZMOD_OOZE"},
-                             {3012, "CNTRL_AGC_FRZMOD_GATE"},
-                             {3015, "CNTRL_AGC_BKOFF_KNOB"},
-                             {3016, "CNTRL_AGC_BKOFF_DSPY"},
-                             {3017, "CNTRL_AGC_CPL_KEYBAND"},
-                             {3018, "CNTRL_AGC_CPL_KEYBAND2"},
-                             {3019, "CNTRL_AGC_CPL_BAND1"},
-                             {3020, "CNTRL_AGC_CPL_BAND2"},
-                             {3021, "CNTRL_AGC_CPL_BAND2KEY"},
-                             {3022, "CNTRL_AGC_CPL_BAND3KEY"},
-                             {3023, "CNTRL_AGC_CPL_BAND3"},
-                             {3024, "CNTRL_AGC_CPL_BAND4"},
-                             {3025, "CNTRL_AGC_CPL_BAND5"},
-                             {3026, "CNTRL_COMP_XFR1"},
-                             {3027, "CNTRL_COMP_XFR2"},
-                             {3028, "CNTRL_COMP_XFR3"},
-                             {3029, "CNTRL_COMP_XFR4"},
-                             {3030, "CNTRL_COMP_TYPE"},
-                             {3031, "CNTRL_COMP_TYPE_A_ATT"},
-                             {3032, "CNTRL_COMP_TYPE_A_REL"},
-                             {3033, "CNTRL_COMP_TYPE_A_FRZ"},
-                             {3034, "CNTRL_COMP_TYPE_A_BK"},
-                             {3035, "CNTRL_COMP_TYPE_C_THR"},
-                             {3036, "CNTRL_COMP_TYPE_C_ATT"},
-                             {3037, "CNTRL_COMP_TYPE_C_REL"},
-                             {3038, "CNTRL_COMP_TYPE_C_RAT"},
-                             {3039, "CNTRL_COMP_TYPE_C_MIX"},
-                             {3040, "CNTRL_COMP_TYPE_C_WIDTH"},
-                             {3041, "CNTRL_COMP_IAGC_ENABLE"},
-                             {3042, "CNTRL_COMP_IAGC_ENABLE_LABEL1"},
-                             {3043, "CNTRL_COMP_IAGC_ENABLE_LABEL2"},
-                             {3044, "CNTRL_COMP_IAGC_CREEP_ENABLE"},
-                             {3045, "CNTRL_IAGC_FRZMOD"},
-                             {3046, "CNTRL_IAGC_FRZMOD_OOZE"},
-                             {3047, "CNTRL_IAGC_FRZMOD_GATE"},
-                             {3048, "CNTRL_IAGC_GATE_THR"},
-                             {3049, "CNTRL_IAGC_SPEED_ATT"},
-                             {3050, "CNTRL_IAGC_SPEED_REL"},
-                             {3051, "CNTRL_IAGC_CREEPUP"},
-                             {3052, "CNTRL_IAGC_CREEPDN"},
-                             {3053, "CNTRL_COMP_STEREO_ENH"},
-                             {3054, "CNTRL_COMP_STEREO_ENH_KNOB"},
-                             {3055, "CNTRL_COMP_STEREO_ENH_DSPY"},
-                             {3056, "CNTRL_AGC_CPL_BAND2_KNOB"},
-                             {3057, "CNTRL_AGC_CPL_BAND2_DSPY"},
-                             {0, nullptr}};
-
-const tsSwitchRow k_switches[] = {{3002, VALUE_ID_AGC_IN, 0},
-                                  {3003, VALUE_ID_COMP_IN, 0},
-                                  {3041, VALUE_ID_IAGC_IN, 0},
-                                  {3044, VALUE_ID_IAGC_CREEP_IN, 0},
-                                  {3017, VALUE_ID_AGC_CPL_KEYBAND, 0},
-                                  {3018, 0, 0}, // shows the key band negated (screen code)
-                                  {-1, 0, 0}};
-
-// The input AGC's creep and speed times carry their own unit in their text.
-const tsValueRow k_values[] = {{3014, VALUE_ID_AGC_FRZLVL, 0, teValueMode::TEXT, "dB"},
-                               {3019, VALUE_ID_AGC_CPL_BAND1, 0, teValueMode::TEXT, "dB"},
-                               {3020, VALUE_ID_AGC_CPL_BAND2, 0, teValueMode::TEXT, "dB"},
-                               {3023, VALUE_ID_AGC_CPL_BAND3, 0, teValueMode::TEXT, "dB"},
-                               {3024, VALUE_ID_AGC_CPL_BAND4, 0, teValueMode::TEXT, "dB"},
-                               {3025, VALUE_ID_AGC_CPL_BAND5, 0, teValueMode::TEXT, "dB"},
-                               {3026, VALUE_ID_COMP_XFR1, 0, teValueMode::TEXT, "Hz"},
-                               {3027, VALUE_ID_COMP_XFR2, 0, teValueMode::TEXT, "Hz"},
-                               {3028, VALUE_ID_COMP_XFR3, 0, teValueMode::TEXT, "Hz"},
-                               {3029, VALUE_ID_COMP_XFR4, 0, teValueMode::TEXT, "Hz"},
-                               {3006, VALUE_ID_COMP_WMSTR, 0, teValueMode::TEXT, "dB"},
-                               {3051, VALUE_ID_IAGC_CREEP_UP, 0, teValueMode::TEXT, nullptr},
-                               {3052, VALUE_ID_IAGC_CREEP_DN, 0, teValueMode::TEXT, nullptr},
-                               {3049, VALUE_ID_IAGC_SPEED_ATK, 0, teValueMode::TEXT, nullptr},
-                               {3050, VALUE_ID_IAGC_SPEED_RLS, 0, teValueMode::TEXT, nullptr},
-                               {3048, VALUE_ID_IAGC_GATE_THR, 0, teValueMode::TEXT, "dB"},
-                               {3053, VALUE_ID_COMP00_WIDTH, 0, teValueMode::TEXT, "dB"},
-                               {-1, 0, 0, teValueMode::LIST, nullptr}};
-
-const tsKnobRow k_knobs[] = {{3004, 3005, VALUE_ID_COMP_DRV, "dB"},
-                             {3008, 3009, VALUE_ID_AGC_FRZDLY, "mS"},
-                             {3054, 3055, VALUE_ID_COMP00_WIDTH, "dB"},
-                             {3056, 3057, VALUE_ID_AGC_CPL_BAND2, "dB"},
-                             {-1, -1, 0, nullptr}};
-
 // Every 1 dB from +6 down to -6, limited to [min, max].
 std::vector<std::pair<double, const char*>> every_db(double min, double max) {
     static const char* const labels[] = {"-6", "-5", "-4", "-3", "-2", "-1", " 0", "+1", "+2", "+3", "+4", "+5", "+6"};
@@ -161,8 +69,71 @@ const char* const k_options[] = {"show_agc", "show_cmp", "show_cgc"};
 
 } // namespace
 
+const tcControlTable& tcControlGroupCompressor::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_COMP_FREE_DRAW"),
+        ctl_switch(ID_AGC_ENABLE, "CNTRL_COMP_AGC_ENABLE", VALUE_ID_AGC_IN),
+        ctl_switch(ID_COMP_ENABLE, "CNTRL_COMP_COMP_ENABLE", VALUE_ID_COMP_IN),
+        ctl_knob(ID_DRV_KNOB, "CNTRL_COMP_DRV_KNOB", ID_DRV_DSPY, "CNTRL_COMP_DRV_DSPY", VALUE_ID_COMP_DRV, "dB"),
+        ctl_value(ID_DMSTR, "CNTRL_COMP_DMSTR", VALUE_ID_COMP_WMSTR, teValueMode::TEXT, "dB"),
+        ctl_name(ID_COUPLING, "CNTRL_AGC_COUPLING"),
+        ctl_value(ID_FRZ_THR, "CNTRL_AGC_FRZ_THR", VALUE_ID_AGC_FRZLVL, teValueMode::TEXT, "dB"),
+        ctl_knob(ID_FRZDLY_KNOB, "CNTRL_AGC_FRZDLY_KNOB", ID_FRZDLY_DSPY, "CNTRL_AGC_FRZDLY_DSPY", VALUE_ID_AGC_FRZDLY,
+                 "mS"),
+        ctl_name(ID_FRZMOD, "CNTRL_AGC_FRZMOD"),
+        ctl_name(ID_FRZMOD_OOZE, "CNTRL_AGC_FRZMOD_OOZE"),
+        ctl_name(ID_FRZMOD_GATE, "CNTRL_AGC_FRZMOD_GATE"),
+        ctl_name(ID_BKOFF_KNOB, "CNTRL_AGC_BKOFF_KNOB"),
+        ctl_name(ID_BKOFF_DSPY, "CNTRL_AGC_BKOFF_DSPY"),
+        ctl_switch(ID_CPL_KEYBAND, "CNTRL_AGC_CPL_KEYBAND", VALUE_ID_AGC_CPL_KEYBAND),
+        ctl_switch(ID_CPL_KEYBAND2, "CNTRL_AGC_CPL_KEYBAND2", 0), // the key band negated (screen code)
+        ctl_value(ID_CPL_BAND1, "CNTRL_AGC_CPL_BAND1", VALUE_ID_AGC_CPL_BAND1, teValueMode::TEXT, "dB"),
+        ctl_value(ID_CPL_BAND2, "CNTRL_AGC_CPL_BAND2", VALUE_ID_AGC_CPL_BAND2, teValueMode::TEXT, "dB"),
+        ctl_name(ID_CPL_BAND2KEY, "CNTRL_AGC_CPL_BAND2KEY"),
+        ctl_name(ID_CPL_BAND3KEY, "CNTRL_AGC_CPL_BAND3KEY"),
+        ctl_value(ID_CPL_BAND3, "CNTRL_AGC_CPL_BAND3", VALUE_ID_AGC_CPL_BAND3, teValueMode::TEXT, "dB"),
+        ctl_value(ID_CPL_BAND4, "CNTRL_AGC_CPL_BAND4", VALUE_ID_AGC_CPL_BAND4, teValueMode::TEXT, "dB"),
+        ctl_value(ID_CPL_BAND5, "CNTRL_AGC_CPL_BAND5", VALUE_ID_AGC_CPL_BAND5, teValueMode::TEXT, "dB"),
+        ctl_value(ID_XFR1, "CNTRL_COMP_XFR1", VALUE_ID_COMP_XFR1, teValueMode::TEXT, "Hz"),
+        ctl_value(ID_XFR2, "CNTRL_COMP_XFR2", VALUE_ID_COMP_XFR2, teValueMode::TEXT, "Hz"),
+        ctl_value(ID_XFR3, "CNTRL_COMP_XFR3", VALUE_ID_COMP_XFR3, teValueMode::TEXT, "Hz"),
+        ctl_value(ID_XFR4, "CNTRL_COMP_XFR4", VALUE_ID_COMP_XFR4, teValueMode::TEXT, "Hz"),
+        ctl_name(ID_TYPE, "CNTRL_COMP_TYPE"),
+        ctl_name(ID_TYPE_A_ATT, "CNTRL_COMP_TYPE_A_ATT"),
+        ctl_name(ID_TYPE_A_REL, "CNTRL_COMP_TYPE_A_REL"),
+        ctl_name(ID_TYPE_A_FRZ, "CNTRL_COMP_TYPE_A_FRZ"),
+        ctl_name(ID_TYPE_A_BK, "CNTRL_COMP_TYPE_A_BK"),
+        ctl_name(ID_TYPE_C_THR, "CNTRL_COMP_TYPE_C_THR"),
+        ctl_name(ID_TYPE_C_ATT, "CNTRL_COMP_TYPE_C_ATT"),
+        ctl_name(ID_TYPE_C_REL, "CNTRL_COMP_TYPE_C_REL"),
+        ctl_name(ID_TYPE_C_RAT, "CNTRL_COMP_TYPE_C_RAT"),
+        ctl_name(ID_TYPE_C_MIX, "CNTRL_COMP_TYPE_C_MIX"),
+        ctl_name(ID_TYPE_C_WIDTH, "CNTRL_COMP_TYPE_C_WIDTH"),
+        ctl_switch(ID_IAGC_ENABLE, "CNTRL_COMP_IAGC_ENABLE", VALUE_ID_IAGC_IN),
+        ctl_name(ID_IAGC_LABEL1, "CNTRL_COMP_IAGC_ENABLE_LABEL1"),
+        ctl_name(ID_IAGC_LABEL2, "CNTRL_COMP_IAGC_ENABLE_LABEL2"),
+        ctl_switch(ID_IAGC_CREEP_ENABLE, "CNTRL_COMP_IAGC_CREEP_ENABLE", VALUE_ID_IAGC_CREEP_IN),
+        ctl_name(ID_IAGC_FRZMOD, "CNTRL_IAGC_FRZMOD"),
+        ctl_name(ID_IAGC_FRZMOD_OOZE, "CNTRL_IAGC_FRZMOD_OOZE"),
+        ctl_name(ID_IAGC_FRZMOD_GATE, "CNTRL_IAGC_FRZMOD_GATE"),
+        ctl_value(ID_IAGC_GATE_THR, "CNTRL_IAGC_GATE_THR", VALUE_ID_IAGC_GATE_THR, teValueMode::TEXT, "dB"),
+        // The input AGC's speed and creep times carry their own unit in their text.
+        ctl_value(ID_IAGC_SPEED_ATT, "CNTRL_IAGC_SPEED_ATT", VALUE_ID_IAGC_SPEED_ATK, teValueMode::TEXT, nullptr),
+        ctl_value(ID_IAGC_SPEED_REL, "CNTRL_IAGC_SPEED_REL", VALUE_ID_IAGC_SPEED_RLS, teValueMode::TEXT, nullptr),
+        ctl_value(ID_IAGC_CREEPUP, "CNTRL_IAGC_CREEPUP", VALUE_ID_IAGC_CREEP_UP, teValueMode::TEXT, nullptr),
+        ctl_value(ID_IAGC_CREEPDN, "CNTRL_IAGC_CREEPDN", VALUE_ID_IAGC_CREEP_DN, teValueMode::TEXT, nullptr),
+        ctl_value(ID_STEREO_ENH, "CNTRL_COMP_STEREO_ENH", VALUE_ID_COMP00_WIDTH, teValueMode::TEXT, "dB"),
+        ctl_knob(ID_STEREO_ENH_KNOB, "CNTRL_COMP_STEREO_ENH_KNOB", ID_STEREO_ENH_DSPY, "CNTRL_COMP_STEREO_ENH_DSPY",
+                 VALUE_ID_COMP00_WIDTH, "dB"),
+        ctl_knob(ID_CPL_BAND2_KNOB, "CNTRL_AGC_CPL_BAND2_KNOB", ID_CPL_BAND2_DSPY, "CNTRL_AGC_CPL_BAND2_DSPY",
+                 VALUE_ID_AGC_CPL_BAND2, "dB"),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
+
 tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
-    : tcControlGroupMBLim(bench, k_names, "FLOW_COMP") {
+    : tcControlGroupMBLim(bench, controls().names(), "FLOW_COMP") {
     set_kinds(compressor_kinds());
     m_kind = KIND_THRESH;
     if (m_dragger) {
@@ -172,7 +143,7 @@ tcControlGroupCompressor::tcControlGroupCompressor(tcAPBench* bench)
                 comp->set_trace_shown(t, config->ini().get_int("AGCCOMP", k_options[t], 0) != 0);
         m_dragger = std::move(comp);
     }
-    register_rows(k_switches, k_values, k_knobs);
+    register_rows(controls());
     refresh_rows();
     if (auto* radio = dynamic_cast<tcGuiRadioGroup*>(find_typed(ID_TYPE, GUI_KIND_RADIOGROUP)))
         radio->set_selection(radio_item(*this, ID_TYPE_FIRST + m_kind));
@@ -346,7 +317,7 @@ void tcControlGroupCompressor::on_toggle(int id, int state) {
 void tcControlGroupCompressor::set_highlight(bool flag) {
     static const int ids[] = {ID_DRV_KNOB, ID_DMSTR,      ID_DRV_DSPY,    ID_FRZDLY_KNOB, ID_FRZ_THR,
                               ID_COUPLING, ID_BKOFF_KNOB, ID_FRZDLY_DSPY, ID_BKOFF_DSPY,  ID_XFR1,
-                              ID_XFR1 + 1, ID_XFR1 + 2,   ID_AGC_ENABLE,  ID_COMP_ENABLE};
+                              ID_XFR2,     ID_XFR3,       ID_AGC_ENABLE,  ID_COMP_ENABLE};
     for (int id : ids) {
         tcGuiObject* o = find(id);
         if (!o) continue;

@@ -40,10 +40,22 @@ public:
         ID_CPL_BAND4 = 3024,
         ID_CPL_BAND5 = 3025,
         ID_XFR1 = 3026,
+        ID_XFR2 = 3027,
+        ID_XFR3 = 3028,
         ID_XFR4 = 3029,
         ID_TYPE = 3030,
-        ID_TYPE_FIRST = 3031, // CNTRL_COMP_TYPE_A_ATT, kind 0
-        ID_TYPE_LAST = 3040,  // CNTRL_COMP_TYPE_C_WIDTH, kind 9
+        ID_TYPE_A_ATT = 3031,
+        ID_TYPE_FIRST = ID_TYPE_A_ATT, // kind 0
+        ID_TYPE_A_REL = 3032,
+        ID_TYPE_A_FRZ = 3033,
+        ID_TYPE_A_BK = 3034,
+        ID_TYPE_C_THR = 3035,
+        ID_TYPE_C_ATT = 3036,
+        ID_TYPE_C_REL = 3037,
+        ID_TYPE_C_RAT = 3038,
+        ID_TYPE_C_MIX = 3039,
+        ID_TYPE_C_WIDTH = 3040,
+        ID_TYPE_LAST = ID_TYPE_C_WIDTH, // kind 9
         ID_IAGC_ENABLE = 3041,
         ID_IAGC_LABEL1 = 3042,
         ID_IAGC_LABEL2 = 3043,
@@ -51,6 +63,11 @@ public:
         ID_IAGC_FRZMOD = 3045,
         ID_IAGC_FRZMOD_OOZE = 3046,
         ID_IAGC_FRZMOD_GATE = 3047,
+        ID_IAGC_GATE_THR = 3048,
+        ID_IAGC_SPEED_ATT = 3049,
+        ID_IAGC_SPEED_REL = 3050,
+        ID_IAGC_CREEPUP = 3051,
+        ID_IAGC_CREEPDN = 3052,
         ID_STEREO_ENH = 3053,
         ID_STEREO_ENH_KNOB = 3054,
         ID_STEREO_ENH_DSPY = 3055,
@@ -61,6 +78,9 @@ public:
 
     explicit tcControlGroupCompressor(tcAPBench* bench);
     ~tcControlGroupCompressor() override;
+
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     tcCompDragger* comp_dragger() const;
     // Three sets of five per-band gain-reduction bytes and the status

@@ -15,42 +15,6 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{11001, "CNTRL_LIMITERS_FREE_DRAW"},
-                             {11002, "CNTRL_LIMITERS_MB_IN"},
-                             {11003, "CNTRL_LIMITERS_KNEE"},
-                             {11004, "CNTRL_LIMITERS_PREEMPH"},
-                             {11005, "CNTRL_LIMITERS_BASS_ENH_KNOB"},
-                             {11006, "CNTRL_LIMITERS_BASS_ENH_DSPY"},
-                             {11009, "CNTRL_LIMITERS_LFE_1_2"},
-                             {11010, "CNTRL_LIMITERS_LFE_ENABLE"},
-                             {11007, "CNTRL_LIMITERS_MB_DRIVE_KNOB"},
-                             {11008, "CNTRL_LIMITERS_MB_DRIVE_DSPY"},
-                             {11011, "CNTRL_LIMITERS_MB_CLIP_KNOB"},
-                             {11012, "CNTRL_LIMITERS_MB_CLIP_DSPY"},
-                             {11013, "CNTRL_LIMITERS_MBLIM_TYPE"},
-                             {11014, "CNTRL_LIMITERS_MBLIM_TYPE_ATT"},
-                             {11015, "CNTRL_LIMITERS_MBLIM_TYPE_REL"},
-                             {11016, "CNTRL_LIMITERS_MBLIM_TYPE_THR"},
-                             {11017, "CNTRL_LIMITERS_DELAY_S_KNOB"},
-                             {11018, "CNTRL_LIMITERS_DELAY_MS_KNOB"},
-                             {11019, "CNTRL_LIMITERS_DELAY_US_KNOB"},
-                             {11020, "CNTRL_LIMITERS_DELAY_DSPY"},
-                             {11021, "CNTRL_LIMITERS_DELAY_SAMPLES_DSPY"},
-                             {11022, "CNTRL_LIMITERS_DELAY_GROUP"},
-                             {11023, "CNTRL_LIMITERS_DELAY_DSPY_LABEL"},
-                             {11024, "CNTRL_LIMITERS_DELAY_SAMPLES_DSPY_LABEL"},
-                             {0, nullptr}};
-
-const tsSwitchRow k_switches[] = {
-    {11002, VALUE_ID_MB_IN, 0}, {11009, VALUE_ID_LFE_1_2, 0}, {11010, VALUE_ID_LFE_ENABLE, 0}, {-1, 0, 0}};
-// The pre-emphasis list is the screen's: its items stand for 2, 3 and 4.
-const tsValueRow k_values[] = {{11003, VALUE_ID_MB_KNEE, 0, teValueMode::LIST, nullptr},
-                               {-1, 0, 0, teValueMode::LIST, nullptr}};
-const tsKnobRow k_knobs[] = {{11007, 11008, VALUE_ID_COMP_MSTR, "dB"},
-                             {11011, 11012, VALUE_ID_OUT_LIM_DRV, "dB"},
-                             {11005, 11006, VALUE_ID_BASS_ENH_OUT, "dB"},
-                             {-1, -1, 0, nullptr}};
-
 constexpr uint32_t PREEMPH_FIRST = 2; // "FLAT"
 
 std::vector<tsBandKind> limiter_kinds() {
@@ -82,7 +46,39 @@ std::vector<tsBandKind> limiter_kinds() {
 
 } // namespace
 
-tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim(bench, k_names, "FLOW_LIM") {
+const tcControlTable& tcControlGroupFMOut::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_LIMITERS_FREE_DRAW"),
+        ctl_switch(ID_MB_IN, "CNTRL_LIMITERS_MB_IN", VALUE_ID_MB_IN),
+        ctl_value(ID_KNEE, "CNTRL_LIMITERS_KNEE", VALUE_ID_MB_KNEE, teValueMode::LIST, nullptr),
+        ctl_name(ID_PREEMPH, "CNTRL_LIMITERS_PREEMPH"), // the screen's list: its items stand for 2, 3 and 4
+        ctl_knob(ID_BASS_ENH_KNOB, "CNTRL_LIMITERS_BASS_ENH_KNOB", ID_BASS_ENH_DSPY, "CNTRL_LIMITERS_BASS_ENH_DSPY",
+                 VALUE_ID_BASS_ENH_OUT, "dB"),
+        ctl_switch(ID_LFE_1_2, "CNTRL_LIMITERS_LFE_1_2", VALUE_ID_LFE_1_2),
+        ctl_switch(ID_LFE_ENABLE, "CNTRL_LIMITERS_LFE_ENABLE", VALUE_ID_LFE_ENABLE),
+        ctl_knob(ID_MB_DRIVE_KNOB, "CNTRL_LIMITERS_MB_DRIVE_KNOB", ID_MB_DRIVE_DSPY, "CNTRL_LIMITERS_MB_DRIVE_DSPY",
+                 VALUE_ID_COMP_MSTR, "dB"),
+        ctl_knob(ID_MB_CLIP_KNOB, "CNTRL_LIMITERS_MB_CLIP_KNOB", ID_MB_CLIP_DSPY, "CNTRL_LIMITERS_MB_CLIP_DSPY",
+                 VALUE_ID_OUT_LIM_DRV, "dB"),
+        ctl_name(ID_TYPE, "CNTRL_LIMITERS_MBLIM_TYPE"),
+        ctl_name(ID_TYPE_ATT, "CNTRL_LIMITERS_MBLIM_TYPE_ATT"),
+        ctl_name(ID_TYPE_REL, "CNTRL_LIMITERS_MBLIM_TYPE_REL"),
+        ctl_name(ID_TYPE_THR, "CNTRL_LIMITERS_MBLIM_TYPE_THR"),
+        ctl_name(ID_DELAY_S_KNOB, "CNTRL_LIMITERS_DELAY_S_KNOB"),
+        ctl_name(ID_DELAY_MS_KNOB, "CNTRL_LIMITERS_DELAY_MS_KNOB"),
+        ctl_name(ID_DELAY_US_KNOB, "CNTRL_LIMITERS_DELAY_US_KNOB"),
+        ctl_name(ID_DELAY_DSPY, "CNTRL_LIMITERS_DELAY_DSPY"),
+        ctl_name(ID_DELAY_SAMPLES_DSPY, "CNTRL_LIMITERS_DELAY_SAMPLES_DSPY"),
+        ctl_name(ID_DELAY_GROUP, "CNTRL_LIMITERS_DELAY_GROUP"),
+        ctl_name(ID_DELAY_DSPY_LABEL, "CNTRL_LIMITERS_DELAY_DSPY_LABEL"),
+        ctl_name(ID_DELAY_SAMPLES_DSPY_LABEL, "CNTRL_LIMITERS_DELAY_SAMPLES_DSPY_LABEL"),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
+
+tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench)
+    : tcControlGroupMBLim(bench, controls().names(), "FLOW_LIM") {
     set_kinds(limiter_kinds());
     m_kind = KIND_THR;
     // The limiter EQ's axis: -15 to +15 dB, every 3 dB, 0 dB the centre line.
@@ -108,7 +104,7 @@ tcControlGroupFMOut::tcControlGroupFMOut(tcAPBench* bench) : tcControlGroupMBLim
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_S_KNOB, GUI_KIND_KNOB))) k->set_range(0, 10);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_MS_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
     if (auto* k = dynamic_cast<tcGuiKnob*>(find_typed(ID_DELAY_US_KNOB, GUI_KIND_KNOB))) k->set_range(0, 999);
-    register_rows(k_switches, k_values, k_knobs);
+    register_rows(controls());
     refresh_rows();
     refresh_preemphasis();
     refresh_delay();

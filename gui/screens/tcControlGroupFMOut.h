@@ -20,6 +20,14 @@ public:
         ID_MB_IN = 11002,
         ID_KNEE = 11003,
         ID_PREEMPH = 11004,
+        ID_BASS_ENH_KNOB = 11005,
+        ID_BASS_ENH_DSPY = 11006,
+        ID_MB_DRIVE_KNOB = 11007,
+        ID_MB_DRIVE_DSPY = 11008,
+        ID_LFE_1_2 = 11009,
+        ID_LFE_ENABLE = 11010,
+        ID_MB_CLIP_KNOB = 11011,
+        ID_MB_CLIP_DSPY = 11012,
         ID_TYPE = 11013,
         ID_TYPE_ATT = 11014,
         ID_TYPE_REL = 11015,
@@ -29,6 +37,9 @@ public:
         ID_DELAY_US_KNOB = 11019,
         ID_DELAY_DSPY = 11020,
         ID_DELAY_SAMPLES_DSPY = 11021,
+        ID_DELAY_GROUP = 11022,
+        ID_DELAY_DSPY_LABEL = 11023,
+        ID_DELAY_SAMPLES_DSPY_LABEL = 11024,
         // A radio item of our skin for the limiter EQ kind.
         ID_TYPE_EQ = 11025,
     };
@@ -40,6 +51,9 @@ public:
 
     explicit tcControlGroupFMOut(tcAPBench* bench);
     ~tcControlGroupFMOut() override;
+
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     tcPEQDragger* eq_dragger() const { return m_eq.get(); }
     // Limiter band meters of a meter frame (five gain-reduction bytes) and

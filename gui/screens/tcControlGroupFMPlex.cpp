@@ -12,77 +12,6 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{tcControlGroupFMPlex::ID_FREE_DRAW, "CNTRL_FMP_FREE_DRAW"},
-                             {tcControlGroupFMPlex::ID_DRIVE_KNOB, "CNTRL_FMP_DRIVE_KNOB"},
-                             {tcControlGroupFMPlex::ID_DRIVE_DSPY, "CNTRL_FMP_DRIVE_DSPY"},
-                             {11504, "CNTRL_FMP_PILOT_KNOB"},
-                             {11505, "CNTRL_FMP_PILOT_DSPY"},
-                             {11506, "CNTRL_FMP_SCA1_KNOB"},
-                             {11507, "CNTRL_FMP_SCA1_DSPY"},
-                             {11508, "CNTRL_FMP_SCA2_KNOB"},
-                             {11509, "CNTRL_FMP_SCA2_DSPY"},
-                             {11510, "CNTRL_FMP_TX1_KNOB"},
-                             {11511, "CNTRL_FMP_TX1_DSPY"},
-                             {11512, "CNTRL_FMP_TX2_KNOB"},
-                             {11513, "CNTRL_FMP_TX2_DSPY"},
-                             {11515, "CNTRL_FMP_MB_DRIVE"},
-                             {11516, "CNTRL_FMP_PILOT_PHASE"},
-                             {tcControlGroupFMPlex::ID_MPX_MODE, "CNTRL_FMP_MPX_MODE"},
-                             {tcControlGroupFMPlex::ID_BS412_LEVEL, "CNTRL_FMP_BS412_LEVEL"},
-                             {tcControlGroupFMPlex::ID_BS412_ENABLE, "CNTRL_FMP_BS412_ENABLE"},
-                             {11530, "CNTRL_FMP_PILOT_ONLY"},
-                             {tcControlGroupFMPlex::ID_AES_DEEMPH, "CNTRL_FMP_AES_DEEMPH"},
-                             {tcControlGroupFMPlex::ID_AES_PDLY, "CNTRL_FMP_AES_PDLY"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_KNOB, "CNTRL_FMP_DIGITAL_GAIN_KNOB"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_DSPY, "CNTRL_FMP_DIGITAL_GAIN_DSPY"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_KNOB, "CNTRL_FMP_DIGITAL_GAIN_192_KNOB"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_DSPY, "CNTRL_FMP_DIGITAL_GAIN_192_DSPY"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_OUTPUT_RATE, "CNTRL_FMP_DIGITAL_OUTPUT_RATE"},
-                             {11526, "CNTRL_FMP_ANALOG_DEEMPH"},
-                             {11527, "CNTRL_FMP_ANALOG_PDLY"},
-                             {11524, "CNTRL_FMP_ANALOG_GAIN_KNOB"},
-                             {11525, "CNTRL_FMP_ANALOG_GAIN_DSPY"},
-                             {tcControlGroupFMPlex::ID_DIGITAL, "CNTRL_FMP_DIGITAL"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_BASEBAND192, "CNTRL_FMP_DIGITAL_BASEBAND192"},
-                             {tcControlGroupFMPlex::ID_DIGITAL_AES, "CNTRL_FMP_DIGITAL_AES"},
-                             {11534, "CNTRL_FMP_FM_TEST_OSC_FREQ_KNOB"},
-                             {11535, "CNTRL_FMP_FM_TEST_OSC_FREQ_DSPY"},
-                             {11536, "CNTRL_FMP_FM_TEST_OSC_LEV_KNOB"},
-                             {11537, "CNTRL_FMP_FM_TEST_OSC_LEV_DSPY"},
-                             {11538, "CNTRL_FMP_FM_TEST_OSC"},
-                             {tcControlGroupFMPlex::ID_DRIVE_LOCKED_LABEL, "CNTRL_FMP_DRIVE_LOCKED_LABEL"},
-                             {0, nullptr}};
-
-const tsSwitchRow k_switches[] = {
-    {11530, VALUE_ID_PILOT_ONLY, 0},        {tcControlGroupFMPlex::ID_AES_DEEMPH, 0, GLOBAL_ID_FM_AES_DEEMPH},
-    {11526, 0, GLOBAL_ID_FM_ANALOG_DEEMPH}, {tcControlGroupFMPlex::ID_AES_PDLY, 0, GLOBAL_ID_FM_AES_PDLY},
-    {11527, 0, GLOBAL_ID_FM_ANALOG_PDLY},   {tcControlGroupFMPlex::ID_BS412_ENABLE, VALUE_ID_FM_BS412_I, 0},
-    {11538, 0, GLOBAL_ID_TEST_ENABLED},     {-1, 0, 0}};
-
-const tsValueRow k_values[] = {
-    {tcControlGroupFMPlex::ID_MPX_MODE, VALUE_ID_FM_MPLEX, 0, teValueMode::LIST, nullptr},
-    {tcControlGroupFMPlex::ID_BS412_LEVEL, VALUE_ID_FM_BS412_L, 0, teValueMode::TEXT, "dB"},
-    {11515, VALUE_ID_FM_STW_LIM, 0, teValueMode::TEXT, "dB"},
-    {11516, VALUE_ID_FM_PILOT_PHASE, 0, teValueMode::TEXT, "%"},
-    {tcControlGroupFMPlex::ID_DIGITAL_OUTPUT_RATE, VALUE_ID_DIGITAL_OUTPUT_RATE, 0, teValueMode::LIST, "kHz"},
-    {-1, 0, 0, teValueMode::LIST, nullptr}};
-
-const tsKnobRow k_knobs[] = {
-    {tcControlGroupFMPlex::ID_DRIVE_KNOB, tcControlGroupFMPlex::ID_DRIVE_DSPY, VALUE_ID_FM_DRIVE, "dB"},
-    {11504, 11505, VALUE_ID_FM_PILOT, "%"},
-    {11510, 11511, VALUE_ID_FM_TX1, "dB"},
-    {11512, 11513, VALUE_ID_FM_TX2, "dB"},
-    {11506, 11507, VALUE_ID_FM_SCA1, "dB"},
-    {11508, 11509, VALUE_ID_FM_SCA2, "dB"},
-    {11524, 11525, VALUE_ID_FM_ANALOG_GAIN, "dB"},
-    {tcControlGroupFMPlex::ID_DIGITAL_GAIN_KNOB, tcControlGroupFMPlex::ID_DIGITAL_GAIN_DSPY, VALUE_ID_FM_DIGITAL_GAIN,
-     "dB"},
-    {tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_KNOB, tcControlGroupFMPlex::ID_DIGITAL_GAIN_192_DSPY,
-     VALUE_ID_FM_DIGITAL_GAIN_192, "dB"},
-    {11534, 11535, GLOBAL_ID_TEST_FREQ, "Hz"},
-    {11536, 11537, GLOBAL_ID_TEST_LEVEL, nullptr},
-    {-1, -1, 0, nullptr}};
-
 // The composite drive is locked while the BS.412 limiter sets it.
 const tcControlGuardSettingBool k_bs412_on(VALUE_ID_FM_BS412_I, 1);
 const tcControlGuardLogicalNot k_bs412_off(&k_bs412_on);
@@ -93,8 +22,49 @@ const tsGuardRow k_visibility[] = {{tcControlGroupFMPlex::ID_DRIVE_KNOB, &k_bs41
 
 } // namespace
 
-tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_OUT") {
-    register_rows(k_switches, k_values, k_knobs);
+const tcControlTable& tcControlGroupFMPlex::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_FMP_FREE_DRAW"),
+        ctl_knob(ID_DRIVE_KNOB, "CNTRL_FMP_DRIVE_KNOB", ID_DRIVE_DSPY, "CNTRL_FMP_DRIVE_DSPY", VALUE_ID_FM_DRIVE, "dB"),
+        ctl_knob(ID_PILOT_KNOB, "CNTRL_FMP_PILOT_KNOB", ID_PILOT_DSPY, "CNTRL_FMP_PILOT_DSPY", VALUE_ID_FM_PILOT, "%"),
+        ctl_knob(ID_SCA1_KNOB, "CNTRL_FMP_SCA1_KNOB", ID_SCA1_DSPY, "CNTRL_FMP_SCA1_DSPY", VALUE_ID_FM_SCA1, "dB"),
+        ctl_knob(ID_SCA2_KNOB, "CNTRL_FMP_SCA2_KNOB", ID_SCA2_DSPY, "CNTRL_FMP_SCA2_DSPY", VALUE_ID_FM_SCA2, "dB"),
+        ctl_knob(ID_TX1_KNOB, "CNTRL_FMP_TX1_KNOB", ID_TX1_DSPY, "CNTRL_FMP_TX1_DSPY", VALUE_ID_FM_TX1, "dB"),
+        ctl_knob(ID_TX2_KNOB, "CNTRL_FMP_TX2_KNOB", ID_TX2_DSPY, "CNTRL_FMP_TX2_DSPY", VALUE_ID_FM_TX2, "dB"),
+        ctl_value(ID_MB_DRIVE, "CNTRL_FMP_MB_DRIVE", VALUE_ID_FM_STW_LIM, teValueMode::TEXT, "dB"),
+        ctl_value(ID_PILOT_PHASE, "CNTRL_FMP_PILOT_PHASE", VALUE_ID_FM_PILOT_PHASE, teValueMode::TEXT, "%"),
+        ctl_value(ID_MPX_MODE, "CNTRL_FMP_MPX_MODE", VALUE_ID_FM_MPLEX, teValueMode::LIST, nullptr),
+        ctl_value(ID_BS412_LEVEL, "CNTRL_FMP_BS412_LEVEL", VALUE_ID_FM_BS412_L, teValueMode::TEXT, "dB"),
+        ctl_switch(ID_BS412_ENABLE, "CNTRL_FMP_BS412_ENABLE", VALUE_ID_FM_BS412_I),
+        ctl_switch(ID_PILOT_ONLY, "CNTRL_FMP_PILOT_ONLY", VALUE_ID_PILOT_ONLY),
+        ctl_global_switch(ID_AES_DEEMPH, "CNTRL_FMP_AES_DEEMPH", GLOBAL_ID_FM_AES_DEEMPH),
+        ctl_global_switch(ID_AES_PDLY, "CNTRL_FMP_AES_PDLY", GLOBAL_ID_FM_AES_PDLY),
+        ctl_knob(ID_DIGITAL_GAIN_KNOB, "CNTRL_FMP_DIGITAL_GAIN_KNOB", ID_DIGITAL_GAIN_DSPY,
+                 "CNTRL_FMP_DIGITAL_GAIN_DSPY", VALUE_ID_FM_DIGITAL_GAIN, "dB"),
+        ctl_knob(ID_DIGITAL_GAIN_192_KNOB, "CNTRL_FMP_DIGITAL_GAIN_192_KNOB", ID_DIGITAL_GAIN_192_DSPY,
+                 "CNTRL_FMP_DIGITAL_GAIN_192_DSPY", VALUE_ID_FM_DIGITAL_GAIN_192, "dB"),
+        ctl_value(ID_DIGITAL_OUTPUT_RATE, "CNTRL_FMP_DIGITAL_OUTPUT_RATE", VALUE_ID_DIGITAL_OUTPUT_RATE,
+                  teValueMode::LIST, "kHz"),
+        ctl_global_switch(ID_ANALOG_DEEMPH, "CNTRL_FMP_ANALOG_DEEMPH", GLOBAL_ID_FM_ANALOG_DEEMPH),
+        ctl_global_switch(ID_ANALOG_PDLY, "CNTRL_FMP_ANALOG_PDLY", GLOBAL_ID_FM_ANALOG_PDLY),
+        ctl_knob(ID_ANALOG_GAIN_KNOB, "CNTRL_FMP_ANALOG_GAIN_KNOB", ID_ANALOG_GAIN_DSPY, "CNTRL_FMP_ANALOG_GAIN_DSPY",
+                 VALUE_ID_FM_ANALOG_GAIN, "dB"),
+        ctl_name(ID_DIGITAL, "CNTRL_FMP_DIGITAL"),
+        ctl_name(ID_DIGITAL_BASEBAND192, "CNTRL_FMP_DIGITAL_BASEBAND192"),
+        ctl_name(ID_DIGITAL_AES, "CNTRL_FMP_DIGITAL_AES"),
+        ctl_knob(ID_FM_TEST_OSC_FREQ_KNOB, "CNTRL_FMP_FM_TEST_OSC_FREQ_KNOB", ID_FM_TEST_OSC_FREQ_DSPY,
+                 "CNTRL_FMP_FM_TEST_OSC_FREQ_DSPY", GLOBAL_ID_TEST_FREQ, "Hz"),
+        ctl_knob(ID_FM_TEST_OSC_LEV_KNOB, "CNTRL_FMP_FM_TEST_OSC_LEV_KNOB", ID_FM_TEST_OSC_LEV_DSPY,
+                 "CNTRL_FMP_FM_TEST_OSC_LEV_DSPY", GLOBAL_ID_TEST_LEVEL, nullptr),
+        ctl_global_switch(ID_FM_TEST_OSC, "CNTRL_FMP_FM_TEST_OSC", GLOBAL_ID_TEST_ENABLED),
+        ctl_name(ID_DRIVE_LOCKED_LABEL, "CNTRL_FMP_DRIVE_LOCKED_LABEL"),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
+
+tcControlGroupFMPlex::tcControlGroupFMPlex(tcAPBench* bench) : tcControlGroup(bench, controls().names(), "FLOW_OUT") {
+    register_rows(controls());
     register_guards(k_visibility, nullptr, nullptr);
     refresh_rows();
     refresh_output_mode();

@@ -10,48 +10,6 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{tcControlGroupInput::ID_FREE_DRAW, "CNTRL_INP_FREE_DRAW"},
-                             {tcControlGroupInput::ID_SRC, "CNTRL_INPUT_SRC"},
-                             {tcControlGroupInput::ID_SRC_ANA, "CNTRL_INPUT_SRC_ANA"},
-                             {tcControlGroupInput::ID_SRC_DIG, "CNTRL_INPUT_SRC_DIG"},
-                             {tcControlGroupInput::ID_DIG, "CNTRL_INPUT_DIG"},
-                             {tcControlGroupInput::ID_DIG_AES, "CNTRL_INPUT_DIG_AES"},
-                             {tcControlGroupInput::ID_DIG_TLNK, "CNTRL_INPUT_DIG_TLNK"},
-                             {tcControlGroupInput::ID_ANA_GAIN_KNOB, "CNTRL_INPUT_ANA_GAIN_KNOB"},
-                             {tcControlGroupInput::ID_ANA_GAIN_DSPY, "CNTRL_INPUT_ANA_GAIN_DSPY"},
-                             {tcControlGroupInput::ID_DIG_GAIN_KNOB, "CNTRL_INPUT_DIG_GAIN_KNOB"},
-                             {tcControlGroupInput::ID_DIG_GAIN_DSPY, "CNTRL_INPUT_DIG_GAIN_DSPY"},
-                             {tcControlGroupInput::ID_OFFSET_KNOB, "CNTRL_INPUT_OFFSET_KNOB"},
-                             {tcControlGroupInput::ID_OFFSET_DSPY, "CNTRL_INPUT_OFFSET_DSPY"},
-                             {tcControlGroupInput::ID_HPF_STEREO, "CNTRL_INPUT_HPF_STEREO"},
-                             {tcControlGroupInput::ID_HPFS_IN, "CNTRL_INPUT_HPFS_IN"},
-                             {tcControlGroupInput::ID_HPFD_IN, "CNTRL_INPUT_HPFD_IN"},
-                             {tcControlGroupInput::ID_HPFS_KNOB, "CNTRL_INPUT_HPFS_KNOB"},
-                             {tcControlGroupInput::ID_HPFS_DSPY, "CNTRL_INPUT_HPFS_DSPY"},
-                             {tcControlGroupInput::ID_HPFD_KNOB, "CNTRL_INPUT_HPFD_KNOB"},
-                             {tcControlGroupInput::ID_HPFD_DSPY, "CNTRL_INPUT_HPFD_DSPY"},
-                             {tcControlGroupInput::ID_SYMMETRY, "CNTRL_INPUT_SYMMETRY"},
-                             {tcControlGroupInput::ID_FAILOVER, "CNTRL_INPUT_FAILOVER"},
-                             {tcControlGroupInput::ID_ANA_FAIL, "CNTRL_INPUT_ANA_FAIL"},
-                             {tcControlGroupInput::ID_DIG_FAIL, "CNTRL_INPUT_DIG_FAIL"},
-                             {tcControlGroupInput::ID_CLIP_FILTER, "CNTRL_INPUT_CLIP_FILTER_I"},
-                             {tcControlGroupInput::ID_PREEMPH, "CNTRL_LIMITERS_PREEMPH_INPUT"},
-                             {0, nullptr}};
-const tsSwitchRow k_switches[] = {{tcControlGroupInput::ID_SYMMETRY, VALUE_ID_DECORR_IN, 0},
-                                  {tcControlGroupInput::ID_HPFS_IN, VALUE_ID_FILTER_HPFS_I, 0},
-                                  {tcControlGroupInput::ID_FAILOVER, 0, GLOBAL_ID_INPUT_FOVER},
-                                  {tcControlGroupInput::ID_CLIP_FILTER, VALUE_ID_INPUT_CLIP_FILTER_I, 0},
-                                  {-1, 0, 0}};
-// The pre-emphasis list is filled and answered by the screen itself.
-const tsValueRow k_values[] = {{tcControlGroupInput::ID_PREEMPH, VALUE_ID_FM_EMP, 0, teValueMode::LIST, nullptr},
-                               {-1, 0, 0, teValueMode::LIST, nullptr}};
-const tsKnobRow k_knobs[] = {
-    {tcControlGroupInput::ID_ANA_GAIN_KNOB, tcControlGroupInput::ID_ANA_GAIN_DSPY, VALUE_ID_INPUT_ANA_GAIN, "dB"},
-    {tcControlGroupInput::ID_DIG_GAIN_KNOB, tcControlGroupInput::ID_DIG_GAIN_DSPY, VALUE_ID_INPUT_DIG_GAIN, "dB"},
-    {tcControlGroupInput::ID_OFFSET_KNOB, tcControlGroupInput::ID_OFFSET_DSPY, VALUE_ID_INPUT_GAIN_OFST, "dB"},
-    {tcControlGroupInput::ID_HPFS_KNOB, tcControlGroupInput::ID_HPFS_DSPY, VALUE_ID_FILTER_HPFS_F, "Hz"},
-    {-1, -1, 0, nullptr}};
-
 // Radio groups: (group, item, value written).
 struct tsRadioRow {
     int group;
@@ -74,10 +32,42 @@ const char* const HPFS_CAPTION = "SUM FREQ.";
 
 const char* const tcControlGroupInput::k_preemph_items[3] = {"FLAT", "pre 50uS", "pre 75uS"};
 
-const tsNameRow* tcControlGroupInput::name_table() { return k_names; }
+const tcControlTable& tcControlGroupInput::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_INP_FREE_DRAW"),
+        ctl_name(ID_SRC, "CNTRL_INPUT_SRC"),
+        ctl_name(ID_SRC_ANA, "CNTRL_INPUT_SRC_ANA"),
+        ctl_name(ID_SRC_DIG, "CNTRL_INPUT_SRC_DIG"),
+        ctl_name(ID_DIG, "CNTRL_INPUT_DIG"),
+        ctl_name(ID_DIG_AES, "CNTRL_INPUT_DIG_AES"),
+        ctl_name(ID_DIG_TLNK, "CNTRL_INPUT_DIG_TLNK"),
+        ctl_knob(ID_ANA_GAIN_KNOB, "CNTRL_INPUT_ANA_GAIN_KNOB", ID_ANA_GAIN_DSPY, "CNTRL_INPUT_ANA_GAIN_DSPY",
+                 VALUE_ID_INPUT_ANA_GAIN, "dB"),
+        ctl_knob(ID_DIG_GAIN_KNOB, "CNTRL_INPUT_DIG_GAIN_KNOB", ID_DIG_GAIN_DSPY, "CNTRL_INPUT_DIG_GAIN_DSPY",
+                 VALUE_ID_INPUT_DIG_GAIN, "dB"),
+        ctl_knob(ID_OFFSET_KNOB, "CNTRL_INPUT_OFFSET_KNOB", ID_OFFSET_DSPY, "CNTRL_INPUT_OFFSET_DSPY",
+                 VALUE_ID_INPUT_GAIN_OFST, "dB"),
+        ctl_name(ID_HPF_STEREO, "CNTRL_INPUT_HPF_STEREO"),
+        ctl_switch(ID_HPFS_IN, "CNTRL_INPUT_HPFS_IN", VALUE_ID_FILTER_HPFS_I),
+        ctl_name(ID_HPFD_IN, "CNTRL_INPUT_HPFD_IN"),
+        ctl_knob(ID_HPFS_KNOB, "CNTRL_INPUT_HPFS_KNOB", ID_HPFS_DSPY, "CNTRL_INPUT_HPFS_DSPY", VALUE_ID_FILTER_HPFS_F,
+                 "Hz"),
+        ctl_name(ID_HPFD_KNOB, "CNTRL_INPUT_HPFD_KNOB"),
+        ctl_name(ID_HPFD_DSPY, "CNTRL_INPUT_HPFD_DSPY"),
+        ctl_switch(ID_SYMMETRY, "CNTRL_INPUT_SYMMETRY", VALUE_ID_DECORR_IN),
+        ctl_global_switch(ID_FAILOVER, "CNTRL_INPUT_FAILOVER", GLOBAL_ID_INPUT_FOVER),
+        ctl_name(ID_ANA_FAIL, "CNTRL_INPUT_ANA_FAIL"),
+        ctl_name(ID_DIG_FAIL, "CNTRL_INPUT_DIG_FAIL"),
+        ctl_switch(ID_CLIP_FILTER, "CNTRL_INPUT_CLIP_FILTER_I", VALUE_ID_INPUT_CLIP_FILTER_I),
+        // The pre-emphasis list is filled and answered by the screen itself.
+        ctl_value(ID_PREEMPH, "CNTRL_LIMITERS_PREEMPH_INPUT", VALUE_ID_FM_EMP, teValueMode::LIST, nullptr),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
 
-tcControlGroupInput::tcControlGroupInput(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_INP") {
-    register_rows(k_switches, k_values, k_knobs);
+tcControlGroupInput::tcControlGroupInput(tcAPBench* bench) : tcControlGroup(bench, controls().names(), "FLOW_INP") {
+    register_rows(controls());
     if (tcGuiObject* knob = find(ID_HPFS_KNOB)) knob->set_text(QString::fromLatin1(HPFS_CAPTION));
     refresh_screen();
 }

@@ -41,7 +41,8 @@ public:
 
     explicit tcControlGroupInput(tcAPBench* bench);
 
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     void set_visible(bool visible) override;
     void on_setting_changed(uint16_t id, uint16_t slot) override;

@@ -20,66 +20,6 @@
 
 namespace {
 
-const tsNameRow k_main_names[] = {{tcControlGroupMain::ID_FREE_DRAW, "MAIN_FREE_DRAW"},
-                                  {tcControlGroupMain::ID_ABOUT, "SYS_ABOUT"},
-                                  {tcControlGroupMain::ID_MINIMIZE, "SYS_MINIMIZE"},
-                                  {tcControlGroupMain::ID_EXIT, "SYS_EXIT"},
-                                  {tcControlGroupMain::ID_STAT_ONLINE, "STAT_ONLINE"},
-                                  {tcControlGroupMain::ID_STAT_DEVICE, "STAT_DEVICE"},
-                                  {tcControlGroupMain::ID_STAT_PRESET, "STAT_PRESET"},
-                                  {tcControlGroupMain::ID_GRAPH, "MAIN_GRAPH"},
-                                  {tcControlGroupMain::ID_FLOW_INPUT, "FLOW_INPUT"},
-                                  {tcControlGroupMain::ID_FLOW_PEQ, "FLOW_PEQ"},
-                                  {tcControlGroupMain::ID_FLOW_COMP, "FLOW_COMP"},
-                                  {tcControlGroupMain::ID_FLOW_FM_OUT, "FLOW_FM_OUT"},
-                                  {tcControlGroupMain::ID_FLOW_FM_PLEX, "FLOW_FM_PLEX"},
-                                  {tcControlGroupMain::ID_FLOW_SYSTEM, "FLOW_SYSTEM"},
-                                  {tcControlGroupMain::ID_FLOW_TEST, "FLOW_TEST"},
-                                  {tcControlGroupMain::ID_FLOW_TEST_B, "FLOW_TEST_B"},
-                                  {tcControlGroupMain::ID_FLOW_TEST_C, "FLOW_TEST_C"},
-                                  {tcControlGroupMain::ID_GRAPH_INPUT, "GRAPH_INPUT"},
-                                  {tcControlGroupMain::ID_GRAPH_PDOUT, "GRAPH_PDOUT"},
-                                  {tcControlGroupMain::ID_VIEW_AUDIO, "GRAPH_VIEW_AUDIO"},
-                                  {tcControlGroupMain::ID_VIEW_GR, "GRAPH_VIEW_GR"},
-                                  {tcControlGroupMain::ID_VIEW_CNTRLS, "GRAPH_VIEW_CNTRLS"},
-                                  {tcControlGroupMain::ID_VIEW_LR, "GRAPH_VIEW_LR"},
-                                  {tcControlGroupMain::ID_VIEW_OSCOPE, "GRAPH_VIEW_OSCOPE"},
-                                  {tcControlGroupMain::ID_SAVE, "SAVE"},
-                                  {tcControlGroupMain::ID_TAKE, "TAKE"},
-                                  {tcControlGroupMain::ID_QSAVEA, "QSAVEA"},
-                                  {tcControlGroupMain::ID_QSAVEB, "QSAVEB"},
-                                  {tcControlGroupMain::ID_QSAVEAB, "QSAVEAB"},
-                                  {tcControlGroupMain::ID_PRESETS, "PRESETS"},
-                                  {tcControlGroupMain::ID_DEVICES, "DEVICES"},
-                                  {tcControlGroupMain::ID_ONLINE, "ONLINE"},
-                                  {tcControlGroupMain::ID_METER_IN_RANGE, "METER_IN_RANGE"},
-                                  {tcControlGroupMain::ID_METER_IN, "METER_IN"},
-                                  {tcControlGroupMain::ID_METER_GR, "METER_GR"},
-                                  {tcControlGroupMain::ID_METER_BS412, "METER_BS412_LEV"},
-                                  {tcControlGroupMain::ID_METER_TX, "METER_TX"},
-                                  {tcControlGroupMain::ID_METER_AES, "METER_AES"},
-                                  {tcControlGroupMain::ID_HDPN_KNOB, "HDPN_KNOB"},
-                                  {tcControlGroupMain::ID_HDPN_SRC, "HDPN_SRC"},
-                                  {tcControlGroupMain::ID_GR_CHOICE, "GR_CHOICE"},
-                                  {1042, "METER_GR_LABEL_TITLE"},
-                                  {1043, "METER_GR_LABEL_LEFT"},
-                                  {1044, "METER_GR_LABEL_RIGHT"},
-                                  {1045, "GR_LABEL_TITLE"},
-                                  {1046, "GR_LABEL_LEFT"},
-                                  {1047, "GR_LABEL_RIGHT"},
-                                  {1048, "GR_BS_LABEL_TITLE"},
-                                  {1049, "GR_BS_LABEL_LEFT"},
-                                  {1050, "GR_BS_LABEL_RIGHT"},
-                                  {tcControlGroupMain::ID_STAT_LOCK, "STAT_LOCK"},
-                                  {0, nullptr}};
-
-const tsSwitchRow k_main_switches[] = {{tcControlGroupMain::ID_VIEW_OSCOPE, 0, GLOBAL_ID_OSCOPE}, {-1, 0, 0}};
-const tsValueRow k_main_values[] = {
-    {tcControlGroupMain::ID_HDPN_SRC, 0, GLOBAL_ID_HDPN_SRC, teValueMode::LIST, nullptr},
-    {-1, 0, 0, teValueMode::LIST, nullptr}};
-const tsKnobRow k_main_knobs[] = {{tcControlGroupMain::ID_HDPN_KNOB, -1, GLOBAL_ID_HDPN_LEVEL, "dB"},
-                                  {-1, -1, 0, nullptr}};
-
 // Navigation buttons and the screens they select.
 const struct {
     int id;
@@ -120,8 +60,66 @@ const struct {
 
 } // namespace
 
-tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, k_main_names, "FLOW_MAIN") {
-    register_rows(k_main_switches, k_main_values, k_main_knobs);
+const tcControlTable& tcControlGroupMain::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "MAIN_FREE_DRAW"),
+        ctl_name(ID_ABOUT, "SYS_ABOUT"),
+        ctl_name(ID_MINIMIZE, "SYS_MINIMIZE"),
+        ctl_name(ID_EXIT, "SYS_EXIT"),
+        ctl_name(ID_STAT_ONLINE, "STAT_ONLINE"),
+        ctl_name(ID_STAT_DEVICE, "STAT_DEVICE"),
+        ctl_name(ID_STAT_PRESET, "STAT_PRESET"),
+        ctl_name(ID_GRAPH, "MAIN_GRAPH"),
+        ctl_name(ID_FLOW_INPUT, "FLOW_INPUT"),
+        ctl_name(ID_FLOW_PEQ, "FLOW_PEQ"),
+        ctl_name(ID_FLOW_COMP, "FLOW_COMP"),
+        ctl_name(ID_FLOW_FM_OUT, "FLOW_FM_OUT"),
+        ctl_name(ID_FLOW_FM_PLEX, "FLOW_FM_PLEX"),
+        ctl_name(ID_FLOW_SYSTEM, "FLOW_SYSTEM"),
+        ctl_name(ID_FLOW_TEST, "FLOW_TEST"),
+        ctl_name(ID_FLOW_TEST_B, "FLOW_TEST_B"),
+        ctl_name(ID_FLOW_TEST_C, "FLOW_TEST_C"),
+        ctl_name(ID_GRAPH_INPUT, "GRAPH_INPUT"),
+        ctl_name(ID_GRAPH_PDOUT, "GRAPH_PDOUT"),
+        ctl_name(ID_VIEW_AUDIO, "GRAPH_VIEW_AUDIO"),
+        ctl_name(ID_VIEW_GR, "GRAPH_VIEW_GR"),
+        ctl_name(ID_VIEW_CNTRLS, "GRAPH_VIEW_CNTRLS"),
+        ctl_name(ID_VIEW_LR, "GRAPH_VIEW_LR"),
+        ctl_global_switch(ID_VIEW_OSCOPE, "GRAPH_VIEW_OSCOPE", GLOBAL_ID_OSCOPE),
+        ctl_name(ID_SAVE, "SAVE"),
+        ctl_name(ID_TAKE, "TAKE"),
+        ctl_name(ID_QSAVEA, "QSAVEA"),
+        ctl_name(ID_QSAVEB, "QSAVEB"),
+        ctl_name(ID_QSAVEAB, "QSAVEAB"),
+        ctl_name(ID_PRESETS, "PRESETS"),
+        ctl_name(ID_DEVICES, "DEVICES"),
+        ctl_name(ID_ONLINE, "ONLINE"),
+        ctl_name(ID_METER_IN_RANGE, "METER_IN_RANGE"),
+        ctl_name(ID_METER_IN, "METER_IN"),
+        ctl_name(ID_METER_GR, "METER_GR"),
+        ctl_name(ID_METER_BS412, "METER_BS412_LEV"),
+        ctl_name(ID_METER_TX, "METER_TX"),
+        ctl_name(ID_METER_AES, "METER_AES"),
+        ctl_knob(ID_HDPN_KNOB, "HDPN_KNOB", GLOBAL_ID_HDPN_LEVEL, "dB"),
+        ctl_global_value(ID_HDPN_SRC, "HDPN_SRC", GLOBAL_ID_HDPN_SRC, teValueMode::LIST, nullptr),
+        ctl_name(ID_GR_CHOICE, "GR_CHOICE"),
+        ctl_name(ID_METER_GR_LABEL_TITLE, "METER_GR_LABEL_TITLE"),
+        ctl_name(ID_METER_GR_LABEL_LEFT, "METER_GR_LABEL_LEFT"),
+        ctl_name(ID_METER_GR_LABEL_RIGHT, "METER_GR_LABEL_RIGHT"),
+        ctl_name(ID_GR_LABEL_TITLE, "GR_LABEL_TITLE"),
+        ctl_name(ID_GR_LABEL_LEFT, "GR_LABEL_LEFT"),
+        ctl_name(ID_GR_LABEL_RIGHT, "GR_LABEL_RIGHT"),
+        ctl_name(ID_GR_BS_LABEL_TITLE, "GR_BS_LABEL_TITLE"),
+        ctl_name(ID_GR_BS_LABEL_LEFT, "GR_BS_LABEL_LEFT"),
+        ctl_name(ID_GR_BS_LABEL_RIGHT, "GR_BS_LABEL_RIGHT"),
+        ctl_name(ID_STAT_LOCK, "STAT_LOCK"),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
+
+tcControlGroupMain::tcControlGroupMain(tcAPBench* bench) : tcControlGroup(bench, controls().names(), "FLOW_MAIN") {
+    register_rows(controls());
     if (tcApConfig* config = bench->config()) m_gr_choice = config->gr_choice();
     m_view = bench->config() ? bench->config()->graph_view() : tcApConfig::GRAPH_VIEW_DEFAULT;
     for (const auto& v : k_view_bits)
@@ -296,10 +294,14 @@ void tcControlGroupMain::refresh_graph_buttons() {
 void tcControlGroupMain::refresh_gr_labels() {
     tcParamSet* live = live_set();
     const bool bs412 = live && live->get_raw(VALUE_ID_FM_BS412_I) != 0;
-    const int from = bs412 ? 1048 : 1045;
+    // The meter's title, left and right labels, from the BS.412 set or the
+    // plain one.
+    static const int plain[3] = {ID_GR_LABEL_TITLE, ID_GR_LABEL_LEFT, ID_GR_LABEL_RIGHT};
+    static const int limited[3] = {ID_GR_BS_LABEL_TITLE, ID_GR_BS_LABEL_LEFT, ID_GR_BS_LABEL_RIGHT};
+    static const int shown[3] = {ID_METER_GR_LABEL_TITLE, ID_METER_GR_LABEL_LEFT, ID_METER_GR_LABEL_RIGHT};
     for (int i = 0; i < 3; ++i) {
-        tcGuiObject* src = find(from + i);
-        tcGuiObject* dst = find(1042 + i);
+        tcGuiObject* src = find(bs412 ? limited[i] : plain[i]);
+        tcGuiObject* dst = find(shown[i]);
         if (src && dst) {
             dst->set_text(src->text());
             dst->request_repaint();

@@ -53,6 +53,15 @@ public:
         ID_FLOW_TEST_B = 1039,
         ID_FLOW_TEST_C = 1040,
         ID_HDPN_SRC = 1041,
+        ID_METER_GR_LABEL_TITLE = 1042,
+        ID_METER_GR_LABEL_LEFT = 1043,
+        ID_METER_GR_LABEL_RIGHT = 1044,
+        ID_GR_LABEL_TITLE = 1045,
+        ID_GR_LABEL_LEFT = 1046,
+        ID_GR_LABEL_RIGHT = 1047,
+        ID_GR_BS_LABEL_TITLE = 1048,
+        ID_GR_BS_LABEL_LEFT = 1049,
+        ID_GR_BS_LABEL_RIGHT = 1050,
         ID_STAT_LOCK = 1051,
     };
     // What the link indicator shows; each has its own word and colour.
@@ -73,6 +82,9 @@ public:
     static const char* look_text_colour(int look);
 
     explicit tcControlGroupMain(tcAPBench* bench);
+
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     // The three status lines of the window (text and kind).
     void set_status_online(const QString& text, int kind);

@@ -7,43 +7,6 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{tcControlGroupParametric::ID_FREE_DRAW, "CNTRL_PEQ_FREE_DRAW"},
-                             {tcControlGroupParametric::ID_SEQ1_F_KNOB, "CNTRL_SEQ1_F_KNOB"},
-                             {6003, "CNTRL_SEQ1_L_KNOB"},
-                             {tcControlGroupParametric::ID_PEQ1_F_KNOB, "CNTRL_PEQ1_F_KNOB"},
-                             {6005, "CNTRL_PEQ1_Q_KNOB"},
-                             {6006, "CNTRL_PEQ1_L_KNOB"},
-                             {6007, "CNTRL_PEQ2_F_KNOB"},
-                             {6008, "CNTRL_PEQ2_Q_KNOB"},
-                             {tcControlGroupParametric::ID_PEQ2_L_KNOB, "CNTRL_PEQ2_L_KNOB"},
-                             {6010, "CNTRL_SEQ2_F_KNOB"},
-                             {tcControlGroupParametric::ID_SEQ2_L_KNOB, "CNTRL_SEQ2_L_KNOB"},
-                             {tcControlGroupParametric::ID_SEQ1_F_DSPY, "CNTRL_SEQ1_F_DSPY"},
-                             {6013, "CNTRL_SEQ1_L_DSPY"},
-                             {6014, "CNTRL_PEQ1_F_DSPY"},
-                             {6015, "CNTRL_PEQ1_Q_DSPY"},
-                             {6016, "CNTRL_PEQ1_L_DSPY"},
-                             {6017, "CNTRL_PEQ2_F_DSPY"},
-                             {6018, "CNTRL_PEQ2_Q_DSPY"},
-                             {6019, "CNTRL_PEQ2_L_DSPY"},
-                             {6020, "CNTRL_SEQ2_F_DSPY"},
-                             {tcControlGroupParametric::ID_SEQ2_L_DSPY, "CNTRL_SEQ2_L_DSPY"},
-                             {tcControlGroupParametric::ID_ENABLE, "CNTRL_PEQ_ENABLE"},
-                             {0, nullptr}};
-const tsSwitchRow k_switches[] = {{tcControlGroupParametric::ID_ENABLE, VALUE_ID_PEQ_MSTR_IN, 0}, {-1, 0, 0}};
-const tsKnobRow k_knobs[] = {
-    {tcControlGroupParametric::ID_SEQ1_F_KNOB, tcControlGroupParametric::ID_SEQ1_F_DSPY, VALUE_ID_SEQ1_F, "Hz"},
-    {6003, 6013, VALUE_ID_SEQ1_L, "dB"},
-    {tcControlGroupParametric::ID_PEQ1_F_KNOB, 6014, VALUE_ID_PEQ1_F, "Hz"},
-    {6005, 6015, VALUE_ID_PEQ1_Q, nullptr},
-    {6006, 6016, VALUE_ID_PEQ1_L, "dB"},
-    {6007, 6017, VALUE_ID_PEQ2_F, "Hz"},
-    {6008, 6018, VALUE_ID_PEQ2_Q, nullptr},
-    {tcControlGroupParametric::ID_PEQ2_L_KNOB, 6019, VALUE_ID_PEQ2_L, "dB"},
-    {6010, 6020, VALUE_ID_SEQ2_F, "Hz"},
-    {tcControlGroupParametric::ID_SEQ2_L_KNOB, tcControlGroupParametric::ID_SEQ2_L_DSPY, VALUE_ID_SEQ2_L, "dB"},
-    {-1, -1, 0, nullptr}};
-
 // Boost/cut axis: -15 to +15 dB, a labelled tick every 3 dB, 0 dB as the
 // centre line.
 tsGraphAxis eq_axis(int height) {
@@ -65,11 +28,30 @@ tsGraphAxis eq_axis(int height) {
 
 } // namespace
 
-const tsNameRow* tcControlGroupParametric::name_table() { return k_names; }
-const tsKnobRow* tcControlGroupParametric::knob_table() { return k_knobs; }
+const tcControlTable& tcControlGroupParametric::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_PEQ_FREE_DRAW"),
+        ctl_knob(ID_SEQ1_F_KNOB, "CNTRL_SEQ1_F_KNOB", ID_SEQ1_F_DSPY, "CNTRL_SEQ1_F_DSPY", VALUE_ID_SEQ1_F, "Hz"),
+        ctl_knob(ID_SEQ1_L_KNOB, "CNTRL_SEQ1_L_KNOB", ID_SEQ1_L_DSPY, "CNTRL_SEQ1_L_DSPY", VALUE_ID_SEQ1_L, "dB"),
+        ctl_knob(ID_PEQ1_F_KNOB, "CNTRL_PEQ1_F_KNOB", ID_PEQ1_F_DSPY, "CNTRL_PEQ1_F_DSPY", VALUE_ID_PEQ1_F, "Hz"),
+        ctl_knob(ID_PEQ1_Q_KNOB, "CNTRL_PEQ1_Q_KNOB", ID_PEQ1_Q_DSPY, "CNTRL_PEQ1_Q_DSPY", VALUE_ID_PEQ1_Q, nullptr),
+        ctl_knob(ID_PEQ1_L_KNOB, "CNTRL_PEQ1_L_KNOB", ID_PEQ1_L_DSPY, "CNTRL_PEQ1_L_DSPY", VALUE_ID_PEQ1_L, "dB"),
+        ctl_knob(ID_PEQ2_F_KNOB, "CNTRL_PEQ2_F_KNOB", ID_PEQ2_F_DSPY, "CNTRL_PEQ2_F_DSPY", VALUE_ID_PEQ2_F, "Hz"),
+        ctl_knob(ID_PEQ2_Q_KNOB, "CNTRL_PEQ2_Q_KNOB", ID_PEQ2_Q_DSPY, "CNTRL_PEQ2_Q_DSPY", VALUE_ID_PEQ2_Q, nullptr),
+        ctl_knob(ID_PEQ2_L_KNOB, "CNTRL_PEQ2_L_KNOB", ID_PEQ2_L_DSPY, "CNTRL_PEQ2_L_DSPY", VALUE_ID_PEQ2_L, "dB"),
+        ctl_knob(ID_SEQ2_F_KNOB, "CNTRL_SEQ2_F_KNOB", ID_SEQ2_F_DSPY, "CNTRL_SEQ2_F_DSPY", VALUE_ID_SEQ2_F, "Hz"),
+        ctl_knob(ID_SEQ2_L_KNOB, "CNTRL_SEQ2_L_KNOB", ID_SEQ2_L_DSPY, "CNTRL_SEQ2_L_DSPY", VALUE_ID_SEQ2_L, "dB"),
+        ctl_switch(ID_ENABLE, "CNTRL_PEQ_ENABLE", VALUE_ID_PEQ_MSTR_IN),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
 
-tcControlGroupParametric::tcControlGroupParametric(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_PEQ") {
-    register_rows(k_switches, nullptr, k_knobs);
+const tsKnobRow* tcControlGroupParametric::knob_table() { return controls().knobs(); }
+
+tcControlGroupParametric::tcControlGroupParametric(tcAPBench* bench)
+    : tcControlGroup(bench, controls().names(), "FLOW_PEQ") {
+    register_rows(controls());
     const auto* graph = dynamic_cast<const tcGuiApGraph*>(bench->find_object("MAIN_GRAPH"));
     m_axis = eq_axis(graph ? graph->plot_rect().height() : DEFAULT_AXIS_HEIGHT);
     refresh_screen();

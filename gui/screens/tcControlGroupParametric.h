@@ -16,10 +16,24 @@ public:
     enum {
         ID_FREE_DRAW = 6001,
         ID_SEQ1_F_KNOB = 6002,
+        ID_SEQ1_L_KNOB = 6003,
         ID_PEQ1_F_KNOB = 6004,
+        ID_PEQ1_Q_KNOB = 6005,
+        ID_PEQ1_L_KNOB = 6006,
+        ID_PEQ2_F_KNOB = 6007,
+        ID_PEQ2_Q_KNOB = 6008,
         ID_PEQ2_L_KNOB = 6009,
+        ID_SEQ2_F_KNOB = 6010,
         ID_SEQ2_L_KNOB = 6011,
         ID_SEQ1_F_DSPY = 6012,
+        ID_SEQ1_L_DSPY = 6013,
+        ID_PEQ1_F_DSPY = 6014,
+        ID_PEQ1_Q_DSPY = 6015,
+        ID_PEQ1_L_DSPY = 6016,
+        ID_PEQ2_F_DSPY = 6017,
+        ID_PEQ2_Q_DSPY = 6018,
+        ID_PEQ2_L_DSPY = 6019,
+        ID_SEQ2_F_DSPY = 6020,
         ID_SEQ2_L_DSPY = 6021,
         ID_ENABLE = 6022,
     };
@@ -28,7 +42,8 @@ public:
 
     explicit tcControlGroupParametric(tcAPBench* bench);
 
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
     // The ten knob/parameter pairs the EQ dragger edits.
     static const tsKnobRow* knob_table();
 

@@ -12,32 +12,34 @@
 
 namespace {
 
-const tsNameRow k_names[] = {{tcControlGroupSystem::ID_FREE_DRAW, "CNTRL_SYS_FREE_DRAW"},
-                             {tcControlGroupSystem::ID_FOLLOW, "CNTRL_SYSTEM_FOLLOW"},
-                             {tcControlGroupSystem::ID_TCP_METERS, "CNTRL_TCP_METERS"},
-                             {tcControlGroupSystem::ID_SKIN, "CNTRL_SKIN"},
-                             {tcControlGroupSystem::ID_PASSWORDS, "CNTRL_PASSWORDS"},
-                             {tcControlGroupSystem::ID_FPPASSWD, "CNTRL_FPPASSWD"},
-                             {tcControlGroupSystem::ID_GUIACCESS, "CNTRL_GUIACCESS"},
-                             {tcControlGroupSystem::ID_GUILOCK, "CNTRL_GUILOCK"},
-                             {tcControlGroupSystem::ID_TEMP, "CNTRL_STATUS_TEMP"},
-                             {tcControlGroupSystem::ID_ANA_FAIL, "CNTRL_SYS_ANA_FAIL"},
-                             {tcControlGroupSystem::ID_DIG_FAIL, "CNTRL_SYS_DIG_FAIL"},
-                             {tcControlGroupSystem::ID_AES_RATE_44, "CNTRL_SYS_AES_RATE_44"},
-                             {tcControlGroupSystem::ID_AES_RATE_48, "CNTRL_SYS_AES_RATE_48"},
-                             {tcControlGroupSystem::ID_TLNK_HOST, "CNTRL_SYS_TLNK_HOST"},
-                             {tcControlGroupSystem::ID_DIGOUT_RATE, "CNTRL_SYS_DIGOUT_RATE"},
-                             {0, nullptr}};
-const tsSwitchRow k_switches[] = {{tcControlGroupSystem::ID_FOLLOW, 0, GLOBAL_ID_SYS_FOLLOW}, {-1, 0, 0}};
-
 QString rate_text(uint8_t net_rate) { return net_rate == 44 ? QStringLiteral("44.1 kHz") : QStringLiteral("48 kHz"); }
 
 } // namespace
 
-const tsNameRow* tcControlGroupSystem::name_table() { return k_names; }
+const tcControlTable& tcControlGroupSystem::controls() {
+    static const tsControlRow rows[] = {
+        ctl_name(ID_FREE_DRAW, "CNTRL_SYS_FREE_DRAW"),
+        ctl_global_switch(ID_FOLLOW, "CNTRL_SYSTEM_FOLLOW", GLOBAL_ID_SYS_FOLLOW),
+        ctl_name(ID_TCP_METERS, "CNTRL_TCP_METERS"),
+        ctl_name(ID_SKIN, "CNTRL_SKIN"),
+        ctl_name(ID_PASSWORDS, "CNTRL_PASSWORDS"),
+        ctl_name(ID_FPPASSWD, "CNTRL_FPPASSWD"),
+        ctl_name(ID_GUIACCESS, "CNTRL_GUIACCESS"),
+        ctl_name(ID_GUILOCK, "CNTRL_GUILOCK"),
+        ctl_name(ID_TEMP, "CNTRL_STATUS_TEMP"),
+        ctl_name(ID_ANA_FAIL, "CNTRL_SYS_ANA_FAIL"),
+        ctl_name(ID_DIG_FAIL, "CNTRL_SYS_DIG_FAIL"),
+        ctl_name(ID_AES_RATE_44, "CNTRL_SYS_AES_RATE_44"),
+        ctl_name(ID_AES_RATE_48, "CNTRL_SYS_AES_RATE_48"),
+        ctl_name(ID_TLNK_HOST, "CNTRL_SYS_TLNK_HOST"),
+        ctl_name(ID_DIGOUT_RATE, "CNTRL_SYS_DIGOUT_RATE"),
+    };
+    static const tcControlTable table(rows);
+    return table;
+}
 
-tcControlGroupSystem::tcControlGroupSystem(tcAPBench* bench) : tcControlGroup(bench, k_names, "FLOW_SYS") {
-    register_rows(k_switches, nullptr, nullptr);
+tcControlGroupSystem::tcControlGroupSystem(tcAPBench* bench) : tcControlGroup(bench, controls().names(), "FLOW_SYS") {
+    register_rows(controls());
     refresh_screen();
 }
 

@@ -31,7 +31,8 @@ public:
 
     explicit tcControlGroupSystem(tcAPBench* bench);
 
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     void refresh_screen() override;
     void on_click(int id) override;

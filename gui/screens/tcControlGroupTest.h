@@ -8,20 +8,19 @@
 
 #include "screens/tcControlGroup.h"
 
-struct tsScreenTables;
-
 class tcControlGroupTest : public tcControlGroup {
     Q_OBJECT
 public:
     explicit tcControlGroupTest(tcAPBench* bench);
 
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     // Hidden, whatever is asked, while the factory test level is off.
     void set_visible(bool visible) override;
 
 protected:
-    tcControlGroupTest(tcAPBench* bench, const tsScreenTables& tables);
+    tcControlGroupTest(tcAPBench* bench, const char* group_name, const tcControlTable& table);
     bool enabled() const;
 };
 
@@ -29,7 +28,8 @@ class tcControlGroupTest_b : public tcControlGroupTest {
     Q_OBJECT
 public:
     explicit tcControlGroupTest_b(tcAPBench* bench);
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 };
 
 class tcControlGroupTest_c : public tcControlGroupTest {
@@ -38,7 +38,8 @@ public:
     enum { ID_DSB_OSC_PHASE = 14040, ID_SSB_OSC_PHASE = 14041 };
 
     explicit tcControlGroupTest_c(tcAPBench* bench);
-    static const tsNameRow* name_table();
+    // The screen's controls, one per row.
+    static const tcControlTable& controls();
 
     void refresh_values() override;
     void on_setting_changed(uint16_t id, uint16_t slot) override;

@@ -86,7 +86,7 @@ int tcMBSlideDragger::band_at(int x) const {
 int tcMBSlideDragger::nearest_band(int x) const {
     int best = 0;
     for (int i = 1; i < BANDS; ++i)
-        if (band_shown(i) && std::abs(m_bands[i].x - x) < std::abs(m_bands[best].x - x)) best = i;
+        if (std::abs(m_bands[i].x - x) < std::abs(m_bands[best].x - x)) best = i;
     return best;
 }
 
@@ -136,7 +136,7 @@ int tcMBSlideDragger::drag(int, int dy) {
             const bool stopped = k >= 0 && k < BANDS; // ends at an ungrouped band
             for (int step = 1; step <= n; ++step) {
                 const int band = m_current + dir * step;
-                if (m_drag_mode == DRAG_PROPORTIONAL && stopped)
+                if (m_drag_mode == teDragMode::PROPORTIONAL && stopped)
                     shares.push_back({band, n + 1 - step, n + 1});
                 else
                     shares.push_back({band, 1, 1});
@@ -176,7 +176,7 @@ int tcMBSlideDragger::on_press(int x, int y) {
 int tcMBSlideDragger::on_hover(int x, int) {
     if (m_pressed) return 0;
     const int band = band_at(x);
-    if (band == m_current || !band_shown(band)) return 0;
+    if (band == m_current) return 0;
     m_current = band;
     return HANDLED;
 }
@@ -247,13 +247,13 @@ void tcMBSlideDragger::slot_ungroup_all() {
 }
 
 void tcMBSlideDragger::slot_prop_drag() {
-    m_drag_mode = DRAG_PROPORTIONAL;
+    m_drag_mode = teDragMode::PROPORTIONAL;
     m_prop_action->setChecked(true);
     repaint();
 }
 
 void tcMBSlideDragger::slot_flat_drag() {
-    m_drag_mode = DRAG_FLAT;
+    m_drag_mode = teDragMode::FLAT;
     m_flat_action->setChecked(true);
     repaint();
 }
@@ -269,7 +269,6 @@ void tcMBSlideDragger::paint_back(QPainter& painter, const QRect& plot) {
     const int rest = (a->min < 0.0 && a->max > 0.0) ? a->to_pixel(0.0) : plot.height();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < BANDS; ++i) {
-        if (!band_shown(i)) continue;
         const int left = band_edge(i) + 3, right = band_edge(i + 1) - 3;
         const int y = m_bands[i].y;
         QColor fill = i == m_current ? QColor(255, 255, 0, 40) : QColor(0, 128, 255, 40);
@@ -284,7 +283,6 @@ void tcMBSlideDragger::paint_back(QPainter& painter, const QRect& plot) {
 void tcMBSlideDragger::paint_handles(QPainter& painter, const QRect& plot) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (int i = 0; i < BANDS; ++i) {
-        if (!band_shown(i)) continue;
         const tsBand& b = m_bands[i];
         const QPoint c(plot.left() + b.x, plot.top() + b.y);
         painter.setPen(Qt::NoPen);

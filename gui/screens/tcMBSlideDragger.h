@@ -17,7 +17,7 @@ class tcMBSlideDragger : public tcGuiGraphDragger {
     Q_OBJECT
 public:
     enum { BANDS = 5 };
-    enum teDragMode { DRAG_PROPORTIONAL = 0, DRAG_FLAT = 1 };
+    enum class teDragMode { PROPORTIONAL = 0, FLAT = 1 };
 
     struct tsBand {
         int x = 0, y = 0; // plot-relative pixels
@@ -72,11 +72,6 @@ protected:
     int on_wheel(int delta) override;
     void paint_back(QPainter& painter, const QRect& plot) override;
     void paint_handles(QPainter& painter, const QRect& plot) override;
-    // Bands not shown (the compressor's three-band mode).
-    virtual bool band_shown(int band) const {
-        (void)band;
-        return true;
-    }
     const tsGraphAxis* axis() const;
     static int clamp_band(int i) { return i < 0 ? 0 : (i >= BANDS ? BANDS - 1 : i); }
     // Moves band i to pixel row y (limited to the plot), snaps its value
@@ -88,7 +83,7 @@ protected:
 
     tsBand m_bands[BANDS];
     int m_current = 0;
-    int m_drag_mode = DRAG_FLAT;
+    teDragMode m_drag_mode = teDragMode::FLAT;
     float m_xfr[4] = {90.0f, 300.0f, 1200.0f, 5500.0f};
     QMenu* m_menu = nullptr;
     QAction* m_prop_action = nullptr;

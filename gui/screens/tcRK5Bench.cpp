@@ -146,13 +146,30 @@ void tcRK5Bench::set_map_source(int source, bool left_right) {
 }
 
 int tcRK5Bench::permission_class(int id) {
-    if ((id >= 1002 && id <= 1006) || id == 1027 || id == 1028 || id == 9006 || id == 9007) return 0;
-    if (id == 1007 || id == 1026) return 6;
-    if (id == 1008 || id == 1009 || (id >= 1021 && id <= 1023) || (id >= 1032 && id <= 1035)) return 32;
-    if ((id >= 1015 && id <= 1020) || (id >= 1038 && id <= 1040)) return 16;
-    if (id == 1024) return 4;
-    if (id == 1025) return 2;
-    if (id == 9003 || id == 9005) return 255;
+    using tcMain = tcControlGroupMain;
+    using tcSys = tcControlGroupSystem;
+    // Runs of local ids and the permission class of the GUI lock they
+    // belong to; any other id changes a setting (class 1).
+    static const struct {
+        int first, last, permission;
+    } runs[] = {
+        {tcMain::ID_ABOUT, tcMain::ID_STAT_DEVICE, 0},
+        {tcMain::ID_DEVICES, tcMain::ID_ONLINE, 0},
+        {tcSys::ID_GUILOCK, tcSys::ID_SKIN, 0},
+        {tcMain::ID_STAT_PRESET, tcMain::ID_STAT_PRESET, 6},
+        {tcMain::ID_PRESETS, tcMain::ID_PRESETS, 6},
+        {tcMain::ID_GRAPH, tcMain::ID_METER_IN_RANGE, 32},
+        {tcMain::ID_VIEW_LR, tcMain::ID_GRAPH_PDOUT, 32},
+        {tcMain::ID_VIEW_AUDIO, tcMain::ID_VIEW_OSCOPE, 32},
+        {tcMain::ID_FLOW_INPUT, tcMain::ID_FLOW_SYSTEM, 16},
+        {tcMain::ID_FLOW_TEST, tcMain::ID_FLOW_TEST_C, 16},
+        {tcMain::ID_SAVE, tcMain::ID_SAVE, 4},
+        {tcMain::ID_TAKE, tcMain::ID_TAKE, 2},
+        {tcSys::ID_PASSWORDS, tcSys::ID_PASSWORDS, 255},
+        {tcSys::ID_GUIACCESS, tcSys::ID_GUIACCESS, 255},
+    };
+    for (const auto& r : runs)
+        if (id >= r.first && id <= r.last) return r.permission;
     return 1;
 }
 

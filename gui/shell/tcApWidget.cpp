@@ -265,9 +265,9 @@ int tcApWidget::link_look() const {
     case teConnState::CONNECTING: return tcMain::LOOK_CONNECTING;
     case teConnState::PENDING: return tcMain::LOOK_LOGGING_IN;
     case teConnState::ONLINE:
-        if (m_conn.health() == LINK_STALLED) return tcMain::LOOK_STALLED;
+        if (m_conn.health() == teLinkHealth::STALLED) return tcMain::LOOK_STALLED;
         if (!m_conn.mirrored()) return tcMain::LOOK_LOGGING_IN;
-        if (m_conn.health() == LINK_METERS_MISSING) return tcMain::LOOK_NO_METERS;
+        if (m_conn.health() == teLinkHealth::METERS_MISSING) return tcMain::LOOK_NO_METERS;
         return tcMain::LOOK_ONLINE;
     case teConnState::REJECTED: return tcMain::LOOK_REJECTED;
     default: return tcMain::LOOK_OFFLINE;
@@ -275,7 +275,7 @@ int tcApWidget::link_look() const {
 }
 
 bool tcApWidget::surface_live() const {
-    return m_conn.state() == teConnState::ONLINE && m_conn.mirrored() && m_conn.health() != LINK_STALLED;
+    return m_conn.state() == teConnState::ONLINE && m_conn.mirrored() && m_conn.health() != teLinkHealth::STALLED;
 }
 
 void tcApWidget::show_connection() {

@@ -87,7 +87,7 @@ TEST(MeterRecord, Checks) {
 TEST(MeterIface, NewestRecordIsTakenOnce) {
     METERIFACE m(free_base(), LOOPBACK);
     int notified = 0;
-    m.set_notify([](void* c) { ++*static_cast<int*>(c); }, &notified);
+    m.set_notify([&notified] { ++notified; });
     uint8_t out[METER_RECORD_BYTES];
     EXPECT_EQ(m.take_record(out), -1);
     EXPECT_EQ(m.accept_record(record(0, 1).data(), 612), 0);
@@ -131,7 +131,7 @@ TEST(MeterIface, UdpDatagramsOfTheRightSizeOnly) {
     METERIFACE m(free_base(), LOOPBACK);
     ASSERT_NE(m.port(), 0);
     std::atomic<int> stored{0};
-    m.set_notify([](void* c) { ++*static_cast<std::atomic<int>*>(c); }, &stored);
+    m.set_notify([&stored] { ++stored; });
     m.next_request(false);
 
     tcUdp tx;

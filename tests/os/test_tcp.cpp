@@ -28,20 +28,18 @@ using namespace std::chrono_literals;
 namespace {
 
 // Collects link events (with their times) and received bytes.
-class tcLinkLog {
+class tcLinkLog final : public tcTcpListener {
 public:
-    static void on_recv(void* ctx, const uint8_t* bytes, int count) {
-        auto* self = static_cast<tcLinkLog*>(ctx);
-        std::lock_guard<std::mutex> g(self->m_lock);
-        self->m_bytes.insert(self->m_bytes.end(), bytes, bytes + count);
-        self->m_cv.notify_all();
+    void on_tcp_bytes(const uint8_t* bytes, int count) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        m_cv.notify_all();
     }
-    static void on_event(void* ctx, int event) {
-        auto* self = static_cast<tcLinkLog*>(ctx);
-        std::lock_guard<std::mutex> g(self->m_lock);
-        self->m_events.push_back(event);
-        self->m_times.push_back(Clock::now());
-        self->m_cv.notify_all();
+    void on_tcp_event(int event) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_events.push_back(event);
+        m_times.push_back(Clock::now());
+        m_cv.notify_all();
     }
 
     // Waits until pred(events, bytes) holds; false on time-out.
@@ -145,7 +143,7 @@ constexpr auto kPrompt = std::chrono::seconds(20);
 
 std::unique_ptr<tcQTcpClient> make_client(tcLinkLog& log, const char* host, uint16_t port,
                                           const tsTcpIntervals& intervals = kQuick) {
-    return std::make_unique<tcQTcpClient>(host, port, &log, &tcLinkLog::on_recv, &tcLinkLog::on_event, intervals);
+    return std::make_unique<tcQTcpClient>(host, port, &log, intervals);
 }
 
 // Runs step on another thread; true when it returns within limit. The

@@ -437,4 +437,76 @@ TEST_F(ScreenRules, OscillatorPhasesAreHexadecimal) {
     EXPECT_EQ(phase->user_text(), QString::number(live()->get_raw(id), 16).toUpper());
 }
 
+// The gain-reduction meter's labels follow the BS.412 limiter: its own
+// set while it is on, the plain one otherwise.
+TEST_F(ScreenRules, GainReductionLabelsFollowTheBs412Limiter) {
+    const struct {
+        uint32_t bs412;
+        const char* from[3];
+    } cases[] = {{1, {"GR_BS_LABEL_TITLE", "GR_BS_LABEL_LEFT", "GR_BS_LABEL_RIGHT"}},
+                 {0, {"GR_LABEL_TITLE", "GR_LABEL_LEFT", "GR_LABEL_RIGHT"}}};
+    const char* const shown[3] = {"METER_GR_LABEL_TITLE", "METER_GR_LABEL_LEFT", "METER_GR_LABEL_RIGHT"};
+    EXPECT_NE(object<tcGuiObject>("GR_BS_LABEL_TITLE")->text(), object<tcGuiObject>("GR_LABEL_TITLE")->text());
+    for (const auto& c : cases) {
+        set(VALUE_ID_FM_BS412_I, c.bs412);
+        for (int i = 0; i < 3; ++i) {
+            auto* from = object<tcGuiObject>(c.from[i]);
+            auto* to = object<tcGuiObject>(shown[i]);
+            ASSERT_TRUE(from && to);
+            EXPECT_EQ(to->text(), from->text()) << shown[i] << " with BS.412 " << c.bs412;
+        }
+    }
+}
+
+// The third test screen binds every raw editor the skin draws for it: a
+// switch follows its parameter and writes it back, a global switch writes
+// the global, and each list and knob has its row.
+TEST_F(ScreenRules, ThirdTestScreenBindsEveryRawEditor) {
+    config->set_service_kxrta71(1);
+    bench->select_control(tcRK5Bench::SCREEN_TEST_C);
+    tcControlGroup* c = screen(tcRK5Bench::SCREEN_TEST_C);
+    const char* const bound[] = {"CNTRL_TESTC_DSPC_STAT_PILOT_ONLY",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_AES_DEEMPH",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_AES_PDLY",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_BS412_I",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_ANALOG_DEEMPH",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_ANALOG_PDLY",
+                                 "CNTRL_TESTC_DSPC_STAT_FM_TEST_OSC",
+                                 "CNTRL_TESTC_FM_MPLEX",
+                                 "CNTRL_TESTC_FM_TX1",
+                                 "CNTRL_TESTC_FM_TX2",
+                                 "CNTRL_TESTC_FM_PILOT",
+                                 "CNTRL_TESTC_FM_SCA1",
+                                 "CNTRL_TESTC_FM_SCA2",
+                                 "CNTRL_TESTC_FM_PILOT_PHASE",
+                                 "CNTRL_TESTC_FM_MPXPROC",
+                                 "CNTRL_TESTC_FM_DRIVE",
+                                 "CNTRL_TESTC_FM_ANALOG_GAIN",
+                                 "CNTRL_TESTC_FM_DIGITAL_GAIN",
+                                 "CNTRL_TESTC_FM_BS412_L",
+                                 "CNTRL_TESTC_FM_EMP",
+                                 "CNTRL_TESTC_DSB_OSC_PHASE",
+                                 "CNTRL_TESTC_SSB_OSC_PHASE",
+                                 "CNTRL_TESTC_FM_TEST_OSC_FREQ_KNOB",
+                                 "CNTRL_TESTC_FM_TEST_OSC_FREQ_DSPY",
+                                 "CNTRL_TESTC_FM_TEST_OSC_LEV_KNOB",
+                                 "CNTRL_TESTC_FM_TEST_OSC_LEV_DSPY"};
+    for (const char* name : bound) {
+        ASSERT_NE(bench->find_object(name), nullptr) << name;
+        EXPECT_TRUE(c->is_bound(c->id_of(name))) << name;
+    }
+
+    auto* pilot = object<tcGuiCheckBox>("CNTRL_TESTC_DSPC_STAT_PILOT_ONLY");
+    ASSERT_NE(pilot, nullptr);
+    set(VALUE_ID_PILOT_ONLY, 1);
+    EXPECT_TRUE(pilot->checked());
+    c->on_toggle(c->id_of("CNTRL_TESTC_DSPC_STAT_PILOT_ONLY"), 0);
+    EXPECT_EQ(live()->get_raw(VALUE_ID_PILOT_ONLY), 0u);
+
+    GLOBALS& globals = model.globals();
+    const uint32_t before = globals.get_raw(GLOBAL_ID_TEST_ENABLED);
+    c->on_toggle(c->id_of("CNTRL_TESTC_DSPC_STAT_FM_TEST_OSC"), before ? 0 : 1);
+    EXPECT_EQ(globals.get_raw(GLOBAL_ID_TEST_ENABLED), before ? 0u : 1u);
+}
+
 } // namespace

@@ -8,18 +8,18 @@
 namespace {
 
 // A lit or dark dome; `unknown` draws a hollow ring instead.
-void dome(QPainter& p, tcPaintKit& k, int S, const QColor& colour, bool lit, bool unknown) {
-    const QRectF body(1.5, 1.5, S - 3, S - 3);
+void dome(QPainter& p, tcPaintKit& k, int size, const QColor& colour, bool lit, bool unknown) {
+    const QRectF body(1.5, 1.5, size - 3, size - 3);
     if (unknown) {
         p.setPen(QPen(k.pal("DIM"), 1.5));
         p.setBrush(k.pal("WELL"));
         p.drawEllipse(body);
         p.setPen(Qt::NoPen);
         p.setBrush(k.pal("DIM"));
-        p.drawEllipse(QRectF(S / 2.0 - 1.5, S / 2.0 - 1.5, 3, 3));
+        p.drawEllipse(QRectF(size / 2.0 - 1.5, size / 2.0 - 1.5, 3, 3));
         return;
     }
-    QRadialGradient g(S * 0.4, S * 0.38, S * 0.6);
+    QRadialGradient g(size * 0.4, size * 0.38, size * 0.6);
     if (lit) {
         g.setColorAt(0, colour.lighter(150));
         g.setColorAt(0.55, colour);
@@ -35,28 +35,28 @@ void dome(QPainter& p, tcPaintKit& k, int S, const QColor& colour, bool lit, boo
 
 // Input status: 0 no usable signal (red), 1 present (green), 2 unknown.
 QImage lamp_input(const tsPictureDecl& d, tcPaintKit& k) {
-    const int S = d.w;
-    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
+    const int size = d.w;
+    return strip(size, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, k, S, i == 0 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
+        dome(p, k, size, i == 0 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
     });
 }
 
 // Warning: 0 normal (green), 1 warning (red), 2 unknown.
 QImage lamp_warn(const tsPictureDecl& d, tcPaintKit& k) {
-    const int S = d.w;
-    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
+    const int size = d.w;
+    return strip(size, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, k, S, i == 1 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
+        dome(p, k, size, i == 1 ? k.pal("RED") : k.pal("GREEN"), true, i >= 2);
     });
 }
 
 // Active: 0 active (accent), 1 inactive (dark), 2 unknown.
 QImage lamp_active(const tsPictureDecl& d, tcPaintKit& k) {
-    const int S = d.w;
-    return strip(S, d.h, d.sections, false, [&](QPainter& p, int i) {
+    const int size = d.w;
+    return strip(size, d.h, d.sections, false, [&](QPainter& p, int i) {
         p.setRenderHint(QPainter::Antialiasing);
-        dome(p, k, S, k.pal("ACCENT"), i == 0, i >= 2);
+        dome(p, k, size, k.pal("ACCENT"), i == 0, i >= 2);
     });
 }
 

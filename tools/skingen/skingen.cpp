@@ -13,16 +13,14 @@
 //   skingen --light SKIN_FOLDER OUT   draws the light variant into OUT: the
 //                                     same pictures and skin files with the
 //                                     palette turned over
+#include "sg_light.h"
 #include "sg_paint.h"
 #include "sg_skin.h"
 
 #include "fonts/tcBundledFonts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QHash>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,72 +30,6 @@
 #include <vector>
 
 namespace {
-
-// ---- the light variant ------------------------------------------------------
-// The light skin is the dark one with its palette turned over: greys swap
-// their lightness, dark (unlit) tints turn pale and lit colours deepen so
-// they stand out on a light panel. Pure black and white that are only
-// partly opaque (shadows and sheens) are kept.
-
-QColor light_of(const QColor& c) {
-    const QRgb rgb = c.rgb() & 0xFFFFFF;
-    if (c.alpha() < 255 && (rgb == 0 || rgb == 0xFFFFFF)) return c;
-    qreal h = 0, s = 0, l = 0, a = 0;
-    c.getHslF(&h, &s, &l, &a);
-    // Greys turn over; colours run from a pale tint (unlit) to a deep tone
-    // (lit), blended by saturation so anti-aliased edges stay smooth.
-    const qreal w = std::min(1.0, std::max(0.0, (s - 0.1) / 0.3));
-    l = (1.0 - w) * (1.0 - l) + w * std::max(0.3, 0.9 - 0.8 * l);
-    return QColor::fromHslF(h < 0 ? 0 : h, s, l, a);
-}
-
-// A skin file with its colours turned over: the values of colour
-// attributes (RRGGBB or RRGGBBAA) and the colours of gradient stops.
-QString lighten_skin_xml(const QString& xml) {
-    static const QRegularExpression attr(QStringLiteral(
-        "\\b([a-z_]*(?:rgb|rgba|color|bg|fg|axis|gutter|frame|audio|grid|trace|stops)[a-z_]*)=\"([^\"]*)\""));
-    static const QRegularExpression hex(QStringLiteral("(^|,)([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})?(?=;|$)"));
-    QString out;
-    int last = 0;
-    auto it = attr.globalMatch(xml);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        QString value = m.captured(2);
-        QString mapped;
-        int pos = 0;
-        auto hit = hex.globalMatch(value);
-        while (hit.hasNext()) {
-            const auto h = hit.next();
-            mapped += value.mid(pos, h.capturedStart(2) - pos);
-            const QColor c(QStringLiteral("#") + h.captured(2));
-            mapped += light_of(c).name().mid(1).toUpper();
-            pos = h.capturedEnd(2);
-        }
-        mapped += value.mid(pos);
-        out += xml.mid(last, m.capturedStart(2) - last) + mapped;
-        last = m.capturedEnd(2);
-    }
-    return out + xml.mid(last);
-}
-
-QStringList skin_files(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
-}
-
-QImage lighten(const QImage& image) {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    QHash<QRgb, QRgb> seen;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            auto it = seen.find(line[x]);
-            if (it == seen.end()) it = seen.insert(line[x], light_of(QColor::fromRgba(line[x])).rgba());
-            line[x] = *it;
-        }
-    }
-    return out;
-}
 
 // How a run draws: where the pictures go, and whether in the light palette.
 struct tsPaintRun {
@@ -136,18 +68,10 @@ int paint_all(const QString& skin_folder, const tsPaintRun& run) {
 
 int light(const QString& skin_folder, const QString& out_folder) {
     if (const int rc = paint_all(skin_folder, {out_folder, true})) return rc;
-    // The skin files are copied with their colour values turned over; the
-    // text is rewritten in place so the copies keep their layout, comments
-    // and entity declarations.
-    for (const QString& name : skin_files(skin_folder)) {
-        QFile in(QDir(skin_folder).filePath(name));
-        QFile out(QDir(out_folder).filePath(name));
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "skingen: cannot copy %s\n", qPrintable(name));
-            return 1;
-        }
-        const QByteArray xml = lighten_skin_xml(QString::fromUtf8(in.readAll())).toUtf8();
-        if (out.write(xml) != xml.size()) return 1;
+    QString error;
+    if (!write_light_skin_files(skin_folder, out_folder, error)) {
+        std::fprintf(stderr, "skingen: %s\n", qPrintable(error));
+        return 1;
     }
     return 0;
 }
