@@ -91,7 +91,8 @@ TEST_F(MonitorSim, ThreeUnitsComeOnlineWithPresetAndReadings) {
         EXPECT_GT(s.records_total, 0u);
     }
     // A change on the front panel marks the running preset changed.
-    ASSERT_EQ(sims.server(2).set_live_float(VALUE_ID_INPUT_ANA_GAIN, 4.5f), 0);
+    const float thr = sims.server(2).live_float(VALUE_ID_MB00_THR);
+    ASSERT_EQ(sims.server(2).set_live_float(VALUE_ID_MB00_THR, thr > -10 ? thr - 2.0f : thr + 2.0f), 0);
     EXPECT_TRUE(wait_unit(2, [](const tsMonitorStatus& s) { return s.preset_changed; }));
     EXPECT_EQ(events.count(tsMonitorEvent::LOGIN, "accepted"), 3);
 }
