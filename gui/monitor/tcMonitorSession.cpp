@@ -84,7 +84,7 @@ void tcMonitorSession::meter_record(const uint8_t* record) {
     ++m_records;
 }
 
-void tcMonitorSession::emit(tsMonitorEvent::teKind kind, int64_t unix_ms, const std::string& what,
+void tcMonitorSession::emit_event(tsMonitorEvent::teKind kind, int64_t unix_ms, const std::string& what,
                             const std::string& detail) {
     if (!m_host) return;
     tsMonitorEvent e;
@@ -104,7 +104,7 @@ void tcMonitorSession::set_link(teMonitorLink state, int64_t unix_ms) {
         m_status.up = state == teMonitorLink::ONLINE;
         m_status.last_change_unix_ms = unix_ms;
     }
-    emit(tsMonitorEvent::LINK, unix_ms, monitor_link_text(state),
+    emit_event(tsMonitorEvent::LINK, unix_ms, monitor_link_text(state),
          m_device.name + " (" + m_device.address + "): " + monitor_link_text(state));
 }
 
@@ -147,7 +147,7 @@ void tcMonitorSession::poll(int64_t now_ms, int64_t unix_ms) {
     }
     if (m_login_news.exchange(false)) {
         const bool ok = m_login.load() == 1;
-        emit(tsMonitorEvent::LOGIN, unix_ms, ok ? "accepted" : "rejected",
+        emit_event(tsMonitorEvent::LOGIN, unix_ms, ok ? "accepted" : "rejected",
              m_device.name + ": login " + (ok ? "accepted" : "rejected"));
         if (ok) {
             m_online_since = now_ms;
@@ -257,12 +257,12 @@ void tcMonitorSession::poll(int64_t now_ms, int64_t unix_ms) {
         m_status = s;
     }
     for (const tsAlarmChange& c : changes)
-        emit(c.raised ? tsMonitorEvent::ALARM_RAISED : tsMonitorEvent::ALARM_CLEARED, c.unix_ms, alarm_key(c.kind),
+        emit_event(c.raised ? tsMonitorEvent::ALARM_RAISED : tsMonitorEvent::ALARM_CLEARED, c.unix_ms, alarm_key(c.kind),
              m_device.name + ": " + alarm_title(c.kind) + (c.raised ? " raised" : " cleared"));
     if (took) {
         char num[16];
         std::snprintf(num, sizeof num, "%03d", preset + 1);
-        emit(tsMonitorEvent::TAKE, unix_ms, num, m_device.name + ": preset " + num + " " + s.preset_name);
+        emit_event(tsMonitorEvent::TAKE, unix_ms, num, m_device.name + ": preset " + num + " " + s.preset_name);
     }
 }
 

@@ -145,7 +145,7 @@ private:
     void map_globals_dirty() override {}
     void gui_globals_dirty() override { ++m_messages; }
 
-    void emit(tsMonitorEvent::teKind kind, int64_t unix_ms, const std::string& what, const std::string& detail);
+    void emit_event(tsMonitorEvent::teKind kind, int64_t unix_ms, const std::string& what, const std::string& detail);
     void set_link(teMonitorLink state, int64_t unix_ms);
     void read_preset(tsMonitorStatus& s);
 
