@@ -4,8 +4,7 @@
 
 namespace zp90sim {
 
-bool tcSimFleet::member_options(const tsSimOptions& base, int index, int count, tsSimOptions& out,
-                                std::string& why) {
+bool tcSimFleet::member_options(const tsSimOptions& base, int index, int count, tsSimOptions& out, std::string& why) {
     if (count < 1 || count > MAX_COUNT || index < 0 || index >= count) {
         why = "the count must be from 1 to " + std::to_string(MAX_COUNT);
         return false;

@@ -20,8 +20,7 @@ public:
     // `base`: the address base.bind_address + index, and a state file of its
     // own ("FILE.<index+1>") when count > 1. False with the reason when the
     // address range would run past 255.255.255.255 or count is out of range.
-    static bool member_options(const tsSimOptions& base, int index, int count, tsSimOptions& out,
-                               std::string& why);
+    static bool member_options(const tsSimOptions& base, int index, int count, tsSimOptions& out, std::string& why);
 
     tcSimFleet() = default;
     ~tcSimFleet() { stop(); }

@@ -53,7 +53,7 @@ const char* usage_text() {
            "  --withhold-acks      never send acknowledgements\n"
            "  --slow-send US       send one byte at a time with US microseconds between bytes\n"
            "  --fail-download      end every firmware download with an error\n"
-"  --fail-input WHICH   report the analog, digital or both inputs failed in\n"
+           "  --fail-input WHICH   report the analog, digital or both inputs failed in\n"
            "                       the meter records' status bytes\n"
            "  --silent             the input meters read silence\n"
            "  --temperature C      report this processor temperature (degrees Celsius)\n"
@@ -103,9 +103,12 @@ teParseResult parse_command_line(int argc, const char* const* argv, tsSimOptions
         } else if (a == "--fail-input") {
             if (!need_text()) return PARSE_ERROR;
             const std::string w = value;
-            if (w == "analog") o.misbehaviour.fail_inputs = 1;
-            else if (w == "digital") o.misbehaviour.fail_inputs = 2;
-            else if (w == "both") o.misbehaviour.fail_inputs = 3;
+            if (w == "analog")
+                o.misbehaviour.fail_inputs = 1;
+            else if (w == "digital")
+                o.misbehaviour.fail_inputs = 2;
+            else if (w == "both")
+                o.misbehaviour.fail_inputs = 3;
             else {
                 error = "--fail-input needs analog, digital or both, not " + w;
                 return PARSE_ERROR;

@@ -109,7 +109,7 @@ QVariant tcFleetModel::data(const QModelIndex& index, int role) const {
 
 QVariant tcFleetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const k_titles[COL_COUNT] = {"Processor", "Link", "Preset on air",
+    static const char* const k_titles[COL_COUNT] = {"Processor",          "Link",   "Preset on air",
                                                     "In L  In R  TX  GR", "Alarms", "Last change"};
     return QString::fromUtf8(k_titles[section]);
 }
@@ -129,8 +129,9 @@ void tcFleetMeterDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         if (b < 3) {
             const double f = std::clamp((value + 60.0) / 60.0, 0.0, 1.0);
             const int h = static_cast<int>(f * bar.height());
-            const QColor c = value > -3 ? QColor(0xe5, 0x39, 0x35) : value > -12 ? QColor(0xfd, 0xd8, 0x35)
-                                                                                   : QColor(0x43, 0xa0, 0x47);
+            const QColor c = value > -3    ? QColor(0xe5, 0x39, 0x35)
+                             : value > -12 ? QColor(0xfd, 0xd8, 0x35)
+                                           : QColor(0x43, 0xa0, 0x47);
             p->fillRect(QRect(bar.left(), bar.bottom() - h + 1, bar.width(), h), c);
         } else {
             const double f = std::clamp(value / 20.0, 0.0, 1.0);

@@ -29,7 +29,8 @@ QString slot_text(int n) { return QString::asprintf("%03d", n + 1); }
 
 } // namespace
 
-tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const tsFleetOptions& options, QWidget* parent)
+tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const tsFleetOptions& options,
+                             QWidget* parent)
     : QMainWindow(parent), m_opt(options), m_notify(options.notifications) {
     setWindowTitle(QStringLiteral("Fleet"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -121,7 +122,8 @@ void tcFleetWindow::paint_rows() {
             }
     }
     m_model->update(all);
-    m_summary->setText(QStringLiteral("%1 processors, %2 online, %3 in alarm").arg(row_count()).arg(online).arg(alarmed));
+    m_summary->setText(
+        QStringLiteral("%1 processors, %2 online, %3 in alarm").arg(row_count()).arg(online).arg(alarmed));
 }
 
 void tcFleetWindow::monitor_event(const tsMonitorEvent& e) {
@@ -154,8 +156,8 @@ void tcFleetWindow::ask_take() {
         return;
     }
     bool ok = false;
-    const int n = QInputDialog::getInt(this, QStringLiteral("Take preset"), QStringLiteral("Preset number:"), 1, 1, 80,
-                                       1, &ok);
+    const int n =
+        QInputDialog::getInt(this, QStringLiteral("Take preset"), QStringLiteral("Preset number:"), 1, 1, 80, 1, &ok);
     if (ok) take_selected(n - 1);
 }
 
@@ -168,8 +170,8 @@ void tcFleetWindow::ask_store() {
                                                       QStringLiteral("Preset files (*.zp90)"));
     if (path.isEmpty()) return;
     bool ok = false;
-    const int n = QInputDialog::getInt(this, QStringLiteral("Store file to slot"), QStringLiteral("Slot number:"), 1,
-                                       1, 80, 1, &ok);
+    const int n = QInputDialog::getInt(this, QStringLiteral("Store file to slot"), QStringLiteral("Slot number:"), 1, 1,
+                                       80, 1, &ok);
     if (ok) store_selected(path, n - 1);
 }
 
@@ -202,7 +204,8 @@ QStringList tcFleetWindow::take_selected(int n) {
             result[k] = QStringLiteral("not done: preset %1 is empty").arg(slot_text(n));
         else {
             const bool follow = s.model().globals().get_bool(GLOBAL_ID_SYS_FOLLOW);
-            if (s.iface()->send_pset_take(s.model().live().current_slot(), static_cast<uint16_t>(n), follow ? 0 : 2) != 0)
+            if (s.iface()->send_pset_take(s.model().live().current_slot(), static_cast<uint16_t>(n), follow ? 0 : 2) !=
+                0)
                 result[k] = QStringLiteral("not done: the link failed");
             else
                 sent.push_back(static_cast<int>(k));
@@ -249,9 +252,9 @@ QStringList tcFleetWindow::store_selected(const QString& path, int n) {
                          sum.in_use ? QString::fromStdString(sum.name_text()) : QStringLiteral("(empty)"),
                          sum.locked ? QStringLiteral(" (locked)") : QString());
     }
-    if (!m_confirm(title, QStringLiteral("Store \"%1\" into slot %2 of these processors?\n\n%3")
-                              .arg(QString::fromStdString(file_sum.name_text()), slot_text(n),
-                                   plan.join(QLatin1Char('\n')))))
+    if (!m_confirm(title,
+                   QStringLiteral("Store \"%1\" into slot %2 of these processors?\n\n%3")
+                       .arg(QString::fromStdString(file_sum.name_text()), slot_text(n), plan.join(QLatin1Char('\n')))))
         return {};
 
     std::vector<int> sent;

@@ -24,10 +24,10 @@ class QTimer;
 class tcFleetModel;
 
 struct tsFleetOptions {
-    int poll_ms = 250;              // sessions polled (links judged, alarms evaluated)
-    int paint_ms = 300;             // rows repainted
-    int action_wait_ms = 10000;     // longest wait for the processors to confirm an action
-    bool notifications = true;      // tray message when an alarm is raised
+    int poll_ms = 250;          // sessions polled (links judged, alarms evaluated)
+    int paint_ms = 300;         // rows repainted
+    int action_wait_ms = 10000; // longest wait for the processors to confirm an action
+    bool notifications = true;  // tray message when an alarm is raised
     tsMonitorIntervals intervals;
     tsAlarmLimits limits;
 };
@@ -40,8 +40,8 @@ public:
     // Shows an action's per-unit results.
     using tfReport = std::function<void(const QString& title, const QStringList& lines)>;
 
-    explicit tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const tsFleetOptions& options = tsFleetOptions(),
-                           QWidget* parent = nullptr);
+    explicit tcFleetWindow(const std::vector<tsMonitorDevice>& devices,
+                           const tsFleetOptions& options = tsFleetOptions(), QWidget* parent = nullptr);
     ~tcFleetWindow() override;
 
     int row_count() const { return static_cast<int>(m_sessions.size()); }

@@ -11,13 +11,13 @@
 
 // Alarm kinds, in the order the metrics list them.
 enum class teAlarm : uint8_t {
-    STALLED = 0,        // logged in, but meter records stopped arriving
-    OFFLINE,            // the link is down (refused, unreachable or lost)
-    LOGIN_REJECTED,     // the processor refused the login password
-    ANALOG_INPUT,       // the analog input reports a failure
-    DIGITAL_INPUT,      // the digital input reports a failure
-    TEMPERATURE,        // the processor is hotter than the limit
-    SILENCE,            // both input channels below the silence level for too long
+    STALLED = 0,    // logged in, but meter records stopped arriving
+    OFFLINE,        // the link is down (refused, unreachable or lost)
+    LOGIN_REJECTED, // the processor refused the login password
+    ANALOG_INPUT,   // the analog input reports a failure
+    DIGITAL_INPUT,  // the digital input reports a failure
+    TEMPERATURE,    // the processor is hotter than the limit
+    SILENCE,        // both input channels below the silence level for too long
 };
 constexpr size_t ALARM_KINDS = 7;
 
@@ -53,7 +53,7 @@ int input_status_ok(uint8_t status);
 
 struct tsAlarmState {
     bool active = false;
-    int64_t since_ms = 0;   // monotonic
+    int64_t since_ms = 0; // monotonic
     int64_t since_unix_ms = 0;
 };
 

@@ -42,7 +42,10 @@ tsCheckResult check_verdict(const tsMonitorStatus& s, const tsCheckLimits& limit
     auto note = [&](teCheckState level, const std::string& what) {
         // UNKNOWN outranks only OK; CRITICAL outranks everything.
         const auto rank = [](teCheckState x) {
-            return x == teCheckState::CRITICAL ? 3 : x == teCheckState::WARNING ? 2 : x == teCheckState::UNKNOWN ? 1 : 0;
+            return x == teCheckState::CRITICAL  ? 3
+                   : x == teCheckState::WARNING ? 2
+                   : x == teCheckState::UNKNOWN ? 1
+                                                : 0;
         };
         if (rank(level) > rank(state)) state = level;
         problems += (problems.empty() ? "" : ", ") + what;
@@ -63,7 +66,8 @@ tsCheckResult check_verdict(const tsMonitorStatus& s, const tsCheckLimits& limit
             note(teCheckState::CRITICAL, "temperature " + num(s.temperature_c) + " C");
         else if (s.temperature_c > limits.warn_temp_c)
             note(teCheckState::WARNING, "temperature " + num(s.temperature_c) + " C");
-        if (s.input_dbfs[0] < silence_dbfs && s.input_dbfs[1] < silence_dbfs) note(teCheckState::WARNING, "input silent");
+        if (s.input_dbfs[0] < silence_dbfs && s.input_dbfs[1] < silence_dbfs)
+            note(teCheckState::WARNING, "input silent");
     } else if (s.link == teMonitorLink::ONLINE) {
         note(teCheckState::WARNING, "no meter record yet");
     }

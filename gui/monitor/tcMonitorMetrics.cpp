@@ -25,7 +25,8 @@ public:
                 std::initializer_list<std::pair<const char*, std::string>> labels = {}) {
         m_out += m_name;
         m_out += "{device=\"" + metrics_label_escape(s.name) + "\"";
-        for (const auto& l : labels) m_out += std::string(",") + l.first + "=\"" + metrics_label_escape(l.second) + "\"";
+        for (const auto& l : labels)
+            m_out += std::string(",") + l.first + "=\"" + metrics_label_escape(l.second) + "\"";
         m_out += "} " + number(value) + "\n";
     }
 

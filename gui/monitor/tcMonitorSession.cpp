@@ -21,14 +21,12 @@ const char* const k_link_texts[] = {"Idle", "Connecting", "Pending", "Online", "
 const char* monitor_link_text(teMonitorLink state) { return k_link_texts[static_cast<size_t>(state)]; }
 
 int64_t tcMonitorSession::steady_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 int64_t tcMonitorSession::unix_ms_now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -85,7 +83,7 @@ void tcMonitorSession::meter_record(const uint8_t* record) {
 }
 
 void tcMonitorSession::emit_event(tsMonitorEvent::teKind kind, int64_t unix_ms, const std::string& what,
-                            const std::string& detail) {
+                                  const std::string& detail) {
     if (!m_host) return;
     tsMonitorEvent e;
     e.kind = kind;
@@ -105,7 +103,7 @@ void tcMonitorSession::set_link(teMonitorLink state, int64_t unix_ms) {
         m_status.last_change_unix_ms = unix_ms;
     }
     emit_event(tsMonitorEvent::LINK, unix_ms, monitor_link_text(state),
-         m_device.name + " (" + m_device.address + "): " + monitor_link_text(state));
+               m_device.name + " (" + m_device.address + "): " + monitor_link_text(state));
 }
 
 void tcMonitorSession::read_preset(tsMonitorStatus& s) {
@@ -148,7 +146,7 @@ void tcMonitorSession::poll(int64_t now_ms, int64_t unix_ms) {
     if (m_login_news.exchange(false)) {
         const bool ok = m_login.load() == 1;
         emit_event(tsMonitorEvent::LOGIN, unix_ms, ok ? "accepted" : "rejected",
-             m_device.name + ": login " + (ok ? "accepted" : "rejected"));
+                   m_device.name + ": login " + (ok ? "accepted" : "rejected"));
         if (ok) {
             m_online_since = now_ms;
             m_last_record_ms = now_ms;
@@ -257,8 +255,8 @@ void tcMonitorSession::poll(int64_t now_ms, int64_t unix_ms) {
         m_status = s;
     }
     for (const tsAlarmChange& c : changes)
-        emit_event(c.raised ? tsMonitorEvent::ALARM_RAISED : tsMonitorEvent::ALARM_CLEARED, c.unix_ms, alarm_key(c.kind),
-             m_device.name + ": " + alarm_title(c.kind) + (c.raised ? " raised" : " cleared"));
+        emit_event(c.raised ? tsMonitorEvent::ALARM_RAISED : tsMonitorEvent::ALARM_CLEARED, c.unix_ms,
+                   alarm_key(c.kind), m_device.name + ": " + alarm_title(c.kind) + (c.raised ? " raised" : " cleared"));
     if (took) {
         char num[16];
         std::snprintf(num, sizeof num, "%03d", preset + 1);

@@ -51,10 +51,10 @@ struct tsMonitorDevice {
 
 // Intervals, all injectable (milliseconds).
 struct tsMonitorIntervals {
-    int rerequest_ms = 2000;    // no meter record this long: ask again
-    int stall_ms = 5000;        // ... this long: the link is stalled
-    int drop_ms = 60000;        // ... this long: drop the link and reconnect
-    int ping_ms = 15000;        // ping while logged in
+    int rerequest_ms = 2000;     // no meter record this long: ask again
+    int stall_ms = 5000;         // ... this long: the link is stalled
+    int drop_ms = 60000;         // ... this long: drop the link and reconnect
+    int ping_ms = 15000;         // ping while logged in
     int reject_retry_ms = 60000; // try a refused login again
 };
 
@@ -62,10 +62,10 @@ struct tsMonitorIntervals {
 struct tsMonitorStatus {
     std::string name, address;
     teMonitorLink link = teMonitorLink::IDLE;
-    bool up = false; // logged in with a live meter stream
+    bool up = false;        // logged in with a live meter stream
     int preset_number = -1; // 0..79, -1 when the running preset matches no slot
     std::string preset_name;
-    bool preset_known = false; // a live summary arrived
+    bool preset_known = false;   // a live summary arrived
     bool preset_changed = false; // the live values differ from the running preset
     bool have_record = false;    // the fields below come from a current meter record
     float input_dbfs[2] = {};

@@ -7,6 +7,8 @@
 #include "link/tcApIface.h"
 #include "locator/tcDevice.h"
 
+#include <algorithm>
+
 void tcApWidget::slot_fleet() {
     if (!m_devices) return;
     if (!m_fleet) {
@@ -21,6 +23,8 @@ void tcApWidget::slot_fleet() {
             m.login_value = d->rcrc();
             devices.push_back(m);
         }
+        std::sort(devices.begin(), devices.end(),
+                  [](const tsMonitorDevice& a, const tsMonitorDevice& b) { return a.name < b.name; });
         m_fleet = new tcFleetWindow(devices, tsFleetOptions(), this);
         m_fleet->setWindowFlag(Qt::Window);
         connect(m_fleet, &tcFleetWindow::sig_open_device, this, [this](const QString& name) {

@@ -73,7 +73,9 @@ protected:
         tsSimOptions o;
         // Each case has addresses of its own: ctest runs cases side by side.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        o.bind_address = name.rfind("Serves", 0) == 0 ? "127.0.0.111" : name.rfind("Bad", 0) == 0 ? "127.0.0.114" : "127.0.0.117";
+        o.bind_address = name.rfind("Serves", 0) == 0 ? "127.0.0.111"
+                         : name.rfind("Bad", 0) == 0  ? "127.0.0.114"
+                                                      : "127.0.0.117";
         o.tcp_port = 55986;
         o.locator_port = -1;
         o.password = k_password;
@@ -164,7 +166,8 @@ TEST_F(ExporterTest, ServesEveryDeviceWithoutSecrets) {
     sims.server(1).stop();
     ASSERT_TRUE(scrape_until(
         [](const tsExposition& x) {
-            return x.at("zp90_up{device=\"Site 2\"}") == 0 && x.at("zp90_alarm{device=\"Site 2\",kind=\"offline\"}") == 1 &&
+            return x.at("zp90_up{device=\"Site 2\"}") == 0 &&
+                   x.at("zp90_alarm{device=\"Site 2\",kind=\"offline\"}") == 1 &&
                    x.at("zp90_up{device=\"Site 1\"}") == 1;
         },
         text))

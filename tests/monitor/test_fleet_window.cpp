@@ -59,9 +59,7 @@ protected:
         window.reset();
         sims.stop();
     }
-    QString cell(int row, int col) const {
-        return window->model()->index(row, col).data().toString();
-    }
+    QString cell(int row, int col) const { return window->model()->index(row, col).data().toString(); }
     bool all_online() const {
         for (int r = 0; r < window->model()->rowCount(); ++r)
             if (cell(r, tcFleetModel::COL_LINK) != "Online" || cell(r, tcFleetModel::COL_PRESET) == "-") return false;
@@ -120,8 +118,10 @@ TEST_F(FleetWindowTest, MultiTakeAndStoreTouchOnlyTheSelectedUnits) {
     const QStringList took = window->take_selected(6);
     ASSERT_EQ(questions.size(), 1);
     for (int i : {0, 2, 3})
-        EXPECT_TRUE(questions[0].contains(QString("FM %1: 007 %2").arg(i + 1).arg(
-            QString::fromStdString(sims.server(i).preset_summary(6).name_text()))))
+        EXPECT_TRUE(
+            questions[0].contains(QString("FM %1: 007 %2")
+                                      .arg(i + 1)
+                                      .arg(QString::fromStdString(sims.server(i).preset_summary(6).name_text()))))
             << questions[0].toStdString();
     EXPECT_FALSE(questions[0].contains("FM 2:"));
     EXPECT_EQ(took, (QStringList{"FM 1: taken", "FM 3: taken", "FM 4: taken"}));

@@ -81,14 +81,14 @@ TEST(Metrics, DeviceNamesAreEscaped) {
 
 TEST(Metrics, TheStrictReaderRefusesBrokenText) {
     const char* bad[] = {
-        "zp90_up{device=\"a\"} 1",                                  // no final line feed
-        "zp90_up{device=\"a\"} 1,5\n",                              // decimal comma
-        "zp90_up{device=\"a} 1\n",                                  // unterminated value
-        "zp90_up{device=\"a\\x\"} 1\n",                             // unknown escape
-        "zp90_up{device=\"a\"} 1\nzp90_up{device=\"a\"} 1\n",       // series twice
-        "a 1\nb 1\na 2\n",                                          // family split
-        "# TYPE a gauge\n# TYPE a gauge\na 1\n",                    // TYPE twice
-        "9a 1\n",                                                   // bad name
+        "zp90_up{device=\"a\"} 1",                            // no final line feed
+        "zp90_up{device=\"a\"} 1,5\n",                        // decimal comma
+        "zp90_up{device=\"a} 1\n",                            // unterminated value
+        "zp90_up{device=\"a\\x\"} 1\n",                       // unknown escape
+        "zp90_up{device=\"a\"} 1\nzp90_up{device=\"a\"} 1\n", // series twice
+        "a 1\nb 1\na 2\n",                                    // family split
+        "# TYPE a gauge\n# TYPE a gauge\na 1\n",              // TYPE twice
+        "9a 1\n",                                             // bad name
     };
     for (const char* t : bad) EXPECT_FALSE(parse_exposition(t).error.empty()) << t;
 }

@@ -17,11 +17,11 @@ TEST(SimFleet, MemberOptionsTable) {
         const char* state;
     };
     const tsCase cases[] = {
-        {"127.0.0.101", 0, 1, true, "127.0.0.101", "st"},   // one processor keeps its file name
+        {"127.0.0.101", 0, 1, true, "127.0.0.101", "st"}, // one processor keeps its file name
         {"127.0.0.101", 0, 50, true, "127.0.0.101", "st.1"},
         {"127.0.0.101", 49, 50, true, "127.0.0.150", "st.50"},
         {"127.0.0.250", 10, 20, true, "127.0.1.4", "st.11"}, // carries into the next octet
-        {"255.255.255.250", 0, 7, false, "", ""},           // runs past the last address
+        {"255.255.255.250", 0, 7, false, "", ""},            // runs past the last address
         {"127.0.0.1", 0, 0, false, "", ""},
         {"127.0.0.1", 0, 251, false, "", ""},
         {"localhost", 0, 2, false, "", ""},

@@ -46,8 +46,8 @@ bool parse_listen(const std::string& text, std::string& address, int& port) {
 
 // The processors named on the command line: devices of the device list by
 // name (or all of them), else the global --host/--port, else --device.
-bool monitor_devices(const tsCtl& c, const std::vector<std::string>& names, bool all,
-                     std::vector<tsMonitorDevice>& out, std::string& why) {
+bool monitor_devices(const tsCtl& c, const std::vector<std::string>& names, bool all, std::vector<tsMonitorDevice>& out,
+                     std::string& why) {
     // Targets given by address come first (see run_exporter).
     const tsDataFolders f = data_folders(c.data_name, documents_folder(), ".");
     std::vector<std::string> wanted = names;
@@ -161,7 +161,7 @@ int run_exporter(tsCtl& c, const tcArgs& args) {
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><head><title>ZP90 exporter</title></head><body><h1>ZP90 exporter</h1>"
                         "<p><a href=\"/metrics\">Metrics</a></p></body></html>\n",
-                    "text/html; charset=utf-8");
+                        "text/html; charset=utf-8");
     });
     // Anything but a GET of a known path gets a 4xx answer from the library
     // (400 malformed, 404 unknown, 413/414 too large, 405 other methods).
@@ -172,7 +172,8 @@ int run_exporter(tsCtl& c, const tcArgs& args) {
         res.status = 500;
         res.set_content("internal error\n", "text/plain; charset=utf-8");
     });
-    const int bound = port == 0 ? server.bind_to_any_port(address.c_str()) : (server.bind_to_port(address.c_str(), port) ? port : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port(address.c_str()) : (server.bind_to_port(address.c_str(), port) ? port : -1);
     if (bound <= 0) return c.fail("cannot listen on " + listen + " (in use, or not an address of this machine)");
 
     g_stop = false;
