@@ -11,6 +11,7 @@ packages=(
   clang clang-format clang-tidy libclang-rt-14-dev
   xvfb xauth x11-apps x11-utils xdotool bc fonts-lato fonts-dejavu-core imagemagick
   poppler-utils locales python3
+  libcpp-httplib-dev prometheus
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // zp90sim: a stand-in ZP90 processor for demos, tests and development.
 #include "os/tcSock.h"
 #include "sim/tcSimOptions.h"
-#include "sim/tcSimServer.h"
+#include "sim/tcSimFleet.h"
 
 #include <csignal>
 #include <cstdio>
@@ -23,13 +23,17 @@ int main(int argc, char** argv) {
     os_sock_startup();
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
-    zp90sim::tcSimServer sim(options);
-    if (sim.start() != 0) {
+    zp90sim::tcSimFleet fleet;
+    if (fleet.start(options, options.count, error) != 0) {
+        std::fprintf(stderr, "zp90sim: %s\n", error.c_str());
         os_sock_cleanup();
         return 1;
     }
+    if (options.count > 1)
+        std::fprintf(stderr, "zp90sim: %d processors on %s .. %s\n", fleet.count(), fleet.address(0).c_str(),
+                     fleet.address(fleet.count() - 1).c_str());
     while (!g_quit) ::usleep(100 * 1000);
-    sim.stop();
+    fleet.stop();
     os_sock_cleanup();
     return 0;
 }

@@ -31,6 +31,10 @@ const char* usage_text() {
            "                       records and locator answers go only to peers that\n"
            "                       reached this address, so by default nothing leaves\n"
            "                       loopback.\n"
+           "  --count N            serve N processors (1 to 250) on consecutive addresses\n"
+           "                       from --bind (127.0.0.101, 127.0.0.102, ...), each with its\n"
+           "                       own state (--state FILE becomes FILE.1, FILE.2, ...) and\n"
+           "                       meter stream\n"
            "  --port N             TCP port of the message protocol (default 55986; 0 picks\n"
            "                       a free port)\n"
            "  --locator-port N     UDP port of the locator responder (default 55555; 0 picks\n"
@@ -49,6 +53,10 @@ const char* usage_text() {
            "  --withhold-acks      never send acknowledgements\n"
            "  --slow-send US       send one byte at a time with US microseconds between bytes\n"
            "  --fail-download      end every firmware download with an error\n"
+           "  --fail-input WHICH   report the analog, digital or both inputs failed in\n"
+           "                       the meter records' status bytes\n"
+           "  --silent             the input meters read silence\n"
+           "  --temperature C      report this processor temperature (degrees Celsius)\n"
            "  --flash-ms MS        length of the simulated flash phase (default 1500)\n"
            "  --reboot-ms MS       connections refused after a reboot request (default 3000)\n"
            "  -v, --verbose        log every message received and sent, one line each\n"
@@ -89,6 +97,27 @@ teParseResult parse_command_line(int argc, const char* const* argv, tsSimOptions
                 return PARSE_ERROR;
             }
             o.bind_address = value;
+        } else if (a == "--count") {
+            if (!need(1, 250)) return PARSE_ERROR;
+            o.count = static_cast<int>(n);
+        } else if (a == "--fail-input") {
+            if (!need_text()) return PARSE_ERROR;
+            const std::string w = value;
+            if (w == "analog")
+                o.misbehaviour.fail_inputs = 1;
+            else if (w == "digital")
+                o.misbehaviour.fail_inputs = 2;
+            else if (w == "both")
+                o.misbehaviour.fail_inputs = 3;
+            else {
+                error = "--fail-input needs analog, digital or both, not " + w;
+                return PARSE_ERROR;
+            }
+        } else if (a == "--silent") {
+            o.misbehaviour.silent = true;
+        } else if (a == "--temperature") {
+            if (!need(-40, 150)) return PARSE_ERROR;
+            o.misbehaviour.temperature_c = static_cast<float>(n);
         } else if (a == "--port") {
             if (!need(0, 65535)) return PARSE_ERROR;
             o.tcp_port = static_cast<int>(n);

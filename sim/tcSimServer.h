@@ -36,6 +36,14 @@ struct tsSimMisbehaviour {
     bool mute_meters = false;      // never send a meter record (a firewall blocking them)
     bool frozen = false;           // hung firmware: sockets stay open (the kernel still
                                    // acknowledges), nothing is read, sent or accepted
+    // Conditions a monitoring system should notice. fail_inputs: bit 0 the
+    // analog input, bit 1 the digital input reports a failure in the meter
+    // record's status bytes. silent: the input carries no programme (the
+    // input meters read the bottom of the scale). temperature_c: when not
+    // zero, the reported processor temperature in degrees Celsius.
+    uint8_t fail_inputs = 0;
+    bool silent = false;
+    float temperature_c = 0;
 };
 
 struct tsSimOptions {
@@ -52,6 +60,9 @@ struct tsSimOptions {
     uint32_t reboot_refuse_ms = 3000; // connections refused after REBOOT_MSG
     uint32_t flash_ms = 1500;         // simulated flash phase of a download
     tsSimMisbehaviour misbehaviour;
+    // The executable only: processors to serve, on consecutive addresses
+    // from bind_address (see tcSimFleet).
+    int count = 1;
 };
 
 // The last meter request any client made.

@@ -318,7 +318,8 @@ void tcSimServerImpl::save_state_if_dirty() {
 }
 
 void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
-    if (const tsSimMisbehaviour m = misbehaviour(); m.frozen || m.mute_meters) return;
+    const tsSimMisbehaviour m = misbehaviour();
+    if (m.frozen || m.mute_meters) return;
     std::vector<std::shared_ptr<tcSimLink>> wanting;
     {
         std::lock_guard<std::mutex> g(m_links_lock);
@@ -345,6 +346,7 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
             }
         }
         gen.next(in, t, ms.counter, rec);
+        apply_conditions(m, rec);
         if (ms.tcp) {
             if (l->send_frame(build_tcp_meter_msg(rec)) == 0) ++m_meter_sent;
         } else {
@@ -355,6 +357,15 @@ void tcSimServerImpl::send_meters(tcMeterGen& gen, double t) {
                 ++m_meter_sent;
         }
     }
+}
+
+void tcSimServerImpl::apply_conditions(const tsSimMisbehaviour& m, uint8_t* rec) {
+    if (m.silent)
+        for (size_t k = 0; k < 2; ++k) rec[MOFS_IN_LEVEL + k] = rec[MOFS_IN_PEAK + k] = 0;
+    // Status bit 1 marks a failed input (bit 0 an idle one).
+    if (m.fail_inputs & 1) rec[MOFS_ANA_STATUS] |= 2;
+    if (m.fail_inputs & 2) rec[MOFS_DIG_STATUS] |= 2;
+    if (m.temperature_c != 0) std::memcpy(rec + MOFS_TEMPERATURE, &m.temperature_c, sizeof m.temperature_c);
 }
 
 void tcSimServerImpl::finish_flash(tcSimLink& link) {

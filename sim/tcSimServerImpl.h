@@ -70,6 +70,9 @@ private:
     void tick_loop();
     void reap_links(bool all);
     void send_meters(tcMeterGen& gen, double t);
+    // Overlays the misbehaviour's conditions (silence, failed inputs,
+    // temperature) on a generated record.
+    static void apply_conditions(const tsSimMisbehaviour& m, uint8_t* rec);
     void finish_flash(tcSimLink& link);
     void save_state_if_dirty();
 

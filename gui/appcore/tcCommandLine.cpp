@@ -13,6 +13,8 @@ tsCommandLine scan_command_line(const QStringList& args) {
         {"-devtype", &tsCommandLine::dev_type},
     };
     const int n = args.size();
+    for (int i = 1; i < n; ++i)
+        if (args[i] == QLatin1String("-fleet")) cl.fleet = true;
     for (int i = 0; i < n; ++i) {
         for (const tsOption& o : options) {
             if (i + 1 < n && args[i] == QLatin1String(o.flag)) {

@@ -178,6 +178,7 @@ int tcApWidget::setup_with(const QStringList& args) {
     set_device_text(forced_online ? m_device.name : m_config->device_name());
     m_conn.set_online(forced_online || m_config->online(), false);
     m_conn.set_tcp_meters(m_config->tcp_meters());
+    if (m_command_line.fleet) QTimer::singleShot(0, this, &tcApWidget::slot_fleet);
 
     m_meter_timer.setInterval(METER_MS);
     connect(&m_meter_timer, &QTimer::timeout, this, &tcApWidget::slot_meter_timer, Qt::DirectConnection);
@@ -216,6 +217,7 @@ void tcApWidget::build_menu() {
 
     QMenu* hardware = m_menu->addMenu(QStringLiteral("Hardware"));
     hardware->addAction(QStringLiteral("Devices..."), this, &tcApWidget::slot_device_dlg);
+    hardware->addAction(QStringLiteral("Fleet..."), this, &tcApWidget::slot_fleet);
     hardware->addSeparator();
     m_online_action = hardware->addAction(QStringLiteral("On-Line Mode..."), this, &tcApWidget::slot_menu_on_line);
     m_online_action->setCheckable(true);

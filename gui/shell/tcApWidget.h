@@ -163,6 +163,8 @@ public slots:
     void slot_reboot_enable(bool enabled);
     void slot_show_folder_paths();
     void slot_device_dlg();
+    // Hardware > Fleet... (and -fleet): the fleet window over the device list.
+    void slot_fleet();
     // The skin chooser; the window with a skin implements it.
     virtual void slot_choose_skin() {}
     // The processor refused the login: asks for the password, logs in
@@ -235,6 +237,7 @@ private:
     QAction* m_online_action = nullptr;
     QAction* m_reboot_action = nullptr;
     tcMaintenanceActions* m_maintenance = nullptr;
+    class tcFleetWindow* m_fleet = nullptr;
     tcAccessActions* m_access = nullptr;
     // A password typed after a refused login, kept in the device entry
     // once the processor accepts it.

@@ -81,6 +81,12 @@ int run_discover(tsCtl& c, const tcArgs& args);
 // The firmware download; checks the file before it connects.
 int run_upgrade(tsCtl& c, const tcArgs& args);
 
+// The Prometheus exporter (runs until a signal or exporter_request_stop())
+// and the monitoring-plugin check (exits with the plugin's state).
+int run_exporter(tsCtl& c, const tcArgs& args);
+int run_check(tsCtl& c, const tcArgs& args);
+void exporter_request_stop();
+
 // Checks an on-line command's arguments and the files it reads or writes
 // before anything connects. EXIT_OK, or the exit status after the message.
 int check_online_args(tsCtl& c, const std::string& command, const tcArgs& args);

@@ -49,6 +49,10 @@ const char* const k_usage = "Usage: zp90ctl [OPTIONS] COMMAND [ARGS]\n"
                             "  preset show FILE | preset new NAME FILE | preset set FILE NAME=VALUE ...\n"
                             "  preset diff A B\n"
                             "\n"
+                            "Monitoring:\n"
+                            "  exporter [--listen ADDR:PORT] [--device NAME ... | --all | --target ADDR[:PORT] ...]\n"
+                            "  check [--warn-temp C] [--crit-temp C]\n"
+                            "\n"
                             "Presets are numbered 1 to 80. Names, values, numbers and files are checked\n"
                             "before connecting. Exit status: 0 success, 1 failure (one line on standard\n"
                             "error), 2 wrong usage or input. With --json a failure also prints\n"
@@ -129,6 +133,23 @@ const tsHelp k_help[] = {
                "zp90ctl preset new NAME FILE\n  A new preset file with default values.\n"
                "zp90ctl preset set FILE NAME=VALUE ...\n  Changes values in a preset file.\n"
                "zp90ctl preset diff A B\n  The parameters whose values differ.\n"},
+    {"exporter", "zp90ctl exporter [--listen ADDR:PORT] [--device NAME ... | --all]\n"
+                 "  Watches processors (the named devices, every device of the device list,\n"
+                 "  or the global --host) with one connection each and serves their state in\n"
+                 "  the Prometheus text format on http://ADDR:PORT/metrics (default\n"
+                 "  127.0.0.1:9190; any other address only when named; port 0 picks a free\n"
+                 "  one). Runs until interrupted. Metrics: zp90_up, zp90_link_state,\n"
+                 "  zp90_preset_number, zp90_preset_changed, zp90_input_level_dbfs,\n"
+                 "  zp90_output_level_dbfs, zp90_gain_reduction_db, zp90_temperature_celsius,\n"
+                 "  zp90_input_ok, zp90_alarm, zp90_meter_records_total, each labelled device.\n"
+                 "  --target ADDR[:PORT] (repeatable) watches a processor by address instead,\n"
+                 "  logging in with --password and labelled ADDR:PORT.\n"},
+    {"check", "zp90ctl --device NAME check [--warn-temp C] [--crit-temp C]\n"
+              "  A monitoring-plugin check (Nagios, Icinga): one status line with\n"
+              "  performance data. Exit 0 OK, 1 WARNING (temperature above --warn-temp,\n"
+              "  default 45, or a silent input), 2 CRITICAL (offline, stalled, an input\n"
+              "  failed, temperature above --crit-temp, default 50), 3 UNKNOWN (login\n"
+              "  rejected, no answer within --timeout, wrong arguments).\n"},
 };
 
 bool read_password_file(const std::string& path, std::string& out) {
@@ -284,6 +305,11 @@ int zp90ctl_main(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     if (command == "preset") return run_preset(c, args);
     if (command == "discover") return run_discover(c, args);
+    if (command == "exporter" || command == "check") {
+        if (c.host.empty()) c.host = "127.0.0.1";
+        if (c.password_given) c.login_value = c.password.empty() ? 0 : crc32_ieee(c.password.data(), c.password.size());
+        return command == "exporter" ? run_exporter(c, args) : run_check(c, args);
+    }
     if (!is_online_command(command)) return c.usage(command, "unknown command");
 
     if (!c.device.empty()) {

@@ -1,0 +1,48 @@
+// The rows of the fleet window: one per watched processor, refreshed from
+// the sessions' statuses at the window's paint rate, and the small meter
+// bars drawn in the meters column.
+#pragma once
+
+#include "monitor/tcMonitorSession.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+class tcFleetModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum teColumn { COL_DEVICE = 0, COL_LINK, COL_PRESET, COL_METERS, COL_ALARMS, COL_CHANGED, COL_COUNT };
+    // The meters column hands the delegate its readings under this role.
+    static constexpr int METERS_ROLE = Qt::UserRole + 1;
+
+    explicit tcFleetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // Replaces the rows' statuses; rows whose status changed are announced.
+    void update(const std::vector<tsMonitorStatus>& statuses);
+    const tsMonitorStatus& status(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // "Offline since 14:02:11, Silence since 14:05:00"; empty without alarms.
+    static QString alarm_text(const tsMonitorStatus& s);
+    // "007 Morning Drive *" (the star: changed since taken); "-" when unknown.
+    static QString preset_text(const tsMonitorStatus& s);
+
+private:
+    std::vector<tsMonitorStatus> m_rows;
+};
+
+// Four bars: input left and right, transmitter output (both channels'
+// higher level) and total gain reduction, on a -60..0 dB scale (gain
+// reduction 0..20 dB, drawn from the top).
+class tcFleetMeterDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};

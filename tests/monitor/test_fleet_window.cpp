@@ -1,0 +1,192 @@
+// The fleet window against five simulated processors, driven with real
+// mouse events: the rows, a double-click, a multi-row take and store (a
+// locked slot on one unit does not stop the others) and the stalled alarm
+// of a frozen processor.
+#include "common/qt_app.h"
+#include "fleet/tcFleetModel.h"
+#include "fleet/tcFleetWindow.h"
+
+#include "model/tcSettings.h"
+#include "presets/tcPresetFile.h"
+#include "sim/tcSimFleet.h"
+
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zp90sim;
+
+namespace {
+
+constexpr int k_deadline_ms = 20000;
+
+class FleetWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zp90_test_app();
+        tsSimOptions o;
+        o.bind_address = "127.0.0.141";
+        o.locator_port = -1;
+        o.log = [](const std::string&) {};
+        std::string why;
+        ASSERT_EQ(sims.start(o, 5, why), 0) << why;
+        std::vector<tsMonitorDevice> devices;
+        for (int i = 0; i < 5; ++i) {
+            tsMonitorDevice d;
+            d.name = "FM " + std::to_string(i + 1);
+            d.address = sims.address(i);
+            d.port = sims.server(i).tcp_port();
+            devices.push_back(d);
+        }
+        tsFleetOptions opt;
+        opt.poll_ms = 20;
+        opt.paint_ms = 50;
+        opt.intervals.rerequest_ms = 150;
+        opt.intervals.stall_ms = 400;
+        window = std::make_unique<tcFleetWindow>(devices, opt);
+        window->set_confirm([this](const QString&, const QString& text) {
+            questions << text;
+            return true;
+        });
+        window->set_report([this](const QString&, const QStringList& lines) { reports << lines; });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return all_online(); }, k_deadline_ms));
+    }
+    void TearDown() override {
+        window.reset();
+        sims.stop();
+    }
+    QString cell(int row, int col) const { return window->model()->index(row, col).data().toString(); }
+    bool all_online() const {
+        for (int r = 0; r < window->model()->rowCount(); ++r)
+            if (cell(r, tcFleetModel::COL_LINK) != "Online" || cell(r, tcFleetModel::COL_PRESET) == "-") return false;
+        return window->model()->rowCount() == 5;
+    }
+    // A click on a row, with Control to add it to the selection.
+    void click_row(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTableView* t = window->table();
+        const QRect r = t->visualRect(window->model()->index(row, tcFleetModel::COL_DEVICE));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, r.center());
+    }
+
+    tcSimFleet sims;
+    std::unique_ptr<tcFleetWindow> window;
+    QStringList questions, reports;
+};
+
+} // namespace
+
+TEST_F(FleetWindowTest, ListsFiveProcessorsAndOpensOneOnDoubleClick) {
+    ASSERT_EQ(window->model()->rowCount(), 5);
+    auto meters = [this](int r) {
+        return window->model()->index(r, tcFleetModel::COL_METERS).data(tcFleetModel::METERS_ROLE).toList().size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < 5; ++r)
+                if (meters(r) != 4) return false;
+            return true;
+        },
+        k_deadline_ms))
+        << "live meters on every row";
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_TRUE(cell(r, tcFleetModel::COL_DEVICE).startsWith(QString("FM %1  (127.0.0.14").arg(r + 1)));
+        EXPECT_TRUE(cell(r, tcFleetModel::COL_ALARMS).isEmpty());
+        EXPECT_FALSE(cell(r, tcFleetModel::COL_CHANGED).isEmpty());
+    }
+    QSignalSpy open(window.get(), &tcFleetWindow::sig_open_device);
+    QTableView* t = window->table();
+    const QPoint at = t->visualRect(window->model()->index(2, tcFleetModel::COL_PRESET)).center();
+    // A double-click as a mouse makes it: press and release, then the second press.
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.at(0).at(0).toString(), "FM 3");
+}
+
+TEST_F(FleetWindowTest, MultiTakeAndStoreTouchOnlyTheSelectedUnits) {
+    click_row(0);
+    click_row(2, Qt::ControlModifier);
+    click_row(3, Qt::ControlModifier);
+    ASSERT_EQ(window->selected_rows(), (std::vector<int>{0, 2, 3}));
+    std::vector<std::string> before;
+    for (int i = 0; i < 5; ++i) before.push_back(sims.server(i).live_summary().name_text());
+
+    const QStringList took = window->take_selected(6);
+    ASSERT_EQ(questions.size(), 1);
+    for (int i : {0, 2, 3})
+        EXPECT_TRUE(
+            questions[0].contains(QString("FM %1: 007 %2")
+                                      .arg(i + 1)
+                                      .arg(QString::fromStdString(sims.server(i).preset_summary(6).name_text()))))
+            << questions[0].toStdString();
+    EXPECT_FALSE(questions[0].contains("FM 2:"));
+    EXPECT_EQ(took, (QStringList{"FM 1: taken", "FM 3: taken", "FM 4: taken"}));
+    for (int i = 0; i < 5; ++i) {
+        const std::string now = sims.server(i).live_summary().name_text();
+        if (i == 0 || i == 2 || i == 3)
+            EXPECT_EQ(now, sims.server(i).preset_summary(6).name_text()) << i;
+        else
+            EXPECT_EQ(now, before[static_cast<size_t>(i)]) << i << ": not selected, not touched";
+    }
+
+    // A slot unlocked everywhere, then locked on FM 3 only: the store goes
+    // on to the others.
+    int slot = -1;
+    for (int n = 0; n < 80 && slot < 0; ++n) {
+        bool free = true;
+        for (int i = 0; i < 5; ++i) free = free && sims.server(i).preset_summary(static_cast<unsigned>(n)).locked == 0;
+        if (free) slot = n;
+    }
+    ASSERT_GE(slot, 0);
+    const unsigned us = static_cast<unsigned>(slot);
+    const QString slot_name = QString::asprintf("%03d", slot + 1);
+    tcMonitorSession& locked = window->session(2);
+    ASSERT_EQ(locked.iface()->send_pset_lock(static_cast<uint8_t>(slot), PRESET_LOCKED), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tsPresetSummary s{};
+            locked.summaries().get(us, s);
+            return s.locked == PRESET_LOCKED && sims.server(2).preset_summary(us).locked == PRESET_LOCKED;
+        },
+        k_deadline_ms));
+    SETTINGS set;
+    tsPresetSummary sum = tsPresetSummary::fresh();
+    sum.set_name("Fleet Night");
+    uint16_t count = 0;
+    set.checksum_main(sum.main_crc, count);
+    sum.main_count = count;
+    const std::string path = ::testing::TempDir() + "/fleet_night.zp90";
+    ASSERT_EQ(write_preset_file(path, sum, set), PRESET_FILE_OK);
+    const std::string kept = sims.server(2).preset_summary(us).name_text();
+
+    const QStringList stored = window->store_selected(QString::fromStdString(path), slot);
+    EXPECT_TRUE(questions.last().contains("FM 3: slot " + slot_name)) << questions.last().toStdString();
+    EXPECT_TRUE(questions.last().contains("(locked)"));
+    EXPECT_EQ(stored, (QStringList{"FM 1: stored", "FM 3: refused: slot " + slot_name + " is locked", "FM 4: stored"}));
+    EXPECT_EQ(sims.server(0).preset_summary(us).name_text(), "Fleet Night");
+    EXPECT_EQ(sims.server(3).preset_summary(us).name_text(), "Fleet Night");
+    EXPECT_EQ(sims.server(2).preset_summary(us).name_text(), kept);
+    EXPECT_NE(sims.server(1).preset_summary(us).name_text(), "Fleet Night");
+}
+
+TEST_F(FleetWindowTest, FrozenProcessorRaisesStalledAndClearsIt) {
+    QSignalSpy raised(window.get(), &tcFleetWindow::sig_alarm_raised);
+    tsSimMisbehaviour frozen;
+    frozen.frozen = true;
+    sims.server(3).set_misbehaviour(frozen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(3, tcFleetModel::COL_ALARMS).startsWith("Link stalled since "); },
+                                k_deadline_ms));
+    EXPECT_EQ(cell(3, tcFleetModel::COL_LINK), "Stalled");
+    EXPECT_EQ(window->model()->index(3, tcFleetModel::COL_ALARMS).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(0xc6, 0x28, 0x28));
+    EXPECT_TRUE(cell(1, tcFleetModel::COL_ALARMS).isEmpty());
+    ASSERT_GE(raised.count(), 1);
+    EXPECT_EQ(raised.at(0).at(0).toString(), "FM 4");
+    sims.server(3).set_misbehaviour(tsSimMisbehaviour());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, tcFleetModel::COL_ALARMS).isEmpty(); }, k_deadline_ms));
+    EXPECT_EQ(cell(3, tcFleetModel::COL_LINK), "Online");
+}
