@@ -29,7 +29,9 @@ public:
     tcUncheckedStartup() { __lsan_disable(); }
     ~tcUncheckedStartup() { __lsan_enable(); }
 #else
-    tcUncheckedStartup() = default;
+    // Not trivial, so a guard that has nothing to pause is still "used".
+    tcUncheckedStartup() {}
+    ~tcUncheckedStartup() {}
 #endif
     tcUncheckedStartup(const tcUncheckedStartup&) = delete;
     tcUncheckedStartup& operator=(const tcUncheckedStartup&) = delete;
