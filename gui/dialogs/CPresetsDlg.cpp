@@ -1,4 +1,5 @@
 #include "dialogs/CPresetsDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPresetNameDlgs.h"
 #include "dialogs/tcPresetReplace.h"
@@ -25,7 +26,7 @@
 #include <cstring>
 
 CPresetsDlg::CPresetsDlg(QWidget* parent, tcPresetLibraryHost& host) : QDialog(parent), m_host(&host) {
-    setWindowTitle(QStringLiteral("Preset Library"));
+    setWindowTitle(QLatin1String(dialog_title::PRESET_LIBRARY));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -365,7 +366,7 @@ void CPresetsDlg::slot_arc_rename() {
     if (n < 0) return;
     tsPresetSummary s{};
     m_host->summaries().get(static_cast<size_t>(n), s);
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Preset"), QString::fromStdString(s.name_text()), 40);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_PRESET), QString::fromStdString(s.name_text()), 40);
     if (dlg.exec() != QDialog::Accepted) return;
     show_result(m_host->ops().rename_preset(n, dlg.name().toStdString()));
 }
@@ -469,20 +470,21 @@ void CPresetsDlg::slot_file_rename() {
     if (paths.isEmpty()) return;
     const QFileInfo fi(paths.front());
     if (folder_protected(fi.absolutePath())) {
-        info(QStringLiteral("Rename Favorite File"), QStringLiteral("You can not copy presets to a protected folder."));
+        info(QLatin1String(dialog_title::RENAME_FILE),
+             QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite File"), fi.completeBaseName(), 40);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_FILE), fi.completeBaseName(), 40);
     if (dlg.exec() != QDialog::Accepted) return;
     const tsFavoriteResult r =
         favorite_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), dlg.name().toStdString());
     const QString why = QString::fromStdString(r.why);
     switch (r.code) {
     case teFavorite::BAD_NAME:
-        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("Illegal preset name\n") + why);
+        warn(QLatin1String(dialog_title::RENAME_FILE), QStringLiteral("Illegal preset name\n") + why);
         return;
     case teFavorite::EXISTS:
-        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("A file with that name already exists."));
+        warn(QLatin1String(dialog_title::RENAME_FILE), QStringLiteral("A file with that name already exists."));
         return;
     case teFavorite::FAILED:
         warn(QStringLiteral("Error"),
@@ -559,7 +561,7 @@ void CPresetsDlg::slot_folder_rename() {
         return;
     }
     const QFileInfo fi(path);
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite Folder"), fi.fileName(), 64);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_FOLDER), fi.fileName(), 64);
     if (dlg.exec() != QDialog::Accepted || dlg.name() == fi.fileName()) return;
     const QString why = PresetsNewFolderDlg::check_name(dlg.name());
     if (dlg.name().isEmpty() || !why.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "dialogs/CPresetsViewDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -10,7 +11,7 @@
 CPresetsViewDlg::CPresetsViewDlg(QWidget* parent, const std::vector<std::string>& columns,
                                  const std::vector<std::vector<std::string>>& rows)
     : QDialog(parent), m_table(new QTreeWidget(this)) {
-    setWindowTitle(QStringLiteral("Preset View"));
+    setWindowTitle(QLatin1String(dialog_title::PRESET_VIEW));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     QStringList heads;
@@ -38,7 +39,7 @@ CPresetsViewDlg::CPresetsViewDlg(QWidget* parent, const std::vector<std::string>
 
 tcPresetsDiffDlg::tcPresetsDiffDlg(QWidget* parent, const QStringList& lines)
     : QDialog(parent), m_text(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Preset Difference"));
+    setWindowTitle(QLatin1String(dialog_title::PRESET_DIFFERENCE));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     m_text->setReadOnly(true);

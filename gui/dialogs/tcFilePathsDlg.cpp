@@ -1,4 +1,5 @@
 #include "tcFilePathsDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,7 +8,7 @@
 
 tcFilePathsDlg::tcFilePathsDlg(const QList<QPair<QString, QString>>& paths, QWidget* parent)
     : QDialog(parent), m_view(new QTextEdit(this)) {
-    setWindowTitle(QStringLiteral("File Paths"));
+    setWindowTitle(QLatin1String(dialog_title::FILE_PATHS));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(640, 400);

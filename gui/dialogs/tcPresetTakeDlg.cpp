@@ -1,4 +1,5 @@
 #include "dialogs/tcPresetTakeDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPDlgListBox.h"
 #include "presets/tcPresetFile.h"
@@ -60,7 +61,7 @@ bool takeable(const QTreeWidgetItem* item) {
 tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, PRESET_COUNT>& summaries,
                                  const QString& favorites, const QStringList& packages, QString browse_folder)
     : QDialog(parent), m_tree(new QTreeWidget(this)), m_browse(std::move(browse_folder)) {
-    setWindowTitle(QStringLiteral("Take Preset"));
+    setWindowTitle(QLatin1String(dialog_title::TAKE_PRESET));
     m_tree->setColumnCount(1);
     m_tree->setHeaderLabels({QStringLiteral("Presets")});
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,7 +76,9 @@ tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSumma
     for (int n = 0; n < static_cast<int>(PRESET_COUNT); ++n) {
         const tsPresetSummary& s = summaries[static_cast<size_t>(n)];
         if (!s.in_use) continue;
-        auto* item = new QTreeWidgetItem(m_processor, {QString::fromStdString(s.name_text())});
+        // The slot number first, as on the processor's panel and in the library.
+        auto* item = new QTreeWidgetItem(m_processor,
+                                         {QString::asprintf("%03d  ", n + 1) + QString::fromStdString(s.name_text())});
         item->setData(0, PDLG_ROLE_TYPE, PDLG_TAKE_PRESET + n);
         item->setToolTip(0, QString::asprintf("Preset %03d", n + 1));
         const int kind = s.locked <= PRESET_FACTORY_LOCKED ? static_cast<int>(s.locked) : 0;

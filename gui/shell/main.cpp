@@ -21,7 +21,8 @@ int main(int argc, char* argv[]) {
     // The toolkit switched the C library to the desktop's locale; numbers in
     // files, on the wire and in logs are always written the C way.
     std::setlocale(LC_NUMERIC, "C");
-    install_print_hooks();
+    // The console stays quiet unless "-v" asks for the diagnostic trace.
+    install_print_hooks(wants_verbose_diagnostics(argc, argv));
 
     add_bundled_fonts();
     QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));

@@ -467,7 +467,7 @@ tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devic
 
 void tcApWidget::slot_device_dlg() {
     if (!m_devices) return;
-    const bool chosen = zp90_run_devices_dialog(*m_devices, this);
+    const bool chosen = zp90_run_devices_dialog(*m_devices, this, m_conn.state() == teConnState::ONLINE);
     if (!chosen) {
         sync_current_device(); // the dialog may have deleted the current device
         return;
@@ -494,6 +494,7 @@ void tcApWidget::slot_connect_rejected() {
     if (m_shut_down || m_conn.state() != teConnState::PENDING) return;
     const bool hide = m_config ? m_config->dialog_hide_pswd() : true;
     tcPswdEntryDlg dlg(this, hide);
+    dlg.set_refused(m_device.name, m_device.address);
     const bool entered = dlg.exec() == QDialog::Accepted;
     if (m_shut_down) return;
     if (m_config && dlg.hide_password() != hide) m_config->set_dialog_hide_pswd(dlg.hide_password());

@@ -262,6 +262,10 @@ public:
     // The folder the loaded skin came from (the temporary folder for a
     // package).
     QString skin_folder() const { return m_skin_folder; }
+    // The skin being worn, as the chooser names it: its name and whether it
+    // came from a package (empty before the first load).
+    QString worn_skin() const { return m_worn_name; }
+    bool worn_skin_packed() const { return m_worn_packed; }
     // The bench of the loaded skin, or null.
     tcRK5Bench* rk5_bench() const;
 
@@ -286,7 +290,9 @@ private:
     bool load_fallback_skin(const QString& name, bool packed);
     tcSkinSource m_skin_source;
     QString m_skin_folder;
-    QString m_skin_error;   // why the last load failed
+    QString m_skin_error; // why the last load failed
+    QString m_worn_name;  // the skin being worn
+    bool m_worn_packed = false;
     int m_shown_state = -1; // connection state last given to the bench
     int m_shown_live = -1;  // surface liveness last given to the bench
     int m_shown_data = -1;  // meter data state last given to the bench

@@ -76,6 +76,8 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
         return -1;
     }
     m_skin_folder = folder;
+    m_worn_name = name;
+    m_worn_packed = packed;
     tcRK5Bench* rk5 = bench.get();
     set_bench(std::move(bench));
     rk5->fit_window();
@@ -130,8 +132,10 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
 
 void RK5Widget::slot_choose_skin() {
     if (!m_config) return;
-    const QString old_name = m_config->skin_name();
-    const bool old_packed = m_config->skin_file();
+    // The chooser opens on the skin being worn, which after a fallback is
+    // not the one the configuration names.
+    const QString old_name = m_worn_name.isEmpty() ? m_config->skin_name() : m_worn_name;
+    const bool old_packed = m_worn_name.isEmpty() ? m_config->skin_file() : m_worn_packed;
     QString name;
     bool packed = false;
     if (!tcSkinDlg::choose(this, m_config->skins_folder(), m_skin_source.can_pack(), old_name, old_packed, name,

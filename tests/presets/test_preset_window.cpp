@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFormLayout>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,11 @@ TEST(PresetSaveDialog, ChecksTheNameAndOffersSlotNames) {
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Save as Preset in ZP90");
     EXPECT_EQ(dlg.name_edit()->text(), "Fifth");
+    auto* form = qobject_cast<QFormLayout*>(dlg.layout());
+    ASSERT_NE(form, nullptr);
+    auto* number_label = qobject_cast<QLabel*>(form->labelForField(dlg.number_box()));
+    ASSERT_NE(number_label, nullptr);
+    EXPECT_EQ(number_label->text(), "Preset #:");
     QTest::keyClick(dlg.number_box(), Qt::Key_Up);
     EXPECT_EQ(dlg.number(), 5);
     EXPECT_EQ(dlg.name_edit()->text(), "PSET 006");
@@ -166,7 +172,8 @@ TEST_F(PresetWindow, TakeDialogListsPresetsInUseAndFavouritesAsATree) {
             ASSERT_GE(type, 0x8000);
             const tsPresetSummary s = sim->preset_summary(static_cast<unsigned>(type - 0x8000));
             EXPECT_TRUE(s.in_use);
-            EXPECT_EQ(zp90->child(i)->text(0).toStdString(), s.name_text());
+            EXPECT_EQ(zp90->child(i)->text(0).toStdString(),
+                      QString::asprintf("%03d  ", type - 0x8000 + 1).toStdString() + s.name_text());
         }
         // The favourites: folders first, then the files in index order.
         QTreeWidgetItem* root = dlg->favorites_item();

@@ -354,6 +354,27 @@ TEST_F(SkinChooser, WindowWearsAChosenPackageAndKeepsTheChoice) {
     EXPECT_FALSE(window->config()->skin_file());
 }
 
+// The configuration names a packed "default" that does not exist, so the
+// window wears the "default" folder; the chooser must open on that, not on
+// the first package listed.
+TEST_F(SkinChooser, OpensOnTheSkinBeingWorn) {
+    open_window();
+    ASSERT_EQ(window->skin_folder(), skins + "/default");
+    EXPECT_EQ(window->worn_skin(), "default");
+    EXPECT_FALSE(window->worn_skin_packed());
+    tcModalScript script;
+    script.then([](QWidget* w) {
+        auto* dlg = qobject_cast<tcSkinDlg*>(w);
+        if (!dlg) return false;
+        EXPECT_EQ(dlg->mode(), tcSkinDlg::MODE_FOLDERS);
+        const QListWidgetItem* current = dlg->list()->currentItem();
+        EXPECT_EQ(current ? current->text() : QString(), "default");
+        dlg->reject();
+        return true;
+    });
+    choose(script);
+}
+
 TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
     open_window();
     QByteArray broken("SKIN", 4);
