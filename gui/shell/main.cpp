@@ -1,6 +1,7 @@
 #include "tcApWidget.h"
 #include "tcPallFunc.h"
 #include "tcSplash.h"
+#include "shell/tcAppLook.h"
 #include "fonts/tcBundledFonts.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     add_bundled_fonts();
     QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));
     QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    // The dialogs' look until a skin is worn: the default skin's.
+    apply_app_look(skin_look::fallback(QApplication::font()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
 
     auto* splash_pixmap = new QPixmap(QStringLiteral(":/Resources/splash.bmp"));

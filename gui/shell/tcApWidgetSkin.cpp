@@ -3,6 +3,7 @@
 #include "shell/tcApWidget.h"
 
 #include "dialogs/tcSkinDlg.h"
+#include "shell/tcAppLook.h"
 #include "link/tcMeterRecord.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupSystem.h"
@@ -122,11 +123,10 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
     m_shown_data = -1;
     show_status_on_skin();
     show_meter_data(meter_data());
+    // Dialogs, menus and tool tips follow the skin: its colours and face,
+    // then its own style sheet, if it has one.
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
-    if (QFileInfo(qss).isFile())
-        qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
-    else if (qApp->styleSheet().startsWith(QStringLiteral("file:///")))
-        qApp->setStyleSheet(QString()); // the previous skin's
+    apply_app_look(skin_look::from_skin(rk5->skin(), QApplication::font()), QFileInfo(qss).isFile() ? qss : QString());
     return 0;
 }
 

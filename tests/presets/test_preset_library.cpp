@@ -136,11 +136,10 @@ TEST_F(Library, ListsTheEightySlotsWithColoursAndIcons) {
         EXPECT_EQ(item->text(0), QString::asprintf("%03d", n + 1));
         EXPECT_EQ(item->text(1), s.in_use ? QString::fromStdString(s.name_text()) : QString());
         EXPECT_EQ(item->data(0, PDLG_ROLE_TYPE).toInt(), n);
-        const QColor want = !s.in_use                           ? QColor(0, 0, 0)
-                            : s.locked == PRESET_LOCKED         ? QColor(0, 0, 192)
-                            : s.locked == PRESET_FACTORY_LOCKED ? QColor(192, 0, 0)
-                                                                : QColor(0, 0, 0);
-        EXPECT_EQ(item->foreground(1).color(), want) << n;
+        const int want = s.in_use ? static_cast<int>(s.locked) : PRESET_UNLOCKED;
+        EXPECT_EQ(item->data(0, PDLG_ROLE_LOCK).toInt(), want) << n;
+        // Marked by icon and tool tip; the text keeps the palette's colour.
+        EXPECT_EQ(item->foreground(1).style(), Qt::NoBrush) << n;
         EXPECT_FALSE(item->icon(0).isNull());
     }
     // Factory, locked and plain icons differ.
@@ -212,10 +211,11 @@ TEST_F(Library, ProcessorOperationsChangeTheSimulator) {
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).name_text() == "Renamed Here"; }));
     ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(31)->text(1) == "Renamed Here"; }));
 
-    // Lock it: the simulator locks it and the row turns blue.
+    // Lock it: the simulator locks it and the row is marked locked.
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_LOCKED; }));
-    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(31)->foreground(1).color() == QColor(0, 0, 192); }));
+    ASSERT_TRUE(
+        wait_for([&] { return dlg->arc()->topLevelItem(31)->data(0, PDLG_ROLE_LOCK).toInt() == PRESET_LOCKED; }));
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Un-Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_UNLOCKED; }));
 
@@ -443,7 +443,8 @@ TEST_F(Library, FactoryPackageBuildsAndInstallsFactoryLocked) {
                sim->preset_summary(50).locked == PRESET_FACTORY_LOCKED;
     }));
     EXPECT_EQ(sim->preset_summary(50).name_text(), "Factory Reserved 051");
-    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(50)->foreground(1).color() == QColor(192, 0, 0); }));
+    ASSERT_TRUE(wait_for(
+        [&] { return dlg->arc()->topLevelItem(50)->data(0, PDLG_ROLE_LOCK).toInt() == PRESET_FACTORY_LOCKED; }));
 
     // A corrupt package (slot 81) sends nothing.
     QFile f(fpp);
