@@ -55,10 +55,13 @@ QString tcApConfig::ini_file() const { return q(m_folders.ini_file); }
 QString tcApConfig::scale_file() const { return q(m_folders.scale_file); }
 
 tcFolderList tcApConfig::folder_list() const {
-    return {{QStringLiteral("Application Folder"), app_folder()},
-            {QStringLiteral("Skin Folder"), skins_folder()},
-            {QStringLiteral("Presets Folder"), presets_folder()},
-            {QStringLiteral("Application INI File"), ini_file()}};
+    // The program's own folder, not the working folder it was started in.
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : app_folder();
+    return {
+        {QStringLiteral("Application Folder"), program},          {QStringLiteral("Data Folder"), data_folder()},
+        {QStringLiteral("Skin Folder"), skins_folder()},          {QStringLiteral("Presets Folder"), presets_folder()},
+        {QStringLiteral("Favorites Folder"), favorites_folder()}, {QStringLiteral("Maps Folder"), maps_folder()},
+        {QStringLiteral("Application INI File"), ini_file()}};
 }
 
 QPointF tcApConfig::skin_scale() const {

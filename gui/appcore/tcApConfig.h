@@ -47,7 +47,8 @@ public:
     QString ini_file() const;
     QString scale_file() const;
 
-    // Application, skin and presets folders and the INI file, labelled.
+    // The program's folder, the data, skin, presets, favourites and maps
+    // folders and the INI file, labelled.
     tcFolderList folder_list() const;
 
     tcIniStore& ini() { return *m_ini; }
