@@ -20,6 +20,7 @@
 #include "skin/tcGQGuiWidget.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -146,7 +147,10 @@ signals:
 public slots:
     void slot_exitMenu();
     void slot_minimize();
+    // "About ZP90 Pro": the program's and the connected processor's versions.
     void slot_about();
+    // The user guide ("?" on the surface and in the menu).
+    void slot_user_guide();
     // Offers to install factory presets on a processor that has none.
     void slot_install_factory_presets();
     void slot_map_settings_dirty(int live_index);
@@ -241,6 +245,7 @@ private:
     uint32_t m_typed_login = 0;
     bool m_keep_typed_login = false;
     QPointer<tcSplash> m_about;
+    QPointer<QDialog> m_guide;
 };
 
 // The concrete main window: loads the skin named in the INI file at the end

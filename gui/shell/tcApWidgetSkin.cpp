@@ -90,7 +90,8 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
     });
     if (tcControlGroupMain* main = rk5->main_screen()) {
         const auto q = Qt::QueuedConnection;
-        connect(main, &tcControlGroup::sig_about, this, &tcApWidget::slot_about, q);
+        // The surface's "?" opens the user guide; About is in the menu.
+        connect(main, &tcControlGroup::sig_about, this, &tcApWidget::slot_user_guide, q);
         connect(main, &tcControlGroup::sig_exit_app, this, &tcApWidget::slot_exitMenu, q);
         connect(main, &tcControlGroup::sig_minimize, this, &tcApWidget::slot_minimize, q);
         connect(main, &tcControlGroup::sig_online, this, &tcApWidget::slot_menu_on_line, q);
