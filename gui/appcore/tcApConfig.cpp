@@ -74,6 +74,19 @@ QPointF tcApConfig::skin_scale() const {
     return QPointF(factor("X"), factor("Y"));
 }
 
+QSize tcApConfig::library_size() const {
+    const QSize size(get_int("LIBRARY", "width", 0), get_int("LIBRARY", "height", 0));
+    return size.width() >= 200 && size.height() >= 150 && size.width() <= 10000 && size.height() <= 10000 ? size
+                                                                                                          : QSize();
+}
+
+void tcApConfig::set_library_size(const QSize& size) {
+    if (size == library_size()) return;
+    m_ini->set_int("LIBRARY", "width", size.width());
+    m_ini->set_int("LIBRARY", "height", size.height());
+    m_ini->flush();
+}
+
 int tcApConfig::get_int(const char* section, const char* name, int def) const {
     return m_ini->get_int(section, name, def);
 }

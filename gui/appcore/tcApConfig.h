@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -123,6 +124,11 @@ public:
     void set_skin_name(const QString& name);
     bool skin_file() const;
     void set_skin_file(bool packed);
+
+    // The preset library window's size as the user left it (section
+    // LIBRARY, keys width and height); invalid when none was kept.
+    QSize library_size() const;
+    void set_library_size(const QSize& size);
 
 private:
     int get_int(const char* section, const char* name, int def) const;

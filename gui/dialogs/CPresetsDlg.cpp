@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSizeGrip>
 #include <QSplitter>
@@ -33,19 +34,47 @@ CPresetsDlg::CPresetsDlg(QWidget* parent, tcPresetLibraryHost& host) : QDialog(p
     m_bar = new QMenuBar(this);
     layout->setMenuBar(m_bar);
 
+    // Each pane under its heading.
+    auto headed = [](QWidget* owner, const QString& heading, auto make) {
+        auto* box = new QWidget(owner);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(4, 4, 4, 0);
+        v->setSpacing(3);
+        auto* label = new QLabel(heading, box);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        v->addWidget(label);
+        auto* pane = make(box);
+        label->setBuddy(pane);
+        v->addWidget(pane, 1);
+        return std::make_pair(box, pane);
+    };
     auto* across = new QSplitter(Qt::Horizontal, this);
-    m_arc = new tcPDlgArcBox(this, across);
+    auto arc =
+        headed(across, QStringLiteral("Processor presets"), [this](QWidget* p) { return new tcPDlgArcBox(this, p); });
+    m_arc = arc.second;
     auto* right = new QSplitter(Qt::Vertical, across);
-    m_folders = new tcPDlgFavFoldersBox(this, right);
-    m_files = new tcPDlgFavFilesBox(this, right);
-    across->addWidget(m_arc);
+    auto folders = headed(right, QStringLiteral("Favourite folders"),
+                          [this](QWidget* p) { return new tcPDlgFavFoldersBox(this, p); });
+    auto files = headed(right, QStringLiteral("Files in the selected folder"),
+                        [this](QWidget* p) { return new tcPDlgFavFilesBox(this, p); });
+    m_folders = folders.second;
+    m_files = files.second;
+    right->addWidget(folders.first);
+    right->addWidget(files.first);
+    across->addWidget(arc.first);
     across->addWidget(right);
     across->setStretchFactor(0, 1);
     across->setStretchFactor(1, 1);
     layout->addWidget(across, 1);
     auto* grip = new QSizeGrip(this);
     layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
-    resize(450, 400);
+    // Big enough for the three panes and long names; the size the user
+    // left it at next time.
+    const QSize kept = m_host->config() ? m_host->config()->library_size() : QSize();
+    resize(kept.isValid() ? kept.expandedTo(QSize(640, 400)) : QSize(960, 640));
+    m_arc->setColumnWidth(0, 56);
 
     connect(m_folders, &QTreeWidget::currentItemChanged, this, &CPresetsDlg::refresh_files);
     connect(m_arc, &QTreeWidget::itemSelectionChanged, this, [this] { m_active = tcPDlgListBox::PANE_ARC; });
@@ -642,4 +671,9 @@ void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target, QTre
     if (target->pane() == tcPDlgListBox::PANE_FOLDERS && item) folder = item->data(0, PDLG_ROLE_PATH).toString();
     if (source == tcPDlgListBox::PANE_FILES && folder == m_files->folder()) return;
     if (!folder.isEmpty()) paste_to_folder(folder);
+}
+
+void CPresetsDlg::hideEvent(QHideEvent* event) {
+    if (m_host && m_host->config()) m_host->config()->set_library_size(size());
+    QDialog::hideEvent(event);
 }

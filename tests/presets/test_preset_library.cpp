@@ -12,6 +12,7 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetPackage.h"
 
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -120,6 +121,28 @@ QTreeWidgetItem* file_item(CPresetsDlg* dlg, const QString& base) {
 }
 
 } // namespace
+
+// Opens big enough for its three panes, each under a heading, and at the
+// size the user left it the next time.
+TEST_F(Library, OpensLargeWithHeadedPanesAndKeepsItsSize) {
+    CPresetsDlg* dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_GE(dlg->width(), 900);
+    EXPECT_GE(dlg->height(), 600);
+    QStringList headings;
+    for (const QLabel* l : dlg->findChildren<QLabel*>())
+        if (l->buddy()) headings << l->text();
+    headings.sort();
+    EXPECT_EQ(headings, (QStringList{"Favourite folders", "Files in the selected folder", "Processor presets"}));
+    dlg->resize(1010, 700);
+    dlg->hide();
+    EXPECT_EQ(window->config()->library_size(), QSize(1010, 700));
+    delete dlg;
+    ASSERT_EQ(window->preset_actions()->library(), nullptr);
+    dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->size(), QSize(1010, 700));
+}
 
 TEST_F(Library, ListsTheEightySlotsWithColoursAndIcons) {
     CPresetsDlg* dlg = open_library();
