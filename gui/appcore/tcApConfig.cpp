@@ -55,10 +55,13 @@ QString tcApConfig::ini_file() const { return q(m_folders.ini_file); }
 QString tcApConfig::scale_file() const { return q(m_folders.scale_file); }
 
 tcFolderList tcApConfig::folder_list() const {
-    return {{QStringLiteral("Application Folder"), app_folder()},
-            {QStringLiteral("Skin Folder"), skins_folder()},
-            {QStringLiteral("Presets Folder"), presets_folder()},
-            {QStringLiteral("Application INI File"), ini_file()}};
+    // The program's own folder, not the working folder it was started in.
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : app_folder();
+    return {
+        {QStringLiteral("Application Folder"), program},          {QStringLiteral("Data Folder"), data_folder()},
+        {QStringLiteral("Skin Folder"), skins_folder()},          {QStringLiteral("Presets Folder"), presets_folder()},
+        {QStringLiteral("Favorites Folder"), favorites_folder()}, {QStringLiteral("Maps Folder"), maps_folder()},
+        {QStringLiteral("Application INI File"), ini_file()}};
 }
 
 QPointF tcApConfig::skin_scale() const {
@@ -69,6 +72,19 @@ QPointF tcApConfig::skin_scale() const {
         return ok && v > 0.0 && qIsFinite(v) ? v : 1.0;
     };
     return QPointF(factor("X"), factor("Y"));
+}
+
+QSize tcApConfig::library_size() const {
+    const QSize size(get_int("LIBRARY", "width", 0), get_int("LIBRARY", "height", 0));
+    return size.width() >= 200 && size.height() >= 150 && size.width() <= 10000 && size.height() <= 10000 ? size
+                                                                                                          : QSize();
+}
+
+void tcApConfig::set_library_size(const QSize& size) {
+    if (size == library_size()) return;
+    m_ini->set_int("LIBRARY", "width", size.width());
+    m_ini->set_int("LIBRARY", "height", size.height());
+    m_ini->flush();
 }
 
 int tcApConfig::get_int(const char* section, const char* name, int def) const {

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -47,7 +48,8 @@ public:
     QString ini_file() const;
     QString scale_file() const;
 
-    // Application, skin and presets folders and the INI file, labelled.
+    // The program's folder, the data, skin, presets, favourites and maps
+    // folders and the INI file, labelled.
     tcFolderList folder_list() const;
 
     tcIniStore& ini() { return *m_ini; }
@@ -122,6 +124,11 @@ public:
     void set_skin_name(const QString& name);
     bool skin_file() const;
     void set_skin_file(bool packed);
+
+    // The preset library window's size as the user left it (section
+    // LIBRARY, keys width and height); invalid when none was kept.
+    QSize library_size() const;
+    void set_library_size(const QSize& size);
 
 private:
     int get_int(const char* section, const char* name, int def) const;

@@ -1,4 +1,5 @@
 #include "dialogs/CPresetsDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPresetNameDlgs.h"
 #include "dialogs/tcPresetReplace.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSizeGrip>
 #include <QSplitter>
@@ -25,26 +27,54 @@
 #include <cstring>
 
 CPresetsDlg::CPresetsDlg(QWidget* parent, tcPresetLibraryHost& host) : QDialog(parent), m_host(&host) {
-    setWindowTitle(QStringLiteral("Preset Library"));
+    setWindowTitle(QLatin1String(dialog_title::PRESET_LIBRARY));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     m_bar = new QMenuBar(this);
     layout->setMenuBar(m_bar);
 
+    // Each pane under its heading.
+    auto headed = [](QWidget* owner, const QString& heading, auto make) {
+        auto* box = new QWidget(owner);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(4, 4, 4, 0);
+        v->setSpacing(3);
+        auto* label = new QLabel(heading, box);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        v->addWidget(label);
+        auto* pane = make(box);
+        label->setBuddy(pane);
+        v->addWidget(pane, 1);
+        return std::make_pair(box, pane);
+    };
     auto* across = new QSplitter(Qt::Horizontal, this);
-    m_arc = new tcPDlgArcBox(this, across);
+    auto arc =
+        headed(across, QStringLiteral("Processor presets"), [this](QWidget* p) { return new tcPDlgArcBox(this, p); });
+    m_arc = arc.second;
     auto* right = new QSplitter(Qt::Vertical, across);
-    m_folders = new tcPDlgFavFoldersBox(this, right);
-    m_files = new tcPDlgFavFilesBox(this, right);
-    across->addWidget(m_arc);
+    auto folders = headed(right, QStringLiteral("Favourite folders"),
+                          [this](QWidget* p) { return new tcPDlgFavFoldersBox(this, p); });
+    auto files = headed(right, QStringLiteral("Files in the selected folder"),
+                        [this](QWidget* p) { return new tcPDlgFavFilesBox(this, p); });
+    m_folders = folders.second;
+    m_files = files.second;
+    right->addWidget(folders.first);
+    right->addWidget(files.first);
+    across->addWidget(arc.first);
     across->addWidget(right);
     across->setStretchFactor(0, 1);
     across->setStretchFactor(1, 1);
     layout->addWidget(across, 1);
     auto* grip = new QSizeGrip(this);
     layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
-    resize(450, 400);
+    // Big enough for the three panes and long names; the size the user
+    // left it at next time.
+    const QSize kept = m_host->config() ? m_host->config()->library_size() : QSize();
+    resize(kept.isValid() ? kept.expandedTo(QSize(640, 400)) : QSize(960, 640));
+    m_arc->setColumnWidth(0, 56);
 
     connect(m_folders, &QTreeWidget::currentItemChanged, this, &CPresetsDlg::refresh_files);
     connect(m_arc, &QTreeWidget::itemSelectionChanged, this, [this] { m_active = tcPDlgListBox::PANE_ARC; });
@@ -365,7 +395,7 @@ void CPresetsDlg::slot_arc_rename() {
     if (n < 0) return;
     tsPresetSummary s{};
     m_host->summaries().get(static_cast<size_t>(n), s);
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Preset"), QString::fromStdString(s.name_text()), 40);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_PRESET), QString::fromStdString(s.name_text()), 40);
     if (dlg.exec() != QDialog::Accepted) return;
     show_result(m_host->ops().rename_preset(n, dlg.name().toStdString()));
 }
@@ -469,20 +499,21 @@ void CPresetsDlg::slot_file_rename() {
     if (paths.isEmpty()) return;
     const QFileInfo fi(paths.front());
     if (folder_protected(fi.absolutePath())) {
-        info(QStringLiteral("Rename Favorite File"), QStringLiteral("You can not copy presets to a protected folder."));
+        info(QLatin1String(dialog_title::RENAME_FILE),
+             QStringLiteral("You can not copy presets to a protected folder."));
         return;
     }
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite File"), fi.completeBaseName(), 40);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_FILE), fi.completeBaseName(), 40);
     if (dlg.exec() != QDialog::Accepted) return;
     const tsFavoriteResult r =
         favorite_rename(fi.absolutePath().toStdString(), fi.fileName().toStdString(), dlg.name().toStdString());
     const QString why = QString::fromStdString(r.why);
     switch (r.code) {
     case teFavorite::BAD_NAME:
-        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("Illegal preset name\n") + why);
+        warn(QLatin1String(dialog_title::RENAME_FILE), QStringLiteral("Illegal preset name\n") + why);
         return;
     case teFavorite::EXISTS:
-        warn(QStringLiteral("Rename Favorite File"), QStringLiteral("A file with that name already exists."));
+        warn(QLatin1String(dialog_title::RENAME_FILE), QStringLiteral("A file with that name already exists."));
         return;
     case teFavorite::FAILED:
         warn(QStringLiteral("Error"),
@@ -559,7 +590,7 @@ void CPresetsDlg::slot_folder_rename() {
         return;
     }
     const QFileInfo fi(path);
-    CPresetRenameDlg dlg(this, QStringLiteral("Rename Favorite Folder"), fi.fileName(), 64);
+    CPresetRenameDlg dlg(this, QLatin1String(dialog_title::RENAME_FOLDER), fi.fileName(), 64);
     if (dlg.exec() != QDialog::Accepted || dlg.name() == fi.fileName()) return;
     const QString why = PresetsNewFolderDlg::check_name(dlg.name());
     if (dlg.name().isEmpty() || !why.isEmpty()) {
@@ -640,4 +671,9 @@ void CPresetsDlg::drop(tcPDlgListBox::tePane source, tcPDlgListBox* target, QTre
     if (target->pane() == tcPDlgListBox::PANE_FOLDERS && item) folder = item->data(0, PDLG_ROLE_PATH).toString();
     if (source == tcPDlgListBox::PANE_FILES && folder == m_files->folder()) return;
     if (!folder.isEmpty()) paste_to_folder(folder);
+}
+
+void CPresetsDlg::hideEvent(QHideEvent* event) {
+    if (m_host && m_host->config()) m_host->config()->set_library_size(size());
+    QDialog::hideEvent(event);
 }

@@ -63,6 +63,10 @@ public:
 signals:
     void sig_ptree_change();
 
+protected:
+    // Keeps the window's size for the next time.
+    void hideEvent(QHideEvent* event) override;
+
 public slots:
     void slot_summary_changed();
     void refresh_processor();

@@ -1,5 +1,6 @@
 // The preset library's package and report commands.
 #include "dialogs/CPresetsDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/CPresetsViewDlg.h"
 #include "dialogs/tcReportPrinter.h"
@@ -184,7 +185,7 @@ void CPresetsDlg::slot_view_live() {
     live_pick(live);
     const bool full = full_level();
     auto* dlg = new CPresetsViewDlg(this, view_columns(full), view_rows(live.summary, *live.settings, full));
-    dlg->setWindowTitle(QStringLiteral("Preset View"));
+    dlg->setWindowTitle(QLatin1String(dialog_title::PRESET_VIEW));
     dlg->show();
 }
 
@@ -241,7 +242,7 @@ void CPresetsDlg::slot_csv_export() {
 
 void CPresetsDlg::slot_sg_flag_view() {
     auto* dlg = new QDialog(this);
-    dlg->setWindowTitle(QStringLiteral("SG Flag View"));
+    dlg->setWindowTitle(QLatin1String(dialog_title::SG_FLAG_VIEW));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     auto* list = new QTreeWidget(dlg);
     list->setObjectName(QStringLiteral("sgflags"));

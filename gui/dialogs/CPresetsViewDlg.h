@@ -10,7 +10,9 @@
 #include <vector>
 
 class QTreeWidget;
-class QPlainTextEdit;
+class QCheckBox;
+class QLabel;
+class QTableWidget;
 
 class CPresetsViewDlg : public QDialog {
     Q_OBJECT
@@ -26,12 +28,20 @@ private:
 class tcPresetsDiffDlg : public QDialog {
     Q_OBJECT
 public:
+    // `lines`: the difference report's lines (marker, label, and the two
+    // values, tab-separated); the first gives the two preset names.
     tcPresetsDiffDlg(QWidget* parent, const QStringList& lines);
-    QPlainTextEdit* text() const { return m_text; }
+    QTableWidget* table() const { return m_table; }
+    QCheckBox* only_differences() const { return m_only; }
+    // Whether row `row` of the table holds values that differ.
+    bool row_differs(int row) const;
 
 signals:
     void sig_print();
 
 private:
-    QPlainTextEdit* m_text;
+    void update_rows();
+    QTableWidget* m_table;
+    QCheckBox* m_only;
+    QLabel* m_count;
 };

@@ -1,4 +1,5 @@
 #include "dialogs/tcApLocatorManageDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "appcore/tcApLocatorClient.h"
 #include "locator/tcLocatorTable.h"
@@ -37,7 +38,7 @@ const char* const tcApLocatorManageDlg::COLUMNS[14] = {"MAC Addr",   "IP Addr", 
 
 tcApLocatorManageDlg::tcApLocatorManageDlg(tcApLocatorClient& locator, tsNicAccess nic, QWidget* parent)
     : QDialog(parent), m_locator(locator), m_nic_access(std::move(nic)) {
-    setWindowTitle(QStringLiteral("Locator"));
+    setWindowTitle(QLatin1String(dialog_title::LOCATOR_MANAGE));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(980, 560);
     confirm_reboot = [](QWidget* p, const QString& unit) {

@@ -23,9 +23,10 @@ int platform_adapters(std::vector<tsNicAdapter>& out) {
 
 void zp90_install_platform_adapters() { tcNICSelectDlg::set_adapter_source(platform_adapters); }
 
-bool zp90_run_devices_dialog(tcApDevices& devices, QWidget* parent) {
+bool zp90_run_devices_dialog(tcApDevices& devices, QWidget* parent, bool connected) {
     tcDevicesDlg dlg(devices.list(), parent, devices.locator());
     dlg.set_manage([&devices](QWidget* p) { zp90_run_locator_manage(devices, p); });
+    dlg.set_connected(connected);
     if (dlg.exec() != QDialog::Accepted) return false;
     return devices.make_current(dlg.chosen_index());
 }

@@ -1,4 +1,6 @@
 #include "dialogs/tcDeviceEditDlg.h"
+#include "dialogs/tcDialogTitles.h"
+#include "dialogs/tcIpv4Validator.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,7 +12,9 @@
 
 tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, QWidget* parent, bool name_fixed)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Edit Device"));
+    // A new device is added with an empty name; an existing one keeps its
+    // name and only its address is edited.
+    setWindowTitle(QLatin1String(name_fixed ? dialog_title::EDIT_DEVICE : dialog_title::ADD_DEVICE));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Device Info:"), this);
@@ -23,7 +27,8 @@ tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, QW
     m_name->setReadOnly(name_fixed);
     m_name->setMinimumWidth(240);
     m_address = new QLineEdit(group);
-    m_address->setInputMask(QStringLiteral("009.009.009.009;"));
+    m_address->setValidator(new tcIpv4Validator(m_address));
+    m_address->setPlaceholderText(QStringLiteral("e.g. 192.168.1.20"));
     m_address->setText(address);
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("IP Address:"), m_address);
@@ -41,17 +46,6 @@ tcDeviceEditDlg::tcDeviceEditDlg(const QString& name, const QString& address, QW
 
 QString tcDeviceEditDlg::name() const { return m_name->text(); }
 
-QString tcDeviceEditDlg::address() const {
-    const QStringList parts = m_address->text().remove(QLatin1Char(' ')).split(QLatin1Char('.'));
-    if (parts.size() != 4) return QString();
-    QStringList out;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const int v = p.toInt(&ok);
-        if (!ok || p.isEmpty() || v > 255) return QString();
-        out << QString::number(v);
-    }
-    return out.join(QLatin1Char('.'));
-}
+QString tcDeviceEditDlg::address() const { return tcIpv4Validator::normalised(m_address->text()); }
 
 void tcDeviceEditDlg::update_ok() { m_ok->setEnabled(m_name->hasAcceptableInput() && !address().isEmpty()); }

@@ -1,6 +1,6 @@
-// "Edit Device": the name (1 to 40 letters, digits, blanks and underscores)
-// and IPv4 address of a device. OK is enabled only for a valid name and a
-// complete address.
+// "Add Device" and "Edit Device": the name (1 to 40 letters, digits,
+// blanks and underscores) and IPv4 address of a device. OK is enabled only
+// for a valid name and a complete address.
 #pragma once
 
 #include <QDialog>
@@ -16,7 +16,7 @@ public:
     tcDeviceEditDlg(const QString& name, const QString& address, QWidget* parent = nullptr, bool name_fixed = false);
 
     QString name() const;
-    // The address without leading zeros in its groups ("010.001.002.003"
+    // The address without leading zeros in its fields ("010.001.002.003"
     // gives "10.1.2.3"); empty when it is not a complete address.
     QString address() const;
 

@@ -1,4 +1,5 @@
 #include "dialogs/tcDeviceRebootDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,7 +12,7 @@ tcDeviceRebootDlg::tcDeviceRebootDlg(QWidget* parent, std::function<int()> send_
     : QDialog(parent), m_send_reboot(std::move(send_reboot)) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    setWindowTitle(QStringLiteral("Reboot Device"));
+    setWindowTitle(QLatin1String(dialog_title::REBOOT));
     m_text = new QLabel(QStringLiteral("Warning!! Rebooting causes the processor to go off the air for several "
                                        "seconds.\n\nAre you sure you want to reboot the processor?"),
                         this);

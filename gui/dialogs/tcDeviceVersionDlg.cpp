@@ -1,4 +1,5 @@
 #include "dialogs/tcDeviceVersionDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,7 +23,7 @@ tcDeviceVersionDlg::tcDeviceVersionDlg(QWidget* parent, const tcVersionStore& ve
     : QDialog(parent), m_version(version), m_mac(mac) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    setWindowTitle(QStringLiteral("Processor Version"));
+    setWindowTitle(QLatin1String(dialog_title::VERSION));
     QFont font(QStringLiteral("Lato"));
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i <= RECORD_LINES; ++i) {

@@ -1,4 +1,5 @@
 #include "dialogs/tcDevicesDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "appcore/tcApLocatorClient.h"
 #include "dialogs/tcDeviceEditDlg.h"
@@ -6,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,7 +30,7 @@ QPushButton* add_button(QWidget* parent, QBoxLayout* row, const QString& text) {
 
 tcDevicesDlg::tcDevicesDlg(tcDeviceList& devices, QWidget* parent, tcApLocatorClient* locator)
     : QDialog(parent), m_devices(devices), m_locator(locator) {
-    setWindowTitle(QStringLiteral("Devices"));
+    setWindowTitle(QLatin1String(dialog_title::DEVICES));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(460, 320);
     auto* layout = new QVBoxLayout(this);
@@ -49,6 +51,8 @@ tcDevicesDlg::tcDevicesDlg(tcDeviceList& devices, QWidget* parent, tcApLocatorCl
     m_located->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_located->setShowGrid(false);
     lv->addWidget(m_located);
+    m_link = new QLabel(located);
+    lv->addWidget(m_link);
     auto* lrow = new QHBoxLayout;
     auto* refresh = add_button(located, lrow, QStringLiteral("Refresh"));
     m_manage = add_button(located, lrow, QStringLiteral("Manage"));
@@ -56,6 +60,7 @@ tcDevicesDlg::tcDevicesDlg(tcDeviceList& devices, QWidget* parent, tcApLocatorCl
     lrow->addStretch();
     m_select = add_button(located, lrow, QStringLiteral("Select"));
     m_select->setDefault(true);
+    auto* located_close = add_button(located, lrow, QStringLiteral("Close"));
     lv->addLayout(lrow);
     m_stack->addWidget(located);
 
@@ -86,6 +91,7 @@ tcDevicesDlg::tcDevicesDlg(tcDeviceList& devices, QWidget* parent, tcApLocatorCl
     connect(edit, &QPushButton::clicked, this, &tcDevicesDlg::slot_edit);
     connect(del, &QPushButton::clicked, this, &tcDevicesDlg::slot_delete);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(located_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_located, &QTableWidget::itemSelectionChanged, this, &tcDevicesDlg::update_buttons);
     connect(m_manual, &QListWidget::itemSelectionChanged, this, &tcDevicesDlg::update_buttons);
     connect(m_located, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -105,6 +111,13 @@ void tcDevicesDlg::set_manage(std::function<void(QWidget*)> manage) {
     m_manage_fn = std::move(manage);
     m_manage->setEnabled(static_cast<bool>(m_manage_fn));
 }
+
+void tcDevicesDlg::set_connected(bool connected) {
+    m_connected = connected;
+    slot_rebuild();
+}
+
+QString tcDevicesDlg::link_text() const { return m_link->text(); }
 
 bool tcDevicesDlg::manual_view() const { return m_stack->currentIndex() == 1; }
 
@@ -166,6 +179,25 @@ void tcDevicesDlg::slot_rebuild() {
         if (select_row < 0 && (had_sel || keep.device >= 0) && matches(row)) select_row = static_cast<int>(r);
     }
     if (select_row >= 0) m_located->selectRow(select_row);
+    // The current device's row stands out, and the line below the table
+    // says whether the program is connected to it.
+    const int current = m_devices.current_index();
+    m_marked_row = current >= 0 && current < static_cast<int>(m_rows.size()) ? current : -1;
+    const QString mark = m_connected ? QStringLiteral("connected") : QStringLiteral("current, not connected");
+    for (int c = 0; c < 2 && m_marked_row >= 0; ++c) {
+        QTableWidgetItem* item = m_located->item(m_marked_row, c);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setToolTip(QStringLiteral("The device the program works with (%1)").arg(mark));
+    }
+    if (m_marked_row >= 0) {
+        const tsRow& row = m_rows[static_cast<size_t>(m_marked_row)];
+        m_located->item(m_marked_row, 0)->setText(QStringLiteral("\u25CF ") + row.name);
+        m_link->setText(QStringLiteral("\u25CF %1 (%2): %3").arg(row.name, row.address, mark));
+    } else {
+        m_link->setText(QStringLiteral("No device selected."));
+    }
     m_located->blockSignals(false);
 
     m_manual->blockSignals(true);
@@ -173,6 +205,13 @@ void tcDevicesDlg::slot_rebuild() {
     m_manual->clear();
     for (int i = 0; i < m_devices.count(); ++i)
         m_manual->addItem(QStringLiteral("%1  (%2)").arg(q(m_devices.name(i)), q(m_devices.address(i))));
+    if (current >= 0 && current < m_manual->count()) {
+        QListWidgetItem* item = m_manual->item(current);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setText(QStringLiteral("\u25CF ") + item->text() + QStringLiteral(": ") + mark);
+    }
     if (manual_sel >= 0 && manual_sel < m_manual->count())
         m_manual->setCurrentRow(manual_sel);
     else if (m_devices.current_index() >= 0)
@@ -242,16 +281,16 @@ void tcDevicesDlg::slot_select() {
 
 void tcDevicesDlg::slot_manual_view() {
     m_stack->setCurrentIndex(1);
-    setWindowTitle(QStringLiteral("Devices - Manual"));
+    setWindowTitle(QLatin1String(dialog_title::DEVICES_MANUAL));
     update_buttons();
 }
 
 void tcDevicesDlg::slot_add() {
-    tcDeviceEditDlg dlg(QString(), QStringLiteral("192.168.1."), this);
+    tcDeviceEditDlg dlg(QString(), QString(), this);
     if (dlg.exec() != QDialog::Accepted) return;
     const std::string name = dlg.name().toStdString();
     if (m_devices.find_by_name(name) >= 0) {
-        QMessageBox::warning(this, QStringLiteral("Edit Device"),
+        QMessageBox::warning(this, QLatin1String(dialog_title::ADD_DEVICE),
                              QStringLiteral("A device named \"%1\" already exists.").arg(dlg.name()));
         return;
     }
@@ -259,7 +298,7 @@ void tcDevicesDlg::slot_add() {
     device->set_address(dlg.address().toStdString());
     const int index = m_devices.add(std::move(device));
     if (index < 0)
-        QMessageBox::warning(this, QStringLiteral("Edit Device"),
+        QMessageBox::warning(this, QLatin1String(dialog_title::ADD_DEVICE),
                              QStringLiteral("The device file for \"%1\" could not be written.").arg(dlg.name()));
     slot_rebuild();
     if (index >= 0) m_manual->setCurrentRow(index);

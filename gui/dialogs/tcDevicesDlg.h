@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -24,6 +25,13 @@ public:
     // locator may be null (no located processors). The list must outlive
     // the dialog.
     tcDevicesDlg(tcDeviceList& devices, QWidget* parent = nullptr, tcApLocatorClient* locator = nullptr);
+
+    // Whether the current device is connected now; its row is marked
+    // "connected" or "current" accordingly.
+    void set_connected(bool connected);
+    // Row of the located view that carries the mark, -1 when none.
+    int marked_row() const { return m_marked_row; }
+    QString link_text() const;
 
     // Opens the locator management dialog ("Manage"); none: disabled.
     void set_manage(std::function<void(QWidget* parent)> manage);
@@ -67,6 +75,9 @@ private:
     QPushButton* m_select;
     QPushButton* m_manual_select;
     QPushButton* m_manage;
+    QLabel* m_link;
     std::vector<tsRow> m_rows;
     int m_chosen = -1;
+    int m_marked_row = -1;
+    bool m_connected = false;
 };

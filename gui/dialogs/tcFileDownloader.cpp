@@ -1,4 +1,5 @@
 #include "dialogs/tcFileDownloader.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "link/tcIddApLayout.h"
 
@@ -45,7 +46,7 @@ tcFileDownloader::tcFileDownloader(QWidget* parent, const tsDownloadSettings& se
       m_session(session_settings(settings), image_source(settings)) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowSystemMenuHint);
     setWindowIcon(QApplication::windowIcon());
-    setWindowTitle(QStringLiteral("Download"));
+    setWindowTitle(QLatin1String(dialog_title::FIRMWARE_UPDATE));
 
     m_label = new QLabel(QStringLiteral("Down Loading..."), this);
     m_label->setMinimumWidth(320);

@@ -1,21 +1,72 @@
 #include "tcFilePathsDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QIcon>
-#include <QTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 tcFilePathsDlg::tcFilePathsDlg(const QList<QPair<QString, QString>>& paths, QWidget* parent)
-    : QDialog(parent), m_view(new QTextEdit(this)) {
-    setWindowTitle(QStringLiteral("File Paths"));
+    : QDialog(parent), m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    setWindowTitle(QLatin1String(dialog_title::FILE_PATHS));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    resize(640, 400);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_view->setReadOnly(true);
-    m_view->setHtml(html(paths));
-    layout->addWidget(m_view);
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(10);
+    if (paths.size() < 2) grid->addWidget(new QLabel(QStringLiteral("No paths found."), this), 0, 0);
+    for (int row = 0; row < paths.size() && paths.size() >= 2; ++row) {
+        const auto& [label, path] = paths[row];
+        auto* name = new QLabel(label + QLatin1Char(':'), this);
+        auto* field = new QLineEdit(QDir::toNativeSeparators(path), this);
+        field->setReadOnly(true);
+        field->setCursorPosition(0);
+        field->setMinimumWidth(420);
+        const bool is_file = QFileInfo(path).isFile();
+        auto* open = new QPushButton(is_file ? QStringLiteral("Show") : QStringLiteral("Open"), this);
+        open->setAutoDefault(false);
+        open->setToolTip(is_file ? QStringLiteral("Open the folder holding this file in the file manager")
+                                 : QStringLiteral("Open this folder in the file manager"));
+        grid->addWidget(name, row, 0);
+        grid->addWidget(field, row, 1);
+        grid->addWidget(open, row, 2);
+        m_paths << field;
+        m_buttons << open;
+        m_targets << path;
+        connect(open, &QPushButton::clicked, this, [this, row] { open_row(row); });
+    }
+    layout->addLayout(grid);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+    resize(720, sizeHint().height());
+}
+
+QUrl tcFilePathsDlg::folder_url(const QString& path) {
+    const QFileInfo fi(path);
+    return QUrl::fromLocalFile(fi.isFile() ? fi.absolutePath() : fi.absoluteFilePath());
+}
+
+void tcFilePathsDlg::open_row(int row) {
+    const QString path = m_targets.value(row);
+    const QUrl url = folder_url(path);
+    if (!QFileInfo(url.toLocalFile()).isDir()) {
+        QMessageBox::warning(this, QLatin1String(dialog_title::FILE_PATHS),
+                             QStringLiteral("The folder \"%1\" does not exist.").arg(url.toLocalFile()));
+        return;
+    }
+    if (!m_opener || !m_opener(url))
+        QMessageBox::warning(this, QLatin1String(dialog_title::FILE_PATHS),
+                             QStringLiteral("No file manager could open \"%1\".").arg(url.toLocalFile()));
 }
 
 QString tcFilePathsDlg::html(const QList<QPair<QString, QString>>& paths) {

@@ -1,4 +1,5 @@
 #include "dialogs/tcFpPasswdDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcKeyboardExtension.h"
 
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 tcFpPasswdDlg::tcFpPasswdDlg(QWidget* parent, int32_t value) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Front Panel Password"));
+    setWindowTitle(QLatin1String(dialog_title::FRONT_PANEL));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

@@ -1,4 +1,5 @@
 #include "dialogs/tcNICSelectDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "os/tcPrint.h"
 
@@ -44,7 +45,7 @@ void tcNICSelectDlg::set_adapter_source(tfAdapterSource source) { adapter_source
 void tcNICSelectDlg::set_warn(tfWarn warn) { warn_hook() = std::move(warn); }
 
 tcNICSelectDlg::tcNICSelectDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Network Interfaces"));
+    setWindowTitle(QLatin1String(dialog_title::NETWORK_INTERFACES));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Please select the interface connected to the TLNK network:"), this));
@@ -53,7 +54,7 @@ tcNICSelectDlg::tcNICSelectDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_combo);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("Okay"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(ok);

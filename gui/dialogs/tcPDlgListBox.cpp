@@ -166,17 +166,20 @@ void tcPDlgArcBox::fill(const std::array<tsPresetSummary, 80>& summaries) {
         item->setText(1, s.in_use ? QString::fromStdString(s.name_text()) : QString());
         item->setData(0, PDLG_ROLE_TYPE, n);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-        QColor colour(0, 0, 0);
+        // Locked and factory presets are marked by their icon and tool tip;
+        // the text stays in the palette's colour, readable in every skin.
         const QIcon* icon = &plain;
+        int mark = PRESET_UNLOCKED;
         if (s.in_use && s.locked == PRESET_LOCKED) {
-            colour = QColor(0, 0, 192);
             icon = &lock;
+            mark = PRESET_LOCKED;
+            item->setToolTip(1, QStringLiteral("Locked preset"));
         } else if (s.in_use && s.locked == PRESET_FACTORY_LOCKED) {
-            colour = QColor(192, 0, 0);
             icon = &factory;
+            mark = PRESET_FACTORY_LOCKED;
+            item->setToolTip(1, QStringLiteral("Factory preset"));
         }
-        item->setForeground(0, colour);
-        item->setForeground(1, colour);
+        item->setData(0, PDLG_ROLE_LOCK, mark);
         item->setIcon(0, *icon);
         if (std::find(keep.begin(), keep.end(), n) != keep.end()) item->setSelected(true);
         if (n == current) setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
@@ -212,7 +215,12 @@ void add_folders(QTreeWidgetItem* parent, const QString& path, int type, bool to
         item->setData(0, PDLG_ROLE_TYPE, t);
         item->setData(0, PDLG_ROLE_PATH, path + "/" + name);
         item->setIcon(0, icon);
-        if (t == PDLG_PACKAGE_FOLDER) item->setForeground(0, QColor(0, 96, 0));
+        if (t == PDLG_PACKAGE_FOLDER) {
+            QFont italic = item->font(0);
+            italic.setItalic(true);
+            item->setFont(0, italic);
+            item->setToolTip(0, QStringLiteral("Preset package folder (protected)"));
+        }
         add_folders(item, path + "/" + name, t, false, packages, icon);
     }
 }
@@ -277,7 +285,7 @@ void tcPDlgFavFilesBox::fill(const QString& folder, bool package) {
         item->setData(0, PDLG_ROLE_PATH, path);
         tsPresetSummary s{};
         if (read_summary(path.toStdString(), s) != PRESET_FILE_OK) {
-            item->setForeground(0, QColor(128, 128, 128));
+            item->setDisabled(true);
             item->setToolTip(0, QStringLiteral("Not a readable preset file"));
         } else {
             item->setIcon(0, plain);

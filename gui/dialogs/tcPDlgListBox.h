@@ -22,6 +22,9 @@ enum : int {
 };
 constexpr int PDLG_ROLE_TYPE = 256;
 constexpr int PDLG_ROLE_PATH = 257;
+// A processor preset's lock state (0 plain, 1 locked, 2 factory locked):
+// shown by its icon and tool tip, the text keeps the palette's colour.
+constexpr int PDLG_ROLE_LOCK = 258;
 // Drag and drop between the panes: the source pane's name in this format.
 extern const char* const PDLG_MIME;
 

@@ -1,4 +1,5 @@
 #include "dialogs/tcPasswordDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPasswordField.h"
 #include "dialogs/tcPasswordKeybdDlg.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 tcPasswordDlg::tcPasswordDlg(QWidget* parent, uint32_t mask, bool hide) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("GUI Access Code & Permissions"));
+    setWindowTitle(QLatin1String(dialog_title::ACCESS_CODE));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -1,4 +1,5 @@
 #include "dialogs/tcPresetNameDlgs.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,7 +19,7 @@ QDialogButtonBox* ok_cancel(QDialog* dlg, QFormLayout* form) {
 } // namespace
 
 PresetsNewFolderDlg::PresetsNewFolderDlg(QWidget* parent) : QDialog(parent), m_name(new QLineEdit(this)) {
-    setWindowTitle(QStringLiteral("New Folder"));
+    setWindowTitle(QLatin1String(dialog_title::NEW_FOLDER));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Folder Name:"), m_name);
     m_name->setMaxLength(64);

@@ -1,4 +1,5 @@
 #include "dialogs/tcPresetProgressDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -6,7 +7,7 @@
 
 tcGrabPushProgress::tcGrabPushProgress(QWidget* parent)
     : QDialog(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("Preset Transfer"));
+    setWindowTitle(QLatin1String(dialog_title::PRESET_TRANSFER));
     setModal(false);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);

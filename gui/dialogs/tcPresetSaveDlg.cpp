@@ -1,4 +1,5 @@
 #include "dialogs/tcPresetSaveDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "model/tsParamEntry.h"
 
@@ -15,12 +16,11 @@
 tcPresetSaveDlg::tcPresetSaveDlg(QWidget* parent, int first_slot, tfSlotName slot_name)
     : QDialog(parent), m_name(new QLineEdit(this)), m_number(new QSpinBox(this)), m_slot_name(std::move(slot_name)) {
     const bool processor = static_cast<bool>(m_slot_name);
-    setWindowTitle(processor ? QStringLiteral("Save as Preset in ZP90")
-                             : QStringLiteral("Save as Preset in Favorites"));
+    setWindowTitle(QLatin1String(processor ? dialog_title::SAVE_TO_PROCESSOR : dialog_title::SAVE_TO_FAVORITES));
     m_name->setMaxLength(40);
     m_number->setRange(1, static_cast<int>(PRESET_COUNT));
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Preset:"), m_number);
+    form->addRow(QStringLiteral("Preset #:"), m_number);
     form->addRow(QStringLiteral("Name:"), m_name);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);

@@ -1,4 +1,5 @@
 #include "dialogs/tcPresetTakeDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPDlgListBox.h"
 #include "presets/tcPresetFile.h"
@@ -29,7 +30,11 @@ void add_folder_contents(QTreeWidgetItem* parent, const QString& path, bool top,
         item->setData(0, PDLG_ROLE_TYPE, pkg ? PDLG_PACKAGE_FOLDER : PDLG_FOLDER);
         item->setData(0, PDLG_ROLE_PATH, path + "/" + name);
         item->setIcon(0, folder_icon);
-        if (pkg) item->setForeground(0, QColor(0, 96, 0));
+        if (pkg) {
+            QFont italic = item->font(0);
+            italic.setItalic(true);
+            item->setFont(0, italic);
+        }
         add_folder_contents(item, path + "/" + name, false, pkg, packages, folder_icon, file_icon);
     }
     for (const QString& name : pdlg_preset_file_names(path)) {
@@ -39,7 +44,7 @@ void add_folder_contents(QTreeWidgetItem* parent, const QString& path, bool top,
         item->setData(0, PDLG_ROLE_PATH, file);
         tsPresetSummary s{};
         if (read_summary(file.toStdString(), s) != PRESET_FILE_OK) {
-            item->setForeground(0, QColor(128, 128, 128));
+            item->setDisabled(true);
             item->setToolTip(0, QStringLiteral("Not a readable preset file"));
         } else {
             item->setIcon(0, file_icon);
@@ -60,7 +65,7 @@ bool takeable(const QTreeWidgetItem* item) {
 tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSummary, PRESET_COUNT>& summaries,
                                  const QString& favorites, const QStringList& packages, QString browse_folder)
     : QDialog(parent), m_tree(new QTreeWidget(this)), m_browse(std::move(browse_folder)) {
-    setWindowTitle(QStringLiteral("Take Preset"));
+    setWindowTitle(QLatin1String(dialog_title::TAKE_PRESET));
     m_tree->setColumnCount(1);
     m_tree->setHeaderLabels({QStringLiteral("Presets")});
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,15 +80,14 @@ tcPresetTakeDlg::tcPresetTakeDlg(QWidget* parent, const std::array<tsPresetSumma
     for (int n = 0; n < static_cast<int>(PRESET_COUNT); ++n) {
         const tsPresetSummary& s = summaries[static_cast<size_t>(n)];
         if (!s.in_use) continue;
-        auto* item = new QTreeWidgetItem(m_processor, {QString::fromStdString(s.name_text())});
+        // The slot number first, as on the processor's panel and in the library.
+        auto* item = new QTreeWidgetItem(m_processor,
+                                         {QString::asprintf("%03d  ", n + 1) + QString::fromStdString(s.name_text())});
         item->setData(0, PDLG_ROLE_TYPE, PDLG_TAKE_PRESET + n);
         item->setToolTip(0, QString::asprintf("Preset %03d", n + 1));
         const int kind = s.locked <= PRESET_FACTORY_LOCKED ? static_cast<int>(s.locked) : 0;
         item->setIcon(0, icons[kind]);
-        if (s.locked == PRESET_LOCKED)
-            item->setForeground(0, QColor(0, 0, 192));
-        else if (s.locked == PRESET_FACTORY_LOCKED)
-            item->setForeground(0, QColor(192, 0, 0));
+        item->setData(0, PDLG_ROLE_LOCK, kind);
     }
 
     if (!favorites.isEmpty() && QFileInfo(favorites).isDir()) {

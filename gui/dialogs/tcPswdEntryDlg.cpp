@@ -1,4 +1,5 @@
 #include "dialogs/tcPswdEntryDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include "dialogs/tcPasswordField.h"
 #include "dialogs/tcPasswordKeybdDlg.h"
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -23,9 +25,13 @@ tcPswdEntryDlg::tcPswdEntryDlg(QWidget* parent, uint32_t current_crc, bool hide)
 }
 
 void tcPswdEntryDlg::build(bool hide) {
-    setWindowTitle(QStringLiteral("Login Password"));
+    setWindowTitle(QLatin1String(dialog_title::LOGIN_PASSWORD));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    layout->addWidget(m_notice);
     auto* form = new QFormLayout;
     const QString keyboard_title = QStringLiteral("Login Password");
     auto add_field = [&](const char* label, const char* name) {
@@ -99,3 +105,14 @@ void tcPswdEntryDlg::accept() {
     }
     QDialog::accept();
 }
+
+void tcPswdEntryDlg::set_refused(const QString& device_name, const QString& address) {
+    const QString who = address.isEmpty() ? QStringLiteral("\"%1\"").arg(device_name)
+                                          : QStringLiteral("\"%1\" (%2)").arg(device_name, address);
+    m_notice->setText(
+        QStringLiteral("The processor %1 refused the login password.\nEnter its password to log in.").arg(who));
+    m_notice->show();
+    m_password->edit()->setFocus();
+}
+
+QString tcPswdEntryDlg::notice() const { return m_notice->isHidden() ? QString() : m_notice->text(); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 class QCheckBox;
 class tcPasswordField;
@@ -26,6 +27,10 @@ public:
     tcPswdEntryDlg(QWidget* parent, uint32_t current_crc, bool hide);
 
     teMode mode() const { return m_mode; }
+    // Entry mode after a refused login: a line above the field names the
+    // processor and says that it refused the password.
+    void set_refused(const QString& device_name, const QString& address);
+    QString notice() const;
     // Entry mode: CRC-32 of the typed password. Change mode: CRC-32 of the
     // new password (valid once accepted).
     uint32_t check_value() const;
@@ -56,4 +61,5 @@ private:
     tcPasswordField* m_verify = nullptr;
     QCheckBox* m_hide = nullptr;
     QCheckBox* m_remember = nullptr;
+    QLabel* m_notice = nullptr;
 };

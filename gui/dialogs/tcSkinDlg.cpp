@@ -1,4 +1,5 @@
 #include "dialogs/tcSkinDlg.h"
+#include "dialogs/tcDialogTitles.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,7 +23,7 @@ QString question(const QString& target, const char* kind) {
 
 tcSkinDlg::tcSkinDlg(const QString& skins_folder, int caps, QWidget* parent)
     : QDialog(parent), m_folder(skins_folder), m_caps(caps) {
-    setWindowTitle(QStringLiteral("Choose Skin"));
+    setWindowTitle(QLatin1String(dialog_title::CHOOSE_SKIN));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     m_list = new QListWidget(this);
@@ -77,11 +78,13 @@ void tcSkinDlg::set_item_icon(const QIcon& icon) {
     for (int i = 0; i < m_list->count(); ++i) m_list->item(i)->setIcon(icon);
 }
 
-void tcSkinDlg::select(const QString& name) {
+bool tcSkinDlg::select(const QString& name) {
     QString plain = name;
     if (plain.endsWith(k_ext)) plain.chop(k_ext.size());
     const auto found = m_list->findItems(plain, Qt::MatchExactly);
-    if (!found.isEmpty()) m_list->setCurrentItem(found.first());
+    if (found.isEmpty()) return false;
+    m_list->setCurrentItem(found.first());
+    return true;
 }
 
 void tcSkinDlg::refill() {
@@ -133,7 +136,7 @@ void tcSkinDlg::slot_pack_click() {
     const QDir dir(m_folder);
     const QString package = dir.filePath(name + k_ext);
     if (m_pkg.pack(package.toStdString(), dir.filePath(name).toStdString()) == 0)
-        QMessageBox::information(this, QStringLiteral("Okay"),
+        QMessageBox::information(this, QStringLiteral("OK"),
                                  QStringLiteral("Skin \"%1\" packed into \"%2\".").arg(name, name + k_ext));
     else
         QMessageBox::warning(this, QStringLiteral("Error"), QString::fromStdString(m_pkg.error()));
@@ -149,7 +152,7 @@ void tcSkinDlg::slot_unpack_click() {
     // is written; a refused package leaves an existing one untouched.
     const QDir dir(m_folder);
     if (m_pkg.unpack(dir.filePath(name + k_ext).toStdString(), dir.filePath(name).toStdString(), true) == 0) {
-        QMessageBox::information(this, QStringLiteral("Okay"), name);
+        QMessageBox::information(this, QStringLiteral("OK"), name);
         return;
     }
     QMessageBox::critical(this, QStringLiteral("ERROR"), QString::fromStdString(m_pkg.error()));
@@ -169,7 +172,12 @@ bool tcSkinDlg::choose(QWidget* parent, const QString& skins_folder, bool can_pa
                        bool current_packed, QString& name, bool& packed) {
     tcSkinDlg dlg(skins_folder, window_caps(can_pack), parent);
     dlg.set_mode(current_packed ? MODE_FILES : MODE_FOLDERS);
-    dlg.select(current);
+    // A skin listed only the other way (a package name given as a folder,
+    // or the other way round) is looked for there.
+    if (!dlg.select(current)) {
+        dlg.set_mode(current_packed ? MODE_FOLDERS : MODE_FILES);
+        if (!dlg.select(current)) dlg.set_mode(current_packed ? MODE_FILES : MODE_FOLDERS);
+    }
     if (dlg.exec() != QDialog::Accepted) return false;
     name = dlg.chosen_name();
     packed = dlg.chosen_packed();

@@ -36,8 +36,9 @@ public:
     // Switches the list (when the flags allow it) and refills it.
     void set_mode(teMode mode);
     teMode mode() const { return m_mode; }
-    // Makes the item of that name current, if listed ("x.skin" finds "x").
-    void select(const QString& name);
+    // Makes the item of that name current, if listed ("x.skin" finds "x");
+    // false when it is not in the list shown.
+    bool select(const QString& name);
     // An icon shown before every item.
     void set_item_icon(const QIcon& icon);
 

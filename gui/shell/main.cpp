@@ -1,6 +1,7 @@
 #include "tcApWidget.h"
 #include "tcPallFunc.h"
 #include "tcSplash.h"
+#include "shell/tcAppLook.h"
 #include "fonts/tcBundledFonts.h"
 
 #include <QApplication>
@@ -21,11 +22,14 @@ int main(int argc, char* argv[]) {
     // The toolkit switched the C library to the desktop's locale; numbers in
     // files, on the wire and in logs are always written the C way.
     std::setlocale(LC_NUMERIC, "C");
-    install_print_hooks();
+    // The console stays quiet unless "-v" asks for the diagnostic trace.
+    install_print_hooks(wants_verbose_diagnostics(argc, argv));
 
     add_bundled_fonts();
     QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));
     QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    // The dialogs' look until a skin is worn: the default skin's.
+    apply_app_look(skin_look::fallback(QApplication::font()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
 
     auto* splash_pixmap = new QPixmap(QStringLiteral(":/Resources/splash.bmp"));

@@ -3,7 +3,10 @@
 #include "dialogs/CPresetsDlg.h"
 #include "appcore/tcApDevices.h"
 #include "dialogs/tcDeviceDialogs.h"
+#include "dialogs/tcAboutDlg.h"
+#include "dialogs/tcDeviceVersionDlg.h"
 #include "dialogs/tcFilePathsDlg.h"
+#include "dialogs/tcUserGuideDlg.h"
 #include "dialogs/tcPswdEntryDlg.h"
 #include "screens/tcControlGroupMain.h"
 #include "locator/tcDevice.h"
@@ -209,6 +212,7 @@ void tcApWidget::build_menu() {
     QMenu* file = m_menu->addMenu(QStringLiteral("File"));
     file->addSeparator();
     file->addAction(QStringLiteral("About..."), this, &tcApWidget::slot_about);
+    file->addAction(QStringLiteral("User Guide..."), this, &tcApWidget::slot_user_guide);
     file->addAction(QStringLiteral("File Paths..."), this, &tcApWidget::slot_show_folder_paths);
     file->addSeparator();
     file->addAction(QStringLiteral("Choose Skin..."), this, &tcApWidget::slot_choose_skin);
@@ -230,6 +234,10 @@ void tcApWidget::build_menu() {
     m_reboot_action =
         hardware->addAction(QStringLiteral("Reboot..."), m_maintenance, &tcMaintenanceActions::slot_reboot_dlg);
     m_reboot_action->setEnabled(false);
+
+    QMenu* help = m_menu->addMenu(QStringLiteral("?"));
+    help->addAction(QStringLiteral("User Guide..."), this, &tcApWidget::slot_user_guide);
+    help->addAction(QStringLiteral("About ZP90 Pro..."), this, &tcApWidget::slot_about);
 }
 
 void tcApWidget::context_menu(const QPoint& global_pos) {
@@ -388,10 +396,25 @@ void tcApWidget::slot_exitMenu() { QApplication::closeAllWindows(); }
 void tcApWidget::slot_minimize() { showMinimized(); }
 
 void tcApWidget::slot_about() {
-    delete m_about;
-    m_about = new tcSplash(QPixmap(QStringLiteral(":/Resources/splash.bmp")));
-    m_about->setAttribute(Qt::WA_DeleteOnClose);
-    m_about->show();
+    tsAboutProcessor processor;
+    processor.connected = m_conn.state() == teConnState::ONLINE;
+    processor.name = m_has_device ? m_device.name : QString();
+    processor.address = m_has_device ? m_device.address : QString();
+    if (processor.connected) processor.version_lines = tcDeviceVersionDlg::record_lines(m_version.get(), m_mac.get());
+    tcAboutDlg dlg(this, processor);
+    connect(&dlg, &tcAboutDlg::sig_user_guide, this, &tcApWidget::slot_user_guide, Qt::QueuedConnection);
+    dlg.exec();
+}
+
+void tcApWidget::slot_user_guide() {
+    // One guide window, brought to the front when asked again.
+    if (!m_guide) {
+        m_guide = new tcUserGuideDlg(this);
+        m_guide->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
 }
 
 void tcApWidget::slot_install_factory_presets() {
@@ -469,7 +492,7 @@ tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devic
 
 void tcApWidget::slot_device_dlg() {
     if (!m_devices) return;
-    const bool chosen = zp90_run_devices_dialog(*m_devices, this);
+    const bool chosen = zp90_run_devices_dialog(*m_devices, this, m_conn.state() == teConnState::ONLINE);
     if (!chosen) {
         sync_current_device(); // the dialog may have deleted the current device
         return;
@@ -496,6 +519,7 @@ void tcApWidget::slot_connect_rejected() {
     if (m_shut_down || m_conn.state() != teConnState::PENDING) return;
     const bool hide = m_config ? m_config->dialog_hide_pswd() : true;
     tcPswdEntryDlg dlg(this, hide);
+    dlg.set_refused(m_device.name, m_device.address);
     const bool entered = dlg.exec() == QDialog::Accepted;
     if (m_shut_down) return;
     if (m_config && dlg.hide_password() != hide) m_config->set_dialog_hide_pswd(dlg.hide_password());

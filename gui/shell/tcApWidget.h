@@ -20,6 +20,7 @@
 #include "skin/tcGQGuiWidget.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -146,7 +147,10 @@ signals:
 public slots:
     void slot_exitMenu();
     void slot_minimize();
+    // "About ZP90 Pro": the program's and the connected processor's versions.
     void slot_about();
+    // The user guide ("?" on the surface and in the menu).
+    void slot_user_guide();
     // Offers to install factory presets on a processor that has none.
     void slot_install_factory_presets();
     void slot_map_settings_dirty(int live_index);
@@ -244,6 +248,7 @@ private:
     uint32_t m_typed_login = 0;
     bool m_keep_typed_login = false;
     QPointer<tcSplash> m_about;
+    QPointer<QDialog> m_guide;
 };
 
 // The concrete main window: loads the skin named in the INI file at the end
@@ -265,6 +270,10 @@ public:
     // The folder the loaded skin came from (the temporary folder for a
     // package).
     QString skin_folder() const { return m_skin_folder; }
+    // The skin being worn, as the chooser names it: its name and whether it
+    // came from a package (empty before the first load).
+    QString worn_skin() const { return m_worn_name; }
+    bool worn_skin_packed() const { return m_worn_packed; }
     // The bench of the loaded skin, or null.
     tcRK5Bench* rk5_bench() const;
 
@@ -289,7 +298,9 @@ private:
     bool load_fallback_skin(const QString& name, bool packed);
     tcSkinSource m_skin_source;
     QString m_skin_folder;
-    QString m_skin_error;   // why the last load failed
+    QString m_skin_error; // why the last load failed
+    QString m_worn_name;  // the skin being worn
+    bool m_worn_packed = false;
     int m_shown_state = -1; // connection state last given to the bench
     int m_shown_live = -1;  // surface liveness last given to the bench
     int m_shown_data = -1;  // meter data state last given to the bench

@@ -3,6 +3,7 @@
 #include "shell/tcApWidget.h"
 
 #include "dialogs/tcSkinDlg.h"
+#include "shell/tcAppLook.h"
 #include "link/tcMeterRecord.h"
 #include "screens/tcControlGroupMain.h"
 #include "screens/tcControlGroupSystem.h"
@@ -76,6 +77,8 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
         return -1;
     }
     m_skin_folder = folder;
+    m_worn_name = name;
+    m_worn_packed = packed;
     tcRK5Bench* rk5 = bench.get();
     set_bench(std::move(bench));
     rk5->fit_window();
@@ -87,7 +90,8 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
     });
     if (tcControlGroupMain* main = rk5->main_screen()) {
         const auto q = Qt::QueuedConnection;
-        connect(main, &tcControlGroup::sig_about, this, &tcApWidget::slot_about, q);
+        // The surface's "?" opens the user guide; About is in the menu.
+        connect(main, &tcControlGroup::sig_about, this, &tcApWidget::slot_user_guide, q);
         connect(main, &tcControlGroup::sig_exit_app, this, &tcApWidget::slot_exitMenu, q);
         connect(main, &tcControlGroup::sig_minimize, this, &tcApWidget::slot_minimize, q);
         connect(main, &tcControlGroup::sig_online, this, &tcApWidget::slot_menu_on_line, q);
@@ -120,18 +124,19 @@ int RK5Widget::load_skin(const QString& name, bool packed) {
     m_shown_data = -1;
     show_status_on_skin();
     show_meter_data(meter_data());
+    // Dialogs, menus and tool tips follow the skin: its colours and face,
+    // then its own style sheet, if it has one.
     const QString qss = QDir(folder).filePath(QStringLiteral("skin.qss"));
-    if (QFileInfo(qss).isFile())
-        qApp->setStyleSheet(QStringLiteral("file:///") + QFileInfo(qss).absoluteFilePath());
-    else if (qApp->styleSheet().startsWith(QStringLiteral("file:///")))
-        qApp->setStyleSheet(QString()); // the previous skin's
+    apply_app_look(skin_look::from_skin(rk5->skin(), QApplication::font()), QFileInfo(qss).isFile() ? qss : QString());
     return 0;
 }
 
 void RK5Widget::slot_choose_skin() {
     if (!m_config) return;
-    const QString old_name = m_config->skin_name();
-    const bool old_packed = m_config->skin_file();
+    // The chooser opens on the skin being worn, which after a fallback is
+    // not the one the configuration names.
+    const QString old_name = m_worn_name.isEmpty() ? m_config->skin_name() : m_worn_name;
+    const bool old_packed = m_worn_name.isEmpty() ? m_config->skin_file() : m_worn_packed;
     QString name;
     bool packed = false;
     if (!tcSkinDlg::choose(this, m_config->skins_folder(), m_skin_source.can_pack(), old_name, old_packed, name,

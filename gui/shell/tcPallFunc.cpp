@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDebug>
 #include <cstdio>
+#include <cstring>
 
 QString format_diagnostic(const char* format, va_list args) {
     if (!format) return QString();
@@ -30,10 +31,25 @@ void main_pallfunc(const char* format, va_list args) { qDebug().noquote() << for
 
 void main_pallfunc_tagged(int, const void*, const char* format, va_list args) { main_pallfunc(format, args); }
 
-void install_print_hooks() {
+namespace {
+
+// The quiet hooks: only errors reach the log.
+void quiet_tagged(int level, const void* context, const char* format, va_list args) {
+    if (level >= PRINT_LEVEL_ERROR) main_pallfunc_tagged(level, context, format, args);
+}
+
+} // namespace
+
+void install_print_hooks(bool verbose) {
     tsPrintHooks hooks;
-    hooks.plain = &main_pallfunc;
-    hooks.tagged = &main_pallfunc_tagged;
-    hooks.tagged_alt = &main_pallfunc_tagged;
+    hooks.plain = verbose ? &main_pallfunc : nullptr;
+    hooks.tagged = verbose ? &main_pallfunc_tagged : &quiet_tagged;
+    hooks.tagged_alt = hooks.tagged;
     os_set_print_hooks(hooks);
+}
+
+bool wants_verbose_diagnostics(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-v") == 0) return true;
+    return false;
 }

@@ -76,10 +76,12 @@ protected:
 };
 
 // Types `password` into the login prompt (cancels it when null).
-tcModalScript::tfAnswer login_with(const char* password) {
-    return [password](QWidget* w) {
+// The prompt's notice is kept in `notice` when given.
+tcModalScript::tfAnswer login_with(const char* password, QString* notice = nullptr) {
+    return [password, notice](QWidget* w) {
         auto* dlg = qobject_cast<tcPswdEntryDlg*>(w);
         if (!dlg) return tcModalScript::press(w, QMessageBox::Ok);
+        if (notice) *notice = dlg->notice();
         if (!password) return dlg->reject();
         QTest::keyClicks(dlg->password_field(), QString::fromLatin1(password));
         dlg->accept();
@@ -89,12 +91,17 @@ tcModalScript::tfAnswer login_with(const char* password) {
 TEST_F(AccessWindow, LoginPasswordIsAskedRememberedPrivatelyAndNotAskedAgain) {
     start_sim("secret");
     {
-        tcModalScript script(login_with("secret"));
+        QString notice;
+        tcModalScript script(login_with("secret", &notice));
         RK5Widget* w = open_window();
         ASSERT_TRUE(online(w));
         EXPECT_TRUE(script.saw("Login Password"));
         const tcDevice* d = w->current_device_record();
         ASSERT_NE(d, nullptr);
+        // The prompt says which processor refused the password.
+        EXPECT_TRUE(notice.contains(QString::fromStdString(d->name()))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromStdString(d->address()))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains("refused")) << notice.toStdString();
         EXPECT_EQ(d->rcrc(), crc("secret"));
         struct stat st {};
         ASSERT_EQ(stat(d->file_path().c_str(), &st), 0);

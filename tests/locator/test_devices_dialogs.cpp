@@ -5,6 +5,7 @@
 #include "appcore/tcApLocatorClient.h"
 #include "dialogs/tcDeviceEditDlg.h"
 #include "dialogs/tcDevicesDlg.h"
+#include "dialogs/tcIpv4Validator.h"
 #include "locator/tcDevice.h"
 #include "sim/tcSimLocator.h"
 
@@ -88,12 +89,44 @@ TEST_F(DevicesDialog, FoundProcessorAtAConfiguredAddressIsListedOnceUnderTheConf
     locator->client().receive(other.data(), other.size(), LOOPBACK + 2);
     ASSERT_TRUE(wait_for([&] { return locator->table().size() == 2 && dlg.rows().size() == 2; }));
     EXPECT_EQ(dlg.windowTitle(), "Devices");
-    EXPECT_EQ(rows(dlg), (QStringList{"Studio|127.0.0.1", "name not set|127.0.0.3"}));
+    EXPECT_EQ(rows(dlg), (QStringList{QString::fromUtf8("\u25CF Studio|127.0.0.1"), "name not set|127.0.0.3"}));
     // The current device's row is selected again, and cannot be selected.
     EXPECT_EQ(dlg.located_table()->currentRow(), 0);
     EXPECT_FALSE(dlg.button("Select")->isEnabled());
     select_row(dlg, 1);
     EXPECT_TRUE(dlg.button("Select")->isEnabled());
+}
+
+// The device the program works with stands out in both views, and the line
+// below the list says whether it is connected; Close leaves the choice alone.
+TEST_F(DevicesDialog, MarksTheConnectedDevice) {
+    add_device("Studio", "127.0.0.51");
+    add_device("Backup", "127.0.0.52");
+    list->select("Backup");
+    tcDevicesDlg dlg(*list);
+    dlg.show();
+    ASSERT_EQ(dlg.marked_row(), 1);
+    EXPECT_TRUE(dlg.located_table()->item(1, 0)->font().bold());
+    EXPECT_FALSE(dlg.located_table()->item(0, 0)->font().bold());
+    EXPECT_EQ(dlg.located_table()->item(1, 1)->text(), "127.0.0.52");
+    EXPECT_TRUE(dlg.link_text().endsWith("current, not connected")) << dlg.link_text().toStdString();
+    dlg.set_connected(true);
+    EXPECT_EQ(dlg.link_text(), QString::fromUtf8("\u25CF Backup (127.0.0.52): connected"));
+    EXPECT_TRUE(dlg.located_table()->item(1, 0)->text().endsWith("Backup"));
+    EXPECT_TRUE(dlg.located_table()->item(1, 0)->text().startsWith(QChar(0x25CF)));
+    click(dlg.button("Manual"));
+    EXPECT_TRUE(dlg.manual_list()->item(1)->font().bold());
+    EXPECT_TRUE(dlg.manual_list()->item(1)->text().endsWith(": connected"));
+    EXPECT_FALSE(dlg.manual_list()->item(0)->font().bold());
+
+    // No current device: nothing marked.
+    list->select("nobody");
+    tcDevicesDlg none(*list);
+    EXPECT_EQ(none.marked_row(), -1);
+    EXPECT_EQ(none.link_text(), "No device selected.");
+    none.show();
+    click(none.button("Close"));
+    EXPECT_EQ(none.result(), QDialog::Rejected);
 }
 
 TEST_F(DevicesDialog, SelectingAFoundProcessorCreatesADeviceUnlessItsAddressIsConfigured) {
@@ -135,17 +168,22 @@ TEST_F(DevicesDialog, ManualViewAddsEditsAndDeletes) {
     EXPECT_EQ(dlg.windowTitle(), "Devices - Manual");
     EXPECT_TRUE(dlg.manual_view());
 
-    // Add: the edit dialog starts with an empty name and "192.168.1.".
-    QString start_address;
+    // Add: an empty "Add Device" dialog; the address is typed as it reads.
+    QString start_address = "?", start_name = "?", add_title;
     on_modal<tcDeviceEditDlg>([&](tcDeviceEditDlg* e) {
         start_address = e->address_edit()->text();
+        start_name = e->name_edit()->text();
+        add_title = e->windowTitle();
         EXPECT_FALSE(e->ok_button()->isEnabled());
         QTest::keyClicks(e->name_edit(), "New Rack");
-        e->address_edit()->setText("192.168.1.40");
+        QTest::keyClicks(e->address_edit(), "192.168.1.40");
+        EXPECT_EQ(e->address_edit()->text(), "192.168.1.40");
         QTest::mouseClick(e->ok_button(), Qt::LeftButton);
     });
     click(dlg.button("Add..."));
-    EXPECT_EQ(start_address, "192.168.1.");
+    EXPECT_EQ(start_address, "");
+    EXPECT_EQ(start_name, "");
+    EXPECT_EQ(add_title, "Add Device");
     ASSERT_EQ(list->find_by_name("New Rack"), 1);
     EXPECT_EQ(list->address(1), "192.168.1.40");
     EXPECT_TRUE(QFile::exists(maps() + "/New Rack.cfg"));
@@ -155,6 +193,8 @@ TEST_F(DevicesDialog, ManualViewAddsEditsAndDeletes) {
     dlg.manual_list()->setCurrentRow(1);
     on_modal<tcDeviceEditDlg>([](tcDeviceEditDlg* e) {
         EXPECT_TRUE(e->name_edit()->isReadOnly());
+        EXPECT_EQ(e->windowTitle(), "Edit Device");
+        EXPECT_EQ(e->address_edit()->text(), "192.168.1.40"); // as typed, no padding
         e->address_edit()->setText("192.168.001.041");
         QTest::mouseClick(e->ok_button(), Qt::LeftButton);
     });
@@ -208,11 +248,50 @@ TEST_F(DevicesDialog, AddingANameThatExistsIsRefused) {
     EXPECT_EQ(list->address(0), "10.0.0.1");
 }
 
-TEST(DeviceEditDialog, NameRuleAndAddressMask) {
+// The address field checks a dotted IPv4 address while it is typed: four
+// fields of 0 to 255. Unfinished text may stand (the user types on); it
+// never counts as an address.
+TEST(DeviceEditDialog, AddressValidator) {
+    zp90_test_app();
+    const tcIpv4Validator v;
+    struct {
+        const char* text;
+        QValidator::State state;
+    } cases[] = {{"10.0.0.1", QValidator::Acceptable},
+                 {"255.255.255.255", QValidator::Acceptable},
+                 {"010.000.002.255", QValidator::Acceptable},
+                 {"300.1.1.1", QValidator::Invalid},
+                 {"1.2.3", QValidator::Intermediate},
+                 {"1.2.3.", QValidator::Intermediate},
+                 {"a.b.c.d", QValidator::Invalid},
+                 {"1.2.3.4.5", QValidator::Invalid},
+                 {"1.2.3.4a", QValidator::Invalid},
+                 {"1234.1.1.1", QValidator::Invalid},
+                 {"1 .2.3.4", QValidator::Invalid},
+                 {"", QValidator::Intermediate}};
+    for (const auto& c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        int pos = text.size();
+        EXPECT_EQ(v.validate(text, pos), c.state) << c.text;
+        EXPECT_EQ(tcIpv4Validator::is_address(QString::fromLatin1(c.text)), c.state == QValidator::Acceptable)
+            << c.text;
+    }
+
+    // Typed into the dialog: refused characters never appear.
+    tcDeviceEditDlg dlg{QString(), QString()};
+    EXPECT_TRUE(dlg.address_edit()->inputMask().isEmpty());
+    QTest::keyClicks(dlg.address_edit(), "a.b.c.d");
+    EXPECT_EQ(dlg.address_edit()->text(), "...");
+    dlg.address_edit()->clear();
+    QTest::keyClicks(dlg.address_edit(), "300.1.1.1");
+    EXPECT_EQ(dlg.address_edit()->text(), "30.1.1.1");
+    EXPECT_EQ(dlg.address(), "30.1.1.1");
+}
+
+TEST(DeviceEditDialog, NameRuleAndAddress) {
     zp90_test_app();
     tcDeviceEditDlg dlg(QString(), QStringLiteral("192.168.1."));
-    EXPECT_EQ(dlg.windowTitle(), "Edit Device");
-    EXPECT_EQ(dlg.address_edit()->inputMask().toStdString(), "009.009.009.009");
+    EXPECT_EQ(dlg.windowTitle(), "Add Device");
     struct {
         const char* typed;
         const char* kept;

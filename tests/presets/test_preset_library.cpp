@@ -12,6 +12,7 @@
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetPackage.h"
 
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -121,6 +122,28 @@ QTreeWidgetItem* file_item(CPresetsDlg* dlg, const QString& base) {
 
 } // namespace
 
+// Opens big enough for its three panes, each under a heading, and at the
+// size the user left it the next time.
+TEST_F(Library, OpensLargeWithHeadedPanesAndKeepsItsSize) {
+    CPresetsDlg* dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_GE(dlg->width(), 900);
+    EXPECT_GE(dlg->height(), 600);
+    QStringList headings;
+    for (const QLabel* l : dlg->findChildren<QLabel*>())
+        if (l->buddy()) headings << l->text();
+    headings.sort();
+    EXPECT_EQ(headings, (QStringList{"Favourite folders", "Files in the selected folder", "Processor presets"}));
+    dlg->resize(1010, 700);
+    dlg->hide();
+    EXPECT_EQ(window->config()->library_size(), QSize(1010, 700));
+    delete dlg;
+    ASSERT_EQ(window->preset_actions()->library(), nullptr);
+    dlg = open_library();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->size(), QSize(1010, 700));
+}
+
 TEST_F(Library, ListsTheEightySlotsWithColoursAndIcons) {
     CPresetsDlg* dlg = open_library();
     ASSERT_NE(dlg, nullptr);
@@ -136,11 +159,10 @@ TEST_F(Library, ListsTheEightySlotsWithColoursAndIcons) {
         EXPECT_EQ(item->text(0), QString::asprintf("%03d", n + 1));
         EXPECT_EQ(item->text(1), s.in_use ? QString::fromStdString(s.name_text()) : QString());
         EXPECT_EQ(item->data(0, PDLG_ROLE_TYPE).toInt(), n);
-        const QColor want = !s.in_use                           ? QColor(0, 0, 0)
-                            : s.locked == PRESET_LOCKED         ? QColor(0, 0, 192)
-                            : s.locked == PRESET_FACTORY_LOCKED ? QColor(192, 0, 0)
-                                                                : QColor(0, 0, 0);
-        EXPECT_EQ(item->foreground(1).color(), want) << n;
+        const int want = s.in_use ? static_cast<int>(s.locked) : PRESET_UNLOCKED;
+        EXPECT_EQ(item->data(0, PDLG_ROLE_LOCK).toInt(), want) << n;
+        // Marked by icon and tool tip; the text keeps the palette's colour.
+        EXPECT_EQ(item->foreground(1).style(), Qt::NoBrush) << n;
         EXPECT_FALSE(item->icon(0).isNull());
     }
     // Factory, locked and plain icons differ.
@@ -212,10 +234,11 @@ TEST_F(Library, ProcessorOperationsChangeTheSimulator) {
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).name_text() == "Renamed Here"; }));
     ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(31)->text(1) == "Renamed Here"; }));
 
-    // Lock it: the simulator locks it and the row turns blue.
+    // Lock it: the simulator locks it and the row is marked locked.
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_LOCKED; }));
-    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(31)->foreground(1).color() == QColor(0, 0, 192); }));
+    ASSERT_TRUE(
+        wait_for([&] { return dlg->arc()->topLevelItem(31)->data(0, PDLG_ROLE_LOCK).toInt() == PRESET_LOCKED; }));
     trigger(dlg, tcPDlgListBox::PANE_ARC, "Un-Lock Preset");
     ASSERT_TRUE(wait_for([&] { return sim->preset_summary(31).locked == PRESET_UNLOCKED; }));
 
@@ -443,7 +466,8 @@ TEST_F(Library, FactoryPackageBuildsAndInstallsFactoryLocked) {
                sim->preset_summary(50).locked == PRESET_FACTORY_LOCKED;
     }));
     EXPECT_EQ(sim->preset_summary(50).name_text(), "Factory Reserved 051");
-    ASSERT_TRUE(wait_for([&] { return dlg->arc()->topLevelItem(50)->foreground(1).color() == QColor(192, 0, 0); }));
+    ASSERT_TRUE(wait_for(
+        [&] { return dlg->arc()->topLevelItem(50)->data(0, PDLG_ROLE_LOCK).toInt() == PRESET_FACTORY_LOCKED; }));
 
     // A corrupt package (slot 81) sends nothing.
     QFile f(fpp);

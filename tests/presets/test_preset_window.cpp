@@ -5,20 +5,27 @@
 #include "common/app_sandbox.h"
 #include "common/sim_window.h"
 #include "common/sim_mirror.h"
+#include "dialogs/CPresetsViewDlg.h"
 #include "dialogs/tcPresetProgressDlg.h"
 #include "dialogs/tcPresetSaveDlg.h"
 #include "dialogs/tcPresetTakeDlg.h"
 #include "presets/tcPresetFile.h"
 #include "presets/tcPresetIndex.h"
+#include "presets/tcPresetReport.h"
+#include "preset_fixture.h"
 #include "shell/tcApWidget.h"
 #include "shell/tcPresetActions.h"
 #include "sim/tcSimServer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFormLayout>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,12 +120,63 @@ TEST(PresetProgress, TitleSizeAndBar) {
     EXPECT_EQ(dlg.bar()->text(), "33%");
 }
 
+// The difference report as a table: a header on every column, and exactly
+// the rows whose values differ marked, which "Show only differences" keeps.
+TEST(PresetDiffDialog, MarksExactlyTheRowsThatDiffer) {
+    zp90_test_app();
+    SETTINGS a, b;
+    using preset_test::id_of_kind;
+    using preset_test::other_float;
+    const uint16_t f1 = id_of_kind(PARAM_FLOAT), f2 = id_of_kind(PARAM_FLOAT, 3);
+    b.set_float(f1, other_float(b, f1), teChangeSource::GUI);
+    b.set_float(f2, other_float(b, f2), teChangeSource::GUI);
+    tsPresetSummary sa = tsPresetSummary::fresh(), sb = tsPresetSummary::fresh();
+    sa.set_name("Morning");
+    sb.set_name("Evening");
+    stamp_checksums(a, sa);
+    stamp_checksums(b, sb);
+    QStringList lines;
+    for (const std::string& l : diff_report_lines(sa, a, sb, b, false)) lines << QString::fromStdString(l);
+
+    auto* dlg = new tcPresetsDiffDlg(nullptr, lines);
+    dlg->show();
+    QTableWidget* t = dlg->table();
+    ASSERT_EQ(t->rowCount(), lines.size());
+    EXPECT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Parameter");
+    EXPECT_EQ(t->horizontalHeaderItem(1)->text(), "Morning");
+    EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Evening");
+    QStringList marked;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        EXPECT_EQ(dlg->row_differs(r), lines[r].startsWith("**")) << lines[r].toStdString();
+        EXPECT_EQ(t->item(r, 1)->font().bold(), dlg->row_differs(r));
+        if (dlg->row_differs(r)) marked << t->item(r, 0)->text().mid(2);
+    }
+    const QStringList want = {"Name", "CRC", QString::fromLatin1(a.name(std::min(f1, f2))),
+                              QString::fromLatin1(a.name(std::max(f1, f2)))};
+    EXPECT_EQ(marked, want);
+    EXPECT_EQ(t->item(0, 1)->text(), "Morning");
+    EXPECT_EQ(t->item(0, 2)->text(), "Evening");
+
+    QTest::mouseClick(dlg->only_differences(), Qt::LeftButton, {}, QPoint(6, dlg->only_differences()->height() / 2));
+    ASSERT_TRUE(dlg->only_differences()->isChecked());
+    int shown = 0;
+    for (int r = 0; r < t->rowCount(); ++r) shown += t->isRowHidden(r) ? 0 : 1;
+    EXPECT_EQ(shown, 4);
+    dlg->close(); // deletes itself
+}
+
 TEST(PresetSaveDialog, ChecksTheNameAndOffersSlotNames) {
     zp90_test_app();
     tcPresetSaveDlg dlg(nullptr, 4, [](int n) { return n == 4 ? QString("Fifth") : QString(); });
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Save as Preset in ZP90");
     EXPECT_EQ(dlg.name_edit()->text(), "Fifth");
+    auto* form = qobject_cast<QFormLayout*>(dlg.layout());
+    ASSERT_NE(form, nullptr);
+    auto* number_label = qobject_cast<QLabel*>(form->labelForField(dlg.number_box()));
+    ASSERT_NE(number_label, nullptr);
+    EXPECT_EQ(number_label->text(), "Preset #:");
     QTest::keyClick(dlg.number_box(), Qt::Key_Up);
     EXPECT_EQ(dlg.number(), 5);
     EXPECT_EQ(dlg.name_edit()->text(), "PSET 006");
@@ -166,7 +224,8 @@ TEST_F(PresetWindow, TakeDialogListsPresetsInUseAndFavouritesAsATree) {
             ASSERT_GE(type, 0x8000);
             const tsPresetSummary s = sim->preset_summary(static_cast<unsigned>(type - 0x8000));
             EXPECT_TRUE(s.in_use);
-            EXPECT_EQ(zp90->child(i)->text(0).toStdString(), s.name_text());
+            EXPECT_EQ(zp90->child(i)->text(0).toStdString(),
+                      QString::asprintf("%03d  ", type - 0x8000 + 1).toStdString() + s.name_text());
         }
         // The favourites: folders first, then the files in index order.
         QTreeWidgetItem* root = dlg->favorites_item();

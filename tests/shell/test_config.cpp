@@ -1,5 +1,7 @@
 #include "appcore/tcApConfig.h"
+#include "common/qt_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,14 +216,21 @@ TEST_F(ConfigTest, SkinScaleComesFromTheProfileFile) {
     EXPECT_EQ(cfg.skin_scale(), QPointF(1.0, 1.0));
 }
 
-TEST_F(ConfigTest, FolderListHasFourLabelledPathsInOrder) {
+TEST_F(ConfigTest, FolderListHasTheRealFoldersInOrder) {
+    zp90_test_app();
     tcApConfig cfg(args(), app.path());
     const tcFolderList list = cfg.folder_list();
-    ASSERT_EQ(list.size(), 4);
-    EXPECT_EQ(list[0], qMakePair(QStringLiteral("Application Folder"), app.path()));
-    EXPECT_EQ(list[1], qMakePair(QStringLiteral("Skin Folder"), app.path() + "/gp_skins"));
-    EXPECT_EQ(list[2], qMakePair(QStringLiteral("Presets Folder"), data_path("zp90") + "/presets"));
-    EXPECT_EQ(list[3], qMakePair(QStringLiteral("Application INI File"), data_path("zp90") + "/zp90pro.ini"));
+    const tcFolderList want = {
+        {"Application Folder", QCoreApplication::applicationDirPath()},
+        {"Data Folder", data_path("zp90")},
+        {"Skin Folder", app.path() + "/gp_skins"},
+        {"Presets Folder", data_path("zp90") + "/presets"},
+        {"Favorites Folder", data_path("zp90") + "/presets/favorites"},
+        {"Maps Folder", data_path("zp90") + "/maps"},
+        {"Application INI File", data_path("zp90") + "/zp90pro.ini"},
+    };
+    EXPECT_EQ(list, want);
+    EXPECT_NE(list[0].second, app.path()) << "the program's folder, not the working folder";
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include "common/qt_app.h"
 
-#include <QLayout>
-#include <QTextEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,17 +45,34 @@ TEST(FilePathsReport, MarkupInAPathIsShownAsText) {
             .contains("<p id=\"normal\">/srv/R&amp;D</p>\n<p id=\"h1\">B:</p><p id=\"normal\">/srv/&lt;old&gt;</p>"));
 }
 
-TEST(FilePathsReport, DialogIsAReadOnlyViewWithoutMargin) {
+// One row per folder: the path as the user's system writes it, and a button
+// that opens the folder (for the INI file, its folder) in the file manager.
+TEST(FilePathsReport, EachFolderHasAButtonThatOpensIt) {
     zp90_test_app();
-    tcFilePathsDlg dlg(FOLDERS);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data/presets"));
+    QFile ini(dir.path() + "/data/zp90pro.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    tcFilePathsDlg dlg({{"Data Folder", dir.path() + "/data"},
+                        {"Presets Folder", dir.path() + "/data/presets"},
+                        {"Application INI File", dir.path() + "/data/zp90pro.ini"}});
+    QList<QUrl> opened;
+    dlg.set_opener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "File Paths");
-    EXPECT_EQ(dlg.size(), QSize(640, 400));
-    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowContextHelpButtonHint);
-    EXPECT_TRUE(dlg.view()->isReadOnly());
-    EXPECT_EQ(dlg.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
-    const QString shown = dlg.view()->toPlainText();
-    EXPECT_LT(shown.indexOf("Application Folder:"), shown.indexOf("Skin Folder:"));
-    EXPECT_TRUE(shown.contains("/home/u/Documents/Kestravine/zp90/zp90pro.ini"));
+    ASSERT_EQ(dlg.rows(), 3);
+    EXPECT_TRUE(dlg.path_field(1)->isReadOnly());
+    EXPECT_EQ(dlg.path_field(1)->text(), dir.path() + "/data/presets");
+    for (int row = 0; row < dlg.rows(); ++row) QTest::mouseClick(dlg.open_button(row), Qt::LeftButton);
+    EXPECT_EQ(opened,
+              (QList<QUrl>{QUrl::fromLocalFile(dir.path() + "/data"), QUrl::fromLocalFile(dir.path() + "/data/presets"),
+                           QUrl::fromLocalFile(dir.path() + "/data")}));
+    EXPECT_EQ(dlg.open_button(2)->text(), "Show");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         zp90_test_app();
         g_logged.clear();
-        install_print_hooks();
+        install_print_hooks(true);
         m_previous = qInstallMessageHandler(&capture);
     }
     void TearDown() override {
@@ -44,6 +44,19 @@ TEST_F(PrintHooks, LongLinesAreNotCut) {
     os_print("%s|\n", long_text.c_str());
     ASSERT_EQ(g_logged.size(), 1);
     EXPECT_EQ(g_logged[0].size(), 5001);
+}
+
+// Without "-v" the console shows errors only: no message trace of the link.
+TEST_F(PrintHooks, QuietWithoutTheVerboseOption) {
+    std::string program = "zp90pro", verbose = "-v", data = "-data";
+    char* quiet_args[] = {program.data(), data.data(), verbose.data()};
+    EXPECT_TRUE(wants_verbose_diagnostics(3, quiet_args));
+    EXPECT_FALSE(wants_verbose_diagnostics(2, quiet_args));
+    install_print_hooks(false);
+    os_print("APP  DIR: %s\n", "/tmp/x");
+    os_print_tagged(PRINT_LEVEL_INFO, this, "RX MSGID: %04X  settings\n", 0x2001u);
+    os_print_tagged(PRINT_LEVEL_ERROR, this, "socket error %d\n", 104);
+    EXPECT_EQ(g_logged, QStringList{"socket error 104"});
 }
 
 TEST_F(PrintHooks, NoHookMeansSilence) {

@@ -6,9 +6,12 @@
 #include "shell/tcApWidget.h"
 #include "skin/tcBench.h"
 #include "skin/tcGuiImage.h"
+#include "skin/tcSkinPalette.h"
 #include "util/tcSkinPack.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -236,7 +239,7 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
         script.then(answer(QMessageBox::Ok));
         click(dlg.pack_button());
         ASSERT_TRUE(script.done());
-        EXPECT_TRUE(script.seen.last().startsWith("Okay|"));
+        EXPECT_TRUE(script.seen.last().startsWith("OK|"));
         EXPECT_TRUE(QFile::exists(skins + "/default.skin"));
     }
     // Un-pack what was just packed into a folder of its own name.
@@ -250,7 +253,7 @@ TEST_F(SkinChooser, PackAndUnPackAskFirstAndReport) {
         click(dlg.unpack_button());
         EXPECT_EQ(script.seen,
                   (QStringList{"UnPack Skin|Are you sure\nYou will overwrite your existing \"default\" folder.",
-                               "Okay|default"}));
+                               "OK|default"}));
     }
     for (const QString& name : QDir(QStringLiteral(ZP90_SKINS_DIR) + "/default").entryList(QDir::Files))
         EXPECT_EQ(read_all(skins + "/default/" + name), read_all(QStringLiteral(ZP90_SKINS_DIR) + "/default/" + name))
@@ -314,6 +317,8 @@ TEST_F(SkinChooser, WindowWearsAChosenPackageAndKeepsTheChoice) {
         auto* dlg = qobject_cast<tcSkinDlg*>(w);
         if (!dlg) return false;
         EXPECT_TRUE(dlg->caps() & tcSkinDlg::CAP_PACK);
+        EXPECT_EQ(dlg->mode(), tcSkinDlg::MODE_FOLDERS); // the "default" folder is worn
+        click(dlg->files_button());
         click_item(dlg->list(), "teal");
         click(dlg->ok_button());
         return true;
@@ -354,6 +359,27 @@ TEST_F(SkinChooser, WindowWearsAChosenPackageAndKeepsTheChoice) {
     EXPECT_FALSE(window->config()->skin_file());
 }
 
+// The configuration names a packed "default" that does not exist, so the
+// window wears the "default" folder; the chooser must open on that, not on
+// the first package listed.
+TEST_F(SkinChooser, OpensOnTheSkinBeingWorn) {
+    open_window();
+    ASSERT_EQ(window->skin_folder(), skins + "/default");
+    EXPECT_EQ(window->worn_skin(), "default");
+    EXPECT_FALSE(window->worn_skin_packed());
+    tcModalScript script;
+    script.then([](QWidget* w) {
+        auto* dlg = qobject_cast<tcSkinDlg*>(w);
+        if (!dlg) return false;
+        EXPECT_EQ(dlg->mode(), tcSkinDlg::MODE_FOLDERS);
+        const QListWidgetItem* current = dlg->list()->currentItem();
+        EXPECT_EQ(current ? current->text() : QString(), "default");
+        dlg->reject();
+        return true;
+    });
+    choose(script);
+}
+
 TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
     open_window();
     QByteArray broken("SKIN", 4);
@@ -372,6 +398,7 @@ TEST_F(SkinChooser, PackageThatFailsToLoadBringsThePreviousSkinBack) {
         script.then([&](QWidget* w) {
             auto* dlg = qobject_cast<tcSkinDlg*>(w);
             if (!dlg) return false;
+            click(dlg->files_button()); // it opens on the worn "default" folder
             click_item(dlg->list(), c.item);
             click(dlg->ok_button());
             return true;
@@ -397,6 +424,7 @@ TEST_F(SkinChooser, BundledLightSkinLoadsFromItsPackage) {
     script.then([](QWidget* w) {
         auto* dlg = qobject_cast<tcSkinDlg*>(w);
         if (!dlg) return false;
+        click(dlg->files_button()); // it opens on the worn "default" folder
         EXPECT_EQ(items_of(dlg->list()), (QStringList{"light", "teal"}));
         click_item(dlg->list(), "light", true);
         return true;
@@ -412,4 +440,48 @@ TEST_F(SkinChooser, BundledLightSkinLoadsFromItsPackage) {
     EXPECT_TRUE(QFile::exists(temp_folder() + "/bkgrnd.png"));
     EXPECT_EQ(window->bench()->find_image("BKGRND")->picture_width(), 1200); // the picture was read
 }
+
+// Dialogs, menus and tool tips take the worn skin's colours: dark with the
+// default skin, light with the light one, every text at 4.5:1 or better
+// against the background it is drawn on; a dialog that is open when the
+// skin changes follows at once.
+TEST_F(SkinChooser, DialogsWearTheSkinsLookWithReadableText) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZP90_BUILT_SKINS_DIR) + "/light.skin", skins + "/light.skin"));
+    open_window();
+    QDialog open_dialog;
+    open_dialog.show();
+    struct {
+        const char* skin;
+        bool packed, dark;
+    } looks[] = {{"default", false, true}, {"light", true, false}, {"default", false, true}};
+    for (const auto& l : looks) {
+        ASSERT_EQ(window->load_skin(QString::fromLatin1(l.skin), l.packed), 0) << l.skin;
+        const QPalette p = QApplication::palette();
+        EXPECT_EQ(p.color(QPalette::Window), *window->bench()->find_colour("PANEL_BOTTOM")) << l.skin;
+        EXPECT_EQ(p.color(QPalette::Base), *window->bench()->find_colour("WELL")) << l.skin;
+        EXPECT_EQ(p.color(QPalette::Window).lightnessF() < 0.5, l.dark) << l.skin;
+        for (const auto& pair : skin_look::text_pairs(p))
+            EXPECT_GE(skin_look::contrast_ratio(pair.text, pair.background), 4.5)
+                << l.skin << ": " << pair.name << " " << pair.text.name().toStdString() << " on "
+                << pair.background.name().toStdString();
+        // The open dialog and a new tool tip follow the skin.
+        EXPECT_EQ(open_dialog.palette().color(QPalette::Window), p.color(QPalette::Window)) << l.skin;
+        EXPECT_TRUE(qApp->styleSheet().contains("QToolTip")) << l.skin;
+        EXPECT_TRUE(qApp->styleSheet().contains(p.color(QPalette::ToolTipBase).name())) << l.skin;
+    }
+}
 #endif
+
+// The contrast arithmetic the look is checked with.
+TEST(SkinLook, ContrastRatioAndAdjustment) {
+    EXPECT_NEAR(skin_look::contrast_ratio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(skin_look::contrast_ratio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(skin_look::contrast_ratio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    // A grey too faint on a dark ground is lightened until it reads; one
+    // that reads already is kept.
+    const QColor dark_ground(0x1E, 0x20, 0x24);
+    const QColor faint = skin_look::with_contrast(QColor(0x40, 0x40, 0x40), dark_ground);
+    EXPECT_GE(skin_look::contrast_ratio(faint, dark_ground), 4.5);
+    EXPECT_GT(faint.lightnessF(), QColor(0x40, 0x40, 0x40).lightnessF());
+    EXPECT_EQ(skin_look::with_contrast(QColor(0xE6, 0xE8, 0xEB), dark_ground), QColor(0xE6, 0xE8, 0xEB));
+}
