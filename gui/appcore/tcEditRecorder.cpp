@@ -209,8 +209,9 @@ void tcEditRecorder::apply(const tsPending& p)
     if (m_processor)
         close_processor_step();
     if (m_open.serial == 0 && p.source == teChangeSource::PRESET) {
-        m_open.kind = teStepKind::RESTORE;
-        m_open.what = "Load Preset Values";
+        // A preset file taken elsewhere in the program (the library).
+        m_open.kind = teStepKind::TAKE;
+        m_open.what = "Take Preset File";
     }
     add_to_step(m_open, p);
     m_elsewhere.erase({p.global, p.id});
