@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -154,9 +155,11 @@ bool tcUndoActions::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         // Wherever it ends (a popup may have taken the pointer).
+        // After the release is delivered: what the release itself changes
+        // (a switch that toggles on release) belongs to the gesture.
         if (QApplication::mouseButtons() == Qt::NoButton ||
             static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            m_recorder->end_gesture();
+            QTimer::singleShot(0, m_recorder.get(), &tcEditRecorder::end_gesture);
         break;
     case QEvent::Wheel:
         if (watched == m_window)
