@@ -11,8 +11,7 @@
 
 namespace {
 
-void fill(tcUndoStack& stack, int per_step)
-{
+void fill(tcUndoStack& stack, int per_step) {
     for (uint64_t i = 1; i <= tcUndoStack::DEFAULT_LIMIT; ++i) {
         tsUndoStep s;
         s.serial = i;
@@ -24,8 +23,7 @@ void fill(tcUndoStack& stack, int per_step)
 }
 
 // Filling 1,000 steps; "bytes" is what the full stack holds.
-void BM_Fill1000Steps(benchmark::State& state)
-{
+void BM_Fill1000Steps(benchmark::State& state) {
     const int per_step = static_cast<int>(state.range(0));
     size_t bytes = 0;
     for (auto _ : state) {
@@ -40,8 +38,7 @@ void BM_Fill1000Steps(benchmark::State& state)
 BENCHMARK(BM_Fill1000Steps)->Arg(1)->Arg(4)->Arg(186)->Unit(benchmark::kMicrosecond);
 
 // One more step on a full stack: the oldest goes, memory stays.
-void BM_PushOnFullStack(benchmark::State& state)
-{
+void BM_PushOnFullStack(benchmark::State& state) {
     tcUndoStack stack;
     fill(stack, 1);
     const size_t full = stack.bytes();
@@ -58,8 +55,7 @@ void BM_PushOnFullStack(benchmark::State& state)
 BENCHMARK(BM_PushOnFullStack);
 
 // A user edit recorded as a step, then undone and redone through the model.
-void BM_RecorderEditUndoRedo(benchmark::State& state)
-{
+void BM_RecorderEditUndoRedo(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "bench_undo";
     static char* argv[] = {name, nullptr};

@@ -16,20 +16,17 @@
 
 namespace {
 
-bool spin_until(const std::function<bool()>& done, int timeout_ms)
-{
+bool spin_until(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
+        if (t.elapsed() > timeout_ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     return true;
 }
 
-void BM_UndoKeyToFrame(benchmark::State& state)
-{
+void BM_UndoKeyToFrame(benchmark::State& state) {
     bench_app("bench_undo_window");
     tcWindowPlace place;
     zp90sim::tcSimServer sim(quiet_sim_options());

@@ -8,16 +8,13 @@
 
 namespace {
 
-std::vector<uint32_t> snapshot(const tcParamSet& set)
-{
+std::vector<uint32_t> snapshot(const tcParamSet& set) {
     std::vector<uint16_t> ids;
     set.list_ids(ids);
     uint16_t top = 0;
-    for (uint16_t id : ids)
-        top = std::max(top, id);
+    for (uint16_t id : ids) top = std::max(top, id);
     std::vector<uint32_t> values(static_cast<size_t>(top) + 1, 0);
-    for (uint16_t id : ids)
-        values[id] = set.get_raw(id);
+    for (uint16_t id : ids) values[id] = set.get_raw(id);
     return values;
 }
 
@@ -25,15 +22,13 @@ const char* const k_hidden = "(hidden)";
 
 // The front-panel password, the login password's CRC and the access code's
 // CRC: their values are never written to a history nor kept for undo.
-bool is_password_value(bool global, uint16_t id)
-{
+bool is_password_value(bool global, uint16_t id) {
     return global && (id == GLOBAL_ID_FP_PASSWORD || id == GLOBAL_ID_RCRC || id == GLOBAL_ID_UCRC);
 }
 
 } // namespace
 
-tcEditRecorder::tcEditRecorder(tcParamModel& model, QObject* parent) : QObject(parent), m_model(model)
-{
+tcEditRecorder::tcEditRecorder(tcParamModel& model, QObject* parent) : QObject(parent), m_model(model) {
     m_take_settle.setSingleShot(true);
     m_take_settle.setInterval(TAKE_SETTLE_MS);
     connect(&m_take_settle, &QTimer::timeout, this, &tcEditRecorder::close_processor_step);
@@ -43,54 +38,38 @@ tcEditRecorder::tcEditRecorder(tcParamModel& model, QObject* parent) : QObject(p
         m_shadow_live = snapshot(*m_model.live().settings(0));
         m_shadow_global = snapshot(m_model.globals());
     }
-    m_model.set_observer([this](bool global, uint16_t id, uint16_t slot, teChangeSource source) {
-        observe(global, id, slot, source);
-    });
+    m_model.set_observer(
+        [this](bool global, uint16_t id, uint16_t slot, teChangeSource source) { observe(global, id, slot, source); });
 }
 
-tcEditRecorder::~tcEditRecorder()
-{
+tcEditRecorder::~tcEditRecorder() {
     m_model.set_observer(nullptr);
     flush_history();
 }
 
-int64_t tcEditRecorder::now() const
-{
-    return m_now_ms ? m_now_ms() : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t tcEditRecorder::now() const { return m_now_ms ? m_now_ms() : QDateTime::currentMSecsSinceEpoch(); }
 
-tcParamSet* tcEditRecorder::set_of(bool global) const
-{
-    if (global)
-        return &m_model.globals();
+tcParamSet* tcEditRecorder::set_of(bool global) const {
+    if (global) return &m_model.globals();
     return m_model.live().settings(0);
 }
 
-uint32_t tcEditRecorder::current_raw(bool global, uint16_t id) const
-{
-    return set_of(global)->get_raw(id);
-}
+uint32_t tcEditRecorder::current_raw(bool global, uint16_t id) const { return set_of(global)->get_raw(id); }
 
-tcUndoStack& tcEditRecorder::current_stack()
-{
-    return m_stacks[m_device];
-}
+tcUndoStack& tcEditRecorder::current_stack() { return m_stacks[m_device]; }
 
-const tcUndoStack& tcEditRecorder::stack() const
-{
+const tcUndoStack& tcEditRecorder::stack() const {
     static const tcUndoStack empty;
     const auto it = m_stacks.find(m_device);
     return it == m_stacks.end() ? empty : it->second;
 }
 
-uint64_t tcEditRecorder::top_serial() const
-{
+uint64_t tcEditRecorder::top_serial() const {
     const tsUndoStep* top = stack().top_undo();
     return top ? top->serial : 0;
 }
 
-void tcEditRecorder::set_history_folder(const std::string& folder)
-{
+void tcEditRecorder::set_history_folder(const std::string& folder) {
     flush_history();
     m_history_folder = folder;
     m_history.reset();
@@ -98,13 +77,10 @@ void tcEditRecorder::set_history_folder(const std::string& folder)
         m_history = std::make_unique<tcHistoryLog>(folder, m_device.toStdString());
 }
 
-void tcEditRecorder::set_device(const QString& name)
-{
-    if (name == m_device && (m_history || m_history_folder.empty()))
-        return;
+void tcEditRecorder::set_device(const QString& name) {
+    if (name == m_device && (m_history || m_history_folder.empty())) return;
     close_turn();
-    if (m_processor)
-        close_processor_step();
+    if (m_processor) close_processor_step();
     flush_history();
     m_device = name;
     m_elsewhere.clear();
@@ -115,15 +91,12 @@ void tcEditRecorder::set_device(const QString& name)
 
 // ---- changes
 
-void tcEditRecorder::observe(bool global, uint16_t id, uint16_t slot, teChangeSource source)
-{
-    if (!global && slot != 0)
-        return;
+void tcEditRecorder::observe(bool global, uint16_t id, uint16_t slot, teChangeSource source) {
+    if (!global && slot != 0) return;
     tsPending p{global, id, 0, current_raw(global, id), source, now()};
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<uint32_t>& shadow = global ? m_shadow_global : m_shadow_live;
-    if (id >= shadow.size())
-        return;
+    if (id >= shadow.size()) return;
     p.old_raw = shadow[id];
     shadow[id] = p.new_raw;
     if (QThread::currentThread() == thread() && m_queued.empty()) {
@@ -139,20 +112,17 @@ void tcEditRecorder::observe(bool global, uint16_t id, uint16_t slot, teChangeSo
     }
 }
 
-void tcEditRecorder::drain_queued()
-{
+void tcEditRecorder::drain_queued() {
     std::vector<tsPending> batch;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         batch.swap(m_queued);
         m_drain_posted = false;
     }
-    for (const tsPending& p : batch)
-        apply(p);
+    for (const tsPending& p : batch) apply(p);
 }
 
-void tcEditRecorder::add_to_step(tsUndoStep& step, const tsPending& p)
-{
+void tcEditRecorder::add_to_step(tsUndoStep& step, const tsPending& p) {
     if (step.serial == 0) {
         step.serial = m_next_serial++;
         step.time_ms = p.time_ms;
@@ -160,29 +130,21 @@ void tcEditRecorder::add_to_step(tsUndoStep& step, const tsPending& p)
     step.last_ms = p.time_ms;
     // Passwords and access codes are no step of anybody's: undo never
     // brings an old code back.
-    if (!is_password_value(p.global, p.id))
-        step.add({p.global, p.id, p.old_raw, p.new_raw});
+    if (!is_password_value(p.global, p.id)) step.add({p.global, p.id, p.old_raw, p.new_raw});
 }
 
-static teHistorySource source_of(teStepKind kind)
-{
+static teHistorySource source_of(teStepKind kind) {
     switch (kind) {
-    case teStepKind::TAKE:
-        return teHistorySource::TAKE;
-    case teStepKind::QUICK_SAVE:
-        return teHistorySource::QUICK_SAVE;
-    case teStepKind::RESTORE:
-        return teHistorySource::RESTORE;
-    case teStepKind::EDIT:
-        break;
+    case teStepKind::TAKE: return teHistorySource::TAKE;
+    case teStepKind::QUICK_SAVE: return teHistorySource::QUICK_SAVE;
+    case teStepKind::RESTORE: return teHistorySource::RESTORE;
+    case teStepKind::EDIT: break;
     }
     return teHistorySource::THIS_WINDOW;
 }
 
-void tcEditRecorder::apply(const tsPending& p)
-{
-    if (p.source == teChangeSource::FETCH)
-        return;
+void tcEditRecorder::apply(const tsPending& p) {
+    if (p.source == teChangeSource::FETCH) return;
     if (m_replay != teReplay::NONE && p.source == teChangeSource::GUI) {
         record(p, m_replay == teReplay::UNDO ? teHistorySource::UNDO : teHistorySource::REDO, m_replay_serial);
         m_elsewhere.erase({p.global, p.id});
@@ -196,8 +158,7 @@ void tcEditRecorder::apply(const tsPending& p)
             return;
         }
         m_elsewhere[{p.global, p.id}] = {p.time_ms, p.old_raw, p.new_raw};
-        if (m_record_elsewhere)
-            record(p, teHistorySource::ELSEWHERE, 0);
+        if (m_record_elsewhere) record(p, teHistorySource::ELSEWHERE, 0);
         return;
     }
     // A user edit or values loaded from a file.
@@ -206,8 +167,7 @@ void tcEditRecorder::apply(const tsPending& p)
         record(p, source_of(m_open.kind), m_open.serial);
         return;
     }
-    if (m_processor)
-        close_processor_step();
+    if (m_processor) close_processor_step();
     if (m_open.serial == 0 && p.source == teChangeSource::PRESET) {
         // A preset file taken elsewhere in the program (the library).
         m_open.kind = teStepKind::TAKE;
@@ -224,11 +184,9 @@ void tcEditRecorder::apply(const tsPending& p)
     }
 }
 
-void tcEditRecorder::close_turn()
-{
+void tcEditRecorder::close_turn() {
     m_turn_posted = false;
-    if (m_gesture || m_explicit || m_processor)
-        return;
+    if (m_gesture || m_explicit || m_processor) return;
     if (m_open.serial == 0) {
         m_wheel = false;
         return;
@@ -236,14 +194,12 @@ void tcEditRecorder::close_turn()
     if (m_wheel) {
         m_wheel = false;
         tsUndoStep* top = current_stack().top_undo();
-        if (top && top->serial == m_wheel_serial && top->wheel && !current_stack().can_redo() && top->same_params(m_open) &&
-            m_open.time_ms - top->last_ms <= m_wheel_run_ms) {
-            for (const tsUndoChange& c : m_open.changes)
-                top->add(c);
+        if (top && top->serial == m_wheel_serial && top->wheel && !current_stack().can_redo() &&
+            top->same_params(m_open) && m_open.time_ms - top->last_ms <= m_wheel_run_ms) {
+            for (const tsUndoChange& c : m_open.changes) top->add(c);
             top->last_ms = m_open.last_ms;
             for (tsHistoryRecord& r : m_unwritten)
-                if (r.step == m_open.serial)
-                    r.step = top->serial;
+                if (r.step == m_open.serial) r.step = top->serial;
             m_open = tsUndoStep{};
             emit sig_stack_changed();
             return;
@@ -254,40 +210,31 @@ void tcEditRecorder::close_turn()
     commit(m_open);
 }
 
-void tcEditRecorder::commit(tsUndoStep& step)
-{
+void tcEditRecorder::commit(tsUndoStep& step) {
     tsUndoStep done = std::move(step);
     step = tsUndoStep{};
-    if (done.serial == 0)
-        return;
+    if (done.serial == 0) return;
     done.what = step_name(done).toStdString();
     current_stack().push(std::move(done));
     emit sig_stack_changed();
 }
 
-void tcEditRecorder::begin_gesture()
-{
+void tcEditRecorder::begin_gesture() {
     close_turn();
     m_gesture = true;
 }
 
-void tcEditRecorder::end_gesture()
-{
-    if (!m_gesture)
-        return;
+void tcEditRecorder::end_gesture() {
+    if (!m_gesture) return;
     m_gesture = false;
     m_wheel = false;
-    if (!m_explicit && !m_processor)
-        commit(m_open);
+    if (!m_explicit && !m_processor) commit(m_open);
 }
 
-void tcEditRecorder::wheel_turn()
-{
-    if (m_gesture || m_explicit)
-        return;
+void tcEditRecorder::wheel_turn() {
+    if (m_gesture || m_explicit) return;
     // Changes of an earlier turn not yet closed are their own step.
-    if (m_open.serial != 0 && !m_wheel)
-        close_turn();
+    if (m_open.serial != 0 && !m_wheel) close_turn();
     m_wheel = true;
     if (!m_turn_posted) {
         m_turn_posted = true;
@@ -295,68 +242,52 @@ void tcEditRecorder::wheel_turn()
     }
 }
 
-void tcEditRecorder::begin_step(teStepKind kind, const QString& what)
-{
+void tcEditRecorder::begin_step(teStepKind kind, const QString& what) {
     m_gesture = false;
     close_turn();
-    if (m_processor)
-        close_processor_step();
+    if (m_processor) close_processor_step();
     m_explicit = true;
     m_open = tsUndoStep{};
     m_open.kind = kind;
     m_open.what = what.toStdString();
 }
 
-void tcEditRecorder::end_step()
-{
+void tcEditRecorder::end_step() {
     if (m_processor) {
         close_processor_step();
         return;
     }
-    if (!m_explicit)
-        return;
+    if (!m_explicit) return;
     m_explicit = false;
     commit(m_open);
 }
 
-void tcEditRecorder::begin_processor_step(teStepKind kind, const QString& what)
-{
+void tcEditRecorder::begin_processor_step(teStepKind kind, const QString& what) {
     begin_step(kind, what);
     m_explicit = false;
     m_processor = true;
     m_take_settle.start();
 }
 
-void tcEditRecorder::close_processor_step()
-{
+void tcEditRecorder::close_processor_step() {
     m_take_settle.stop();
-    if (!m_processor)
-        return;
+    if (!m_processor) return;
     m_processor = false;
     commit(m_open);
 }
 
 // ---- undo and redo
 
-int tcEditRecorder::undo()
-{
-    return replay(true);
-}
+int tcEditRecorder::undo() { return replay(true); }
 
-int tcEditRecorder::redo()
-{
-    return replay(false);
-}
+int tcEditRecorder::redo() { return replay(false); }
 
-int tcEditRecorder::replay(bool undo)
-{
+int tcEditRecorder::replay(bool undo) {
     m_gesture = false;
     close_turn();
-    if (m_processor)
-        close_processor_step();
+    if (m_processor) close_processor_step();
     tsUndoStep* top = undo ? current_stack().top_undo() : current_stack().top_redo();
-    if (!top)
-        return -1;
+    if (!top) return -1;
     QString why;
     if (m_host && !m_host->edit_allowed(why)) {
         emit sig_refused(why);
@@ -367,8 +298,7 @@ int tcEditRecorder::replay(bool undo)
     for (const tsUndoChange& c : step.changes) {
         const uint32_t expected = undo ? c.new_raw : c.old_raw;
         const uint32_t now_raw = current_raw(c.global, c.id);
-        if (now_raw == expected)
-            continue;
+        if (now_raw == expected) continue;
         const QString name = QString::fromStdString(display_name(c.global, c.id));
         const auto it = m_elsewhere.find({c.global, c.id});
         if (it != m_elsewhere.end())
@@ -391,8 +321,7 @@ int tcEditRecorder::replay(bool undo)
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
             write_raw(it->global, it->id, it->old_raw);
     } else {
-        for (const tsUndoChange& c : step.changes)
-            write_raw(c.global, c.id, c.new_raw);
+        for (const tsUndoChange& c : step.changes) write_raw(c.global, c.id, c.new_raw);
     }
     m_replay = teReplay::NONE;
     if (undo)
@@ -403,8 +332,7 @@ int tcEditRecorder::replay(bool undo)
     return 0;
 }
 
-int tcEditRecorder::set_back(bool global, uint16_t id, uint32_t raw, const QString& what)
-{
+int tcEditRecorder::set_back(bool global, uint16_t id, uint32_t raw, const QString& what) {
     QString why;
     if (m_host && !m_host->edit_allowed(why)) {
         emit sig_refused(why);
@@ -416,54 +344,42 @@ int tcEditRecorder::set_back(bool global, uint16_t id, uint32_t raw, const QStri
     return 0;
 }
 
-bool tcEditRecorder::write_raw(bool global, uint16_t id, uint32_t raw)
-{
+bool tcEditRecorder::write_raw(bool global, uint16_t id, uint32_t raw) {
     return set_of(global)->set_raw(id, raw, teChangeSource::GUI);
 }
 
-QString tcEditRecorder::undo_text() const
-{
+QString tcEditRecorder::undo_text() const {
     const tsUndoStep* top = stack().top_undo();
     return top ? QStringLiteral("Undo ") + QString::fromStdString(top->what) : QStringLiteral("Undo");
 }
 
-QString tcEditRecorder::redo_text() const
-{
+QString tcEditRecorder::redo_text() const {
     const tsUndoStep* top = stack().top_redo();
     return top ? QStringLiteral("Redo ") + QString::fromStdString(top->what) : QStringLiteral("Redo");
 }
 
-QString tcEditRecorder::step_name(const tsUndoStep& step) const
-{
-    if (!step.what.empty())
-        return QString::fromStdString(step.what);
-    if (step.changes.empty())
-        return QStringLiteral("Edit");
+QString tcEditRecorder::step_name(const tsUndoStep& step) const {
+    if (!step.what.empty()) return QString::fromStdString(step.what);
+    if (step.changes.empty()) return QStringLiteral("Edit");
     const QString first = QString::fromStdString(display_name(step.changes[0].global, step.changes[0].id));
-    if (step.changes.size() == 1)
-        return first;
+    if (step.changes.size() == 1) return first;
     return QStringLiteral("%1 and %2 more").arg(first).arg(step.changes.size() - 1);
 }
 
-std::string tcEditRecorder::value_text(bool global, uint16_t id, uint32_t raw) const
-{
+std::string tcEditRecorder::value_text(bool global, uint16_t id, uint32_t raw) const {
     const tcParamSet* set = set_of(global);
-    if (is_password_value(global, id))
-        return k_hidden;
+    if (is_password_value(global, id)) return k_hidden;
     return trimmed_text(set->raw_text(id, raw));
 }
 
-std::string tcEditRecorder::display_name(bool global, uint16_t id) const
-{
+std::string tcEditRecorder::display_name(bool global, uint16_t id) const {
     return trimmed_text(set_of(global)->name(id));
 }
 
 // ---- history
 
-void tcEditRecorder::record(const tsPending& p, teHistorySource source, uint64_t step)
-{
-    if (!m_history)
-        return;
+void tcEditRecorder::record(const tsPending& p, teHistorySource source, uint64_t step) {
+    if (!m_history) return;
     const tcParamSet* set = set_of(p.global);
     tsHistoryRecord r;
     r.time_ms = p.time_ms;
@@ -489,11 +405,9 @@ void tcEditRecorder::record(const tsPending& p, teHistorySource source, uint64_t
     }
 }
 
-void tcEditRecorder::flush_history()
-{
+void tcEditRecorder::flush_history() {
     m_flush_posted = false;
-    if (m_unwritten.empty() || !m_history)
-        return;
+    if (m_unwritten.empty() || !m_history) return;
     std::string why;
     const int rc = m_history->append(m_unwritten, &why);
     m_unwritten.clear(); // an unwritable history never holds up editing

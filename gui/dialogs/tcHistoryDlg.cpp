@@ -18,15 +18,11 @@ namespace {
 
 enum { COL_TIME, COL_SOURCE, COL_PARAM, COL_OLD, COL_NEW, COL_COUNT };
 
-QString text_of(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+QString text_of(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
-tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(parent), m_access(access)
-{
+tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(parent), m_access(access) {
     setWindowTitle(QStringLiteral("History - %1").arg(access.device()));
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
@@ -44,9 +40,8 @@ tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(p
     layout->addLayout(filters);
 
     m_table = new QTableWidget(0, COL_COUNT);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Time"), QStringLiteral("Source"), QStringLiteral("Parameter"), QStringLiteral("Old"),
-         QStringLiteral("New")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Source"), QStringLiteral("Parameter"),
+                                        QStringLiteral("Old"), QStringLiteral("New")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,8 +57,7 @@ tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(p
     auto* export_button = new QPushButton(QStringLiteral("Export CSV..."));
     auto* refresh_button = new QPushButton(QStringLiteral("Refresh"));
     auto* close = new QPushButton(QStringLiteral("Close"));
-    for (QPushButton* b : {m_undo, m_set_back, export_button, refresh_button})
-        buttons->addWidget(b);
+    for (QPushButton* b : {m_undo, m_set_back, export_button, refresh_button}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -80,8 +74,7 @@ tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(p
     refresh();
 }
 
-void tcHistoryDlg::refresh()
-{
+void tcHistoryDlg::refresh() {
     QString why;
     m_all.clear();
     if (m_access.read(m_all, why) != 0)
@@ -91,21 +84,18 @@ void tcHistoryDlg::refresh()
     show_filtered();
 }
 
-void tcHistoryDlg::show_filtered()
-{
+void tcHistoryDlg::show_filtered() {
     tsHistoryFilter filter;
     filter.param = m_param->text().trimmed().toStdString();
     const int source = m_source->currentData().toInt();
-    if (source >= 0)
-        filter.sources = 1u << source;
+    if (source >= 0) filter.sources = 1u << source;
     // The parameter filter also finds part of a name.
     const QString part = m_param->text().trimmed();
     m_shown.clear();
     for (auto it = m_all.rbegin(); it != m_all.rend(); ++it) {
         tsHistoryFilter f = filter;
         f.param.clear();
-        if (!f.matches(*it))
-            continue;
+        if (!f.matches(*it)) continue;
         if (!part.isEmpty() && !filter.matches(*it) && !text_of(it->display_name).contains(part, Qt::CaseInsensitive) &&
             !text_of(it->param_name).contains(part, Qt::CaseInsensitive))
             continue;
@@ -114,14 +104,12 @@ void tcHistoryDlg::show_filtered()
     m_table->setRowCount(static_cast<int>(m_shown.size()));
     for (int row = 0; row < static_cast<int>(m_shown.size()); ++row) {
         const tsHistoryRecord& r = m_shown[static_cast<size_t>(row)];
-        const QString cells[COL_COUNT] = {
-            text_of(r.time_text).left(23).replace(QLatin1Char('T'), QLatin1Char(' ')),
-            QString::fromLatin1(history_source_text(r.source)), text_of(r.display_name), text_of(r.old_text),
-            text_of(r.new_text)};
+        const QString cells[COL_COUNT] = {text_of(r.time_text).left(23).replace(QLatin1Char('T'), QLatin1Char(' ')),
+                                          QString::fromLatin1(history_source_text(r.source)), text_of(r.display_name),
+                                          text_of(r.old_text), text_of(r.new_text)};
         for (int c = 0; c < COL_COUNT; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            if (c == COL_PARAM)
-                item->setToolTip(text_of(r.param_name));
+            if (c == COL_PARAM) item->setToolTip(text_of(r.param_name));
             m_table->setItem(row, c, item);
         }
     }
@@ -131,17 +119,14 @@ void tcHistoryDlg::show_filtered()
     update_buttons();
 }
 
-const tsHistoryRecord* tcHistoryDlg::selected() const
-{
+const tsHistoryRecord* tcHistoryDlg::selected() const {
     const QList<QTableWidgetItem*> items = m_table->selectedItems();
-    if (items.isEmpty())
-        return nullptr;
+    if (items.isEmpty()) return nullptr;
     const int row = items.front()->row();
     return row >= 0 && row < static_cast<int>(m_shown.size()) ? &m_shown[static_cast<size_t>(row)] : nullptr;
 }
 
-void tcHistoryDlg::update_buttons()
-{
+void tcHistoryDlg::update_buttons() {
     const tsHistoryRecord* r = selected();
     const bool ours = r && (r->source == teHistorySource::THIS_WINDOW || r->source == teHistorySource::TAKE ||
                             r->source == teHistorySource::QUICK_SAVE || r->source == teHistorySource::RESTORE);
@@ -149,20 +134,16 @@ void tcHistoryDlg::update_buttons()
     m_set_back->setEnabled(r != nullptr && r->old_text != "(hidden)");
 }
 
-void tcHistoryDlg::on_undo()
-{
+void tcHistoryDlg::on_undo() {
     const tsHistoryRecord* r = selected();
-    if (!r)
-        return;
+    if (!r) return;
     m_access.undo_step(r->step);
     refresh();
 }
 
-void tcHistoryDlg::on_set_back()
-{
+void tcHistoryDlg::on_set_back() {
     const tsHistoryRecord* r = selected();
-    if (!r)
-        return;
+    if (!r) return;
     const tsHistoryRecord record = *r;
     const QString question = QStringLiteral("Set %1 back from %2 to %3?")
                                  .arg(text_of(record.display_name), text_of(record.new_text), text_of(record.old_text));
@@ -173,11 +154,9 @@ void tcHistoryDlg::on_set_back()
     refresh();
 }
 
-int tcHistoryDlg::export_csv(const QString& path, QString& why) const
-{
+int tcHistoryDlg::export_csv(const QString& path, QString& why) const {
     std::string text = csv_line(history_header());
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
-        text += csv_line(history_row(*it));
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) text += csv_line(history_row(*it));
     if (atomic_write_file(path.toStdString(), text.data(), text.size()) != 0) {
         why = QStringLiteral("cannot write ") + path;
         return -1;
@@ -185,14 +164,11 @@ int tcHistoryDlg::export_csv(const QString& path, QString& why) const
     return 0;
 }
 
-void tcHistoryDlg::on_export()
-{
+void tcHistoryDlg::on_export() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export History"),
                                                       m_access.device() + QStringLiteral(" history.csv"),
                                                       QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     QString why;
-    if (export_csv(path, why) != 0)
-        QMessageBox::warning(this, QStringLiteral("Export History"), why);
+    if (export_csv(path, why) != 0) QMessageBox::warning(this, QStringLiteral("Export History"), why);
 }

@@ -26,11 +26,11 @@ const char* history_source_text(teHistorySource source);
 bool history_source_from_text(const std::string& text, teHistorySource& source);
 
 struct tsHistoryRecord {
-    int64_t time_ms = 0;      // milliseconds since the epoch
-    std::string time_text;    // local ISO 8601 with its offset, as written
+    int64_t time_ms = 0;   // milliseconds since the epoch
+    std::string time_text; // local ISO 8601 with its offset, as written
     std::string device;
     teHistorySource source = teHistorySource::THIS_WINDOW;
-    uint64_t step = 0;        // records of one step (a take, an undo) share it; 0: none
+    uint64_t step = 0; // records of one step (a take, an undo) share it; 0: none
     uint16_t param_id = 0;
     std::string param_name;   // the id name, "VALUE_ID_..." / "GLOBAL_ID_..."
     std::string display_name; // the name the surface shows

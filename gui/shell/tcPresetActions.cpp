@@ -137,7 +137,9 @@ void tcPresetActions::slot_pset_take() {
         if (!require_online("Take preset")) return;
         // The processor reports the preset's values itself: they form the step.
         tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-        if (rec) rec->begin_processor_step(teStepKind::TAKE, QStringLiteral("Take Preset %1").arg(dlg.number() + 1, 3, 10, QLatin1Char('0')));
+        if (rec)
+            rec->begin_processor_step(teStepKind::TAKE,
+                                      QStringLiteral("Take Preset %1").arg(dlg.number() + 1, 3, 10, QLatin1Char('0')));
         const tsPresetResult r = m_ops->take_from_processor(dlg.number());
         if (r.code != 0 && rec) rec->end_step();
         show_result(r);
@@ -228,7 +230,9 @@ void tcPresetActions::quick_switch(int side) {
     // of the live settings: the first switch to it changes nothing on air.
     const bool seeded = side == m_quick->active() || m_quick->holds(side) || m_quick->save_to(side, &why) == 0;
     tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-    if (rec) rec->begin_step(teStepKind::QUICK_SAVE, side == tcQuickSave::SIDE_A ? QStringLiteral("Quick Save A") : QStringLiteral("Quick Save B"));
+    if (rec)
+        rec->begin_step(teStepKind::QUICK_SAVE,
+                        side == tcQuickSave::SIDE_A ? QStringLiteral("Quick Save A") : QStringLiteral("Quick Save B"));
     const bool switched = seeded && m_quick->switch_to(side, &why) >= 0;
     if (rec) rec->end_step();
     if (!switched)

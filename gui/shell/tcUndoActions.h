@@ -17,7 +17,6 @@ class QAction;
 class QMenu;
 class tcApWidget;
 
-
 class tcUndoActions : public QObject, public tcEditHost {
     Q_OBJECT
 public:

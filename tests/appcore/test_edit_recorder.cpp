@@ -18,8 +18,7 @@
 
 namespace {
 
-QCoreApplication* app()
-{
+QCoreApplication* app() {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "zp90-tests";
@@ -31,13 +30,11 @@ QCoreApplication* app()
 
 class tcScriptedHost : public tcEditHost {
 public:
-    bool edit_allowed(QString& why) override
-    {
+    bool edit_allowed(QString& why) override {
         why = refuse;
         return refuse.isEmpty();
     }
-    bool confirm_overwrite(const QString& action, const QStringList& lines) override
-    {
+    bool confirm_overwrite(const QString& action, const QStringList& lines) override {
         asked << action + ": " + lines.join('\n');
         return answer;
     }
@@ -48,8 +45,7 @@ public:
 
 class EditRecorder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         app();
         char templ[] = "/tmp/zp90-recorder-XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
@@ -60,8 +56,7 @@ protected:
         m_rec->set_history_folder(m_folder + "/history");
         m_rec->set_device("Studio A");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_rec.reset();
         nftw(
             m_folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
@@ -71,21 +66,17 @@ protected:
     void edit(uint16_t id, uint32_t raw) { live().set_raw(id, raw, teChangeSource::GUI); }
     void turn() { QCoreApplication::processEvents(); }
     // Map-dirty marks taken and cleared: the ids that would be sent.
-    std::vector<uint16_t> sent()
-    {
+    std::vector<uint16_t> sent() {
         std::vector<uint16_t> ids;
         m_model.drain_map_settings(0, [&](uint16_t, const tsParamEntry* e, size_t n) {
-            for (size_t i = 0; i < n; ++i)
-                ids.push_back(e[i].id);
+            for (size_t i = 0; i < n; ++i) ids.push_back(e[i].id);
         });
         m_model.drain_map_globals([&](const tsParamEntry* e, size_t n) {
-            for (size_t i = 0; i < n; ++i)
-                ids.push_back(e[i].id);
+            for (size_t i = 0; i < n; ++i) ids.push_back(e[i].id);
         });
         return ids;
     }
-    std::vector<tsHistoryRecord> history()
-    {
+    std::vector<tsHistoryRecord> history() {
         m_rec->flush_history();
         std::vector<tsHistoryRecord> out;
         m_rec->history()->read({}, out);
@@ -102,8 +93,7 @@ protected:
 constexpr uint16_t A = VALUE_ID_DELAY;
 constexpr uint16_t B = VALUE_ID_FM_EMP;
 
-TEST_F(EditRecorder, OneEventIsOneStepAndUndoRedoGoThroughTheModel)
-{
+TEST_F(EditRecorder, OneEventIsOneStepAndUndoRedoGoThroughTheModel) {
     const uint32_t a0 = live().get_raw(A), b0 = live().get_raw(B);
     edit(A, a0 + 5);
     edit(B, b0 + 1); // one event writing two values (a group edit)
@@ -128,8 +118,7 @@ TEST_F(EditRecorder, OneEventIsOneStepAndUndoRedoGoThroughTheModel)
     EXPECT_EQ(m_rec->stack().undo_count(), 2u);
 }
 
-TEST_F(EditRecorder, AGestureIsOneStep)
-{
+TEST_F(EditRecorder, AGestureIsOneStep) {
     const uint32_t a0 = live().get_raw(A);
     m_rec->begin_gesture();
     for (uint32_t i = 1; i <= 20; ++i) {
@@ -143,8 +132,7 @@ TEST_F(EditRecorder, AGestureIsOneStep)
     EXPECT_EQ(live().get_raw(A), a0);
 }
 
-TEST_F(EditRecorder, WheelTurnsJoinWithinTheRunWindow)
-{
+TEST_F(EditRecorder, WheelTurnsJoinWithinTheRunWindow) {
     const uint32_t a0 = live().get_raw(A);
     const struct {
         int64_t after_ms;
@@ -173,8 +161,7 @@ TEST_F(EditRecorder, WheelTurnsJoinWithinTheRunWindow)
     EXPECT_EQ(live().get_raw(A), a0);
 }
 
-TEST_F(EditRecorder, ChangedElsewhereAsksBeforeOverwriting)
-{
+TEST_F(EditRecorder, ChangedElsewhereAsksBeforeOverwriting) {
     const uint32_t a0 = live().get_raw(A);
     edit(A, a0 + 5);
     turn();
@@ -200,8 +187,7 @@ TEST_F(EditRecorder, ChangedElsewhereAsksBeforeOverwriting)
     EXPECT_EQ(sent(), std::vector<uint16_t>{A});
 }
 
-TEST_F(EditRecorder, RefusedUndoSendsNothing)
-{
+TEST_F(EditRecorder, RefusedUndoSendsNothing) {
     const uint32_t a0 = live().get_raw(A);
     edit(A, a0 + 5);
     turn();
@@ -215,8 +201,7 @@ TEST_F(EditRecorder, RefusedUndoSendsNothing)
     EXPECT_EQ(m_rec->stack().undo_count(), 1u);
 }
 
-TEST_F(EditRecorder, HistoryNamesEverySource)
-{
+TEST_F(EditRecorder, HistoryNamesEverySource) {
     const uint32_t a0 = live().get_raw(A);
     edit(A, a0 + 1);
     turn();
@@ -232,8 +217,7 @@ TEST_F(EditRecorder, HistoryNamesEverySource)
     turn();
     const std::vector<tsHistoryRecord> h = history();
     std::vector<std::string> sources;
-    for (const tsHistoryRecord& r : h)
-        sources.push_back(history_source_text(r.source));
+    for (const tsHistoryRecord& r : h) sources.push_back(history_source_text(r.source));
     EXPECT_EQ(sources, (std::vector<std::string>{"this window", "elsewhere", "take", "take", "undo", "undo", "redo",
                                                  "redo", "this window"}));
     ASSERT_EQ(h.size(), 9u);
@@ -252,8 +236,7 @@ TEST_F(EditRecorder, HistoryNamesEverySource)
     EXPECT_EQ(text.find("305419896"), std::string::npos);
 }
 
-TEST_F(EditRecorder, UnwritableHistoryReportsOnceAndEditsGoOn)
-{
+TEST_F(EditRecorder, UnwritableHistoryReportsOnceAndEditsGoOn) {
     std::ofstream(m_folder + "/blocker") << "x";
     m_rec->set_history_folder(m_folder + "/blocker/history");
     QSignalSpy failed(m_rec.get(), &tcEditRecorder::sig_history_failed);
@@ -269,8 +252,7 @@ TEST_F(EditRecorder, UnwritableHistoryReportsOnceAndEditsGoOn)
     EXPECT_EQ(live().get_raw(A), a0 + 2);
 }
 
-TEST_F(EditRecorder, EachProcessorKeepsItsStack)
-{
+TEST_F(EditRecorder, EachProcessorKeepsItsStack) {
     const uint32_t a0 = live().get_raw(A);
     edit(A, a0 + 1);
     turn();

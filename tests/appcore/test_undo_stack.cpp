@@ -6,19 +6,16 @@
 
 namespace {
 
-tsUndoStep step_of(uint64_t serial, uint16_t id, uint32_t from, uint32_t to)
-{
+tsUndoStep step_of(uint64_t serial, uint16_t id, uint32_t from, uint32_t to) {
     tsUndoStep s;
     s.serial = serial;
     s.add({false, id, from, to});
     return s;
 }
 
-TEST(UndoStack, HoldsAThousandStepsDroppingTheOldest)
-{
+TEST(UndoStack, HoldsAThousandStepsDroppingTheOldest) {
     tcUndoStack stack;
-    for (uint64_t i = 1; i <= 1005; ++i)
-        stack.push(step_of(i, 600, 0, static_cast<uint32_t>(i)));
+    for (uint64_t i = 1; i <= 1005; ++i) stack.push(step_of(i, 600, 0, static_cast<uint32_t>(i)));
     EXPECT_EQ(stack.undo_count(), 1000u);
     EXPECT_EQ(stack.undo_steps().front().serial, 6u);
     EXPECT_EQ(stack.top_undo()->serial, 1005u);
@@ -27,8 +24,7 @@ TEST(UndoStack, HoldsAThousandStepsDroppingTheOldest)
     EXPECT_EQ(stack.bytes(), full); // bounded: one in, one out
 }
 
-TEST(UndoStack, UndoRedoAndANewStepClearsRedo)
-{
+TEST(UndoStack, UndoRedoAndANewStepClearsRedo) {
     tcUndoStack stack;
     stack.push(step_of(1, 600, 0, 1));
     stack.push(step_of(2, 601, 0, 1));
@@ -45,8 +41,7 @@ TEST(UndoStack, UndoRedoAndANewStepClearsRedo)
     EXPECT_EQ(stack.undo_count(), 2u);
 }
 
-TEST(UndoStep, KeepsTheFirstOldValueOfEachParameter)
-{
+TEST(UndoStep, KeepsTheFirstOldValueOfEachParameter) {
     tsUndoStep s;
     s.add({false, 600, 10, 11});
     s.add({false, 600, 11, 12});

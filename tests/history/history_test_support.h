@@ -13,17 +13,14 @@
 
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
+    ScratchFolder() {
         const char* tmp = getenv("TMPDIR");
         std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zp90-history-XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
-        if (mkdtemp(buf.data()))
-            m_path = buf.data();
+        if (mkdtemp(buf.data())) m_path = buf.data();
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         if (!m_path.empty())
             nftw(
                 m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
@@ -38,16 +35,14 @@ private:
     std::string m_path;
 };
 
-inline std::string read_text(const std::string& path)
-{
+inline std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-inline void write_text(const std::string& path, const std::string& text)
-{
+inline void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }

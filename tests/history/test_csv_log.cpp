@@ -16,34 +16,27 @@ namespace {
 
 const tvCsvRow k_header = {"a", "b", "c"};
 
-TEST(CsvText, FieldsRoundTripThroughQuotes)
-{
+TEST(CsvText, FieldsRoundTripThroughQuotes) {
     const std::vector<tvCsvRow> cases = {
-        {"plain", "", "x"},
-        {"with, comma", "say \"hi\"", "two\nlines"},
-        {"\"", ",", "\r\n"},
-        {" padded ", "trailing\n", ""},
+        {"plain", "", "x"},  {"with, comma", "say \"hi\"", "two\nlines"},
+        {"\"", ",", "\r\n"}, {" padded ", "trailing\n", ""},
         {"", "", ""},
     };
     std::string text;
-    for (const tvCsvRow& row : cases)
-        text += csv_line(row);
+    for (const tvCsvRow& row : cases) text += csv_line(row);
     const std::vector<tvCsvRow> back = csv_parse(text);
     ASSERT_EQ(back.size(), cases.size());
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(back[i], cases[i]) << "row " << i;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(back[i], cases[i]) << "row " << i;
     EXPECT_EQ(csv_line({"a,b", "c\"d"}), "\"a,b\",\"c\"\"d\"\n");
 }
 
-TEST(CsvText, ParsesCrLfAndUnclosedQuotes)
-{
+TEST(CsvText, ParsesCrLfAndUnclosedQuotes) {
     EXPECT_EQ(csv_parse("x,y\r\n1,2\r\n"), (std::vector<tvCsvRow>{{"x", "y"}, {"1", "2"}}));
     EXPECT_EQ(csv_parse("x,\"open"), (std::vector<tvCsvRow>{{"x", "open"}}));
     EXPECT_EQ(csv_parse("\n\n1\n"), (std::vector<tvCsvRow>{{"1"}}));
 }
 
-TEST(CsvText, SafeFileNamesStayInTheFolder)
-{
+TEST(CsvText, SafeFileNamesStayInTheFolder) {
     EXPECT_EQ(csv_safe_file_name("../../etc/passwd"), "_._.._etc_passwd");
     EXPECT_EQ(csv_safe_file_name(".hidden"), "_hidden");
     EXPECT_EQ(csv_safe_file_name(""), "_");
@@ -51,8 +44,7 @@ TEST(CsvText, SafeFileNamesStayInTheFolder)
     EXPECT_EQ(csv_safe_file_name("Studio A"), "Studio A");
 }
 
-TEST(CsvLog, WritesHeaderOnceAndOwnerOnlyFolder)
-{
+TEST(CsvLog, WritesHeaderOnceAndOwnerOnlyFolder) {
     ScratchFolder scratch;
     const tcCsvLog log(scratch.file("history/dev.csv"), k_header);
     ASSERT_EQ(log.append({"1", "x,y", "z"}), 0);
@@ -68,13 +60,11 @@ TEST(CsvLog, WritesHeaderOnceAndOwnerOnlyFolder)
     EXPECT_EQ(rows, (std::vector<tvCsvRow>{{"1", "x,y", "z"}, {"2", "", "w"}}));
 }
 
-TEST(CsvLog, RotationKeepsFiveAndTheNewestRows)
-{
+TEST(CsvLog, RotationKeepsFiveAndTheNewestRows) {
     ScratchFolder scratch;
     const tsCsvLogLimits limits{200, 5};
     const tcCsvLog log(scratch.file("dev.csv"), k_header, limits);
-    for (int i = 0; i < 400; ++i)
-        ASSERT_EQ(log.append({std::to_string(i), "some text to fill", "the file"}), 0);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(log.append({std::to_string(i), "some text to fill", "the file"}), 0);
     const std::vector<std::string> files = log.files_oldest_first();
     ASSERT_EQ(files.size(), 6u); // the current file and five rotated ones
     EXPECT_EQ(files.front(), log.path() + ".5");
@@ -89,14 +79,12 @@ TEST(CsvLog, RotationKeepsFiveAndTheNewestRows)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back()[0], "399");
     // What is kept is a contiguous run ending with the newest row.
-    for (size_t i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(std::stoi(rows[i][0]), std::stoi(rows[i - 1][0]) + 1);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(std::stoi(rows[i][0]), std::stoi(rows[i - 1][0]) + 1);
 }
 
 // Two processes append at once; every line arrives whole, once, and in
 // each writer's order.
-void two_writers(const tsCsvLogLimits& limits, int per_writer)
-{
+void two_writers(const tsCsvLogLimits& limits, int per_writer) {
     ScratchFolder scratch;
     const tcCsvLog log(scratch.file("history/dev.csv"), k_header, limits);
     const std::string filler(57, 'x');
@@ -130,20 +118,15 @@ void two_writers(const tsCsvLogLimits& limits, int per_writer)
     EXPECT_EQ(rows.size(), 2u * static_cast<size_t>(per_writer));
 }
 
-TEST(CsvLog, TwoProcessesLoseNothingAndInterleaveNothing)
-{
-    two_writers({10u * 1024u * 1024u, 5}, 2000);
-}
+TEST(CsvLog, TwoProcessesLoseNothingAndInterleaveNothing) { two_writers({10u * 1024u * 1024u, 5}, 2000); }
 
-TEST(CsvLog, TwoProcessesRotatingLoseNothing)
-{
+TEST(CsvLog, TwoProcessesRotatingLoseNothing) {
     // Enough rotated files that nothing is dropped, small enough that the
     // writers rotate under each other many times.
     two_writers({4096, 200}, 1000);
 }
 
-TEST(CsvLog, UnwritablePlacesReportAndDoNotThrow)
-{
+TEST(CsvLog, UnwritablePlacesReportAndDoNotThrow) {
     ScratchFolder scratch;
     write_text(scratch.file("blocker"), "a file where a folder should be");
     const tcCsvLog blocked(scratch.file("blocker/history/dev.csv"), k_header);
@@ -155,10 +138,8 @@ TEST(CsvLog, UnwritablePlacesReportAndDoNotThrow)
     EXPECT_TRUE(rows.empty());
 }
 
-TEST(CsvLog, FullDiskReportsAndDoesNotThrow)
-{
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full on this machine";
+TEST(CsvLog, FullDiskReportsAndDoesNotThrow) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
     const tcCsvLog full("/dev/full", k_header);
     std::string why;
     EXPECT_EQ(full.append({"1", "2", "3"}, &why), -1);

@@ -11,8 +11,7 @@
 
 namespace {
 
-tsHistoryRecord record(int64_t time_ms, teHistorySource source, const std::string& name, const std::string& shown)
-{
+tsHistoryRecord record(int64_t time_ms, teHistorySource source, const std::string& name, const std::string& shown) {
     tsHistoryRecord r;
     r.time_ms = time_ms;
     r.device = "Studio, \"A\"\nrack 2";
@@ -31,17 +30,14 @@ tsHistoryRecord record(int64_t time_ms, teHistorySource source, const std::strin
 // Runs the body with TZ set, restoring the caller's zone.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone)
-    {
+    explicit TimeZone(const char* zone) {
         const char* old = getenv("TZ");
         m_had = old != nullptr;
-        if (old)
-            m_old = old;
+        if (old) m_old = old;
         setenv("TZ", zone, 1);
         tzset();
     }
-    ~TimeZone()
-    {
+    ~TimeZone() {
         if (m_had)
             setenv("TZ", m_old.c_str(), 1);
         else
@@ -54,8 +50,7 @@ private:
     std::string m_old;
 };
 
-TEST(HistoryRecord, EverySourceRoundTripsThroughTheFile)
-{
+TEST(HistoryRecord, EverySourceRoundTripsThroughTheFile) {
     ScratchFolder scratch;
     const tcHistoryLog log(history_folder(scratch.path()), "Studio, \"A\"\nrack 2");
     std::vector<tsHistoryRecord> written;
@@ -81,8 +76,7 @@ TEST(HistoryRecord, EverySourceRoundTripsThroughTheFile)
     EXPECT_EQ(log.log().path(), history_folder(scratch.path()) + "/Studio, \"A\"_rack 2.csv");
 }
 
-TEST(HistoryRecord, BrokenRowsAreSkippedNotTrusted)
-{
+TEST(HistoryRecord, BrokenRowsAreSkippedNotTrusted) {
     const std::vector<tvCsvRow> bad = {
         {"x"},
         {"2026-13-01T00:00:00Z", "d", "take", "1", "600", "n", "s", "a", "b", "1", "2"},
@@ -97,8 +91,7 @@ TEST(HistoryRecord, BrokenRowsAreSkippedNotTrusted)
     }
 }
 
-TEST(HistoryTime, LocalIsoWithOffset)
-{
+TEST(HistoryTime, LocalIsoWithOffset) {
     TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     // 2025-12-13 16:40:01.250 UTC is 17:40 in winter, offset +01:00.
     const int64_t t = 1765644001250;
@@ -110,11 +103,9 @@ TEST(HistoryTime, LocalIsoWithOffset)
         const char* text;
         int64_t ms;
     } cases[] = {
-        {"2025-12-13T16:40:01.250Z", t},
-        {"2025-12-13T12:40:01,25-04:00", t},
+        {"2025-12-13T16:40:01.250Z", t},     {"2025-12-13T12:40:01,25-04:00", t},
         {"2025-12-13 17:40:01.250", t}, // local
-        {"2025-12-13T17:40", 1765644000000},
-        {"2025-12-13", 1765580400000},
+        {"2025-12-13T17:40", 1765644000000}, {"2025-12-13", 1765580400000},
     };
     for (const auto& c : cases) {
         int64_t ms = 0;
@@ -127,8 +118,7 @@ TEST(HistoryTime, LocalIsoWithOffset)
     }
 }
 
-TEST(HistoryFilter, BySinceParamAndSource)
-{
+TEST(HistoryFilter, BySinceParamAndSource) {
     const tsHistoryRecord a = record(1000, teHistorySource::TAKE, "VALUE_ID_AGC_DRIVE", "AGC Drive");
     const tsHistoryRecord b = record(2000, teHistorySource::ELSEWHERE, "GLOBAL_ID_DELAY", "Delay");
     const struct {

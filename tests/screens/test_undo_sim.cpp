@@ -22,8 +22,7 @@ namespace {
 
 class UndoSim : public tcScreenSimTest {
 protected:
-    void open_window()
-    {
+    void open_window() {
         open_mirrored([&] { return live()->get_raw(VALUE_ID_PEQ1_F) != 0xFFFFFFFFu; });
         // Every turn of the wheel its own step unless a test says otherwise:
         // a clock that moves two seconds per reading.
@@ -31,19 +30,16 @@ protected:
         click("FLOW_PEQ");
     }
     tcEditRecorder& rec() { return window->undo_actions()->recorder(); }
-    QPoint at(const char* name)
-    {
+    QPoint at(const char* name) {
         const tcGuiObject* o = bench()->find_object(name);
         EXPECT_NE(o, nullptr) << name;
         return o ? o->bounds().center() : QPoint();
     }
-    void click(const char* name)
-    {
+    void click(const char* name) {
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at(name));
         QCoreApplication::processEvents();
     }
-    void wheel_on(const char* name, int delta)
-    {
+    void wheel_on(const char* name, int delta) {
         const QPoint p = at(name);
         QWheelEvent w(QPointF(p), QPointF(window->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -51,12 +47,12 @@ protected:
         QCoreApplication::processEvents();
     }
     // Press, move in steps, release: one pointer gesture.
-    void drag(const char* name, int dy)
-    {
+    void drag(const char* name, int dy) {
         const QPoint p = at(name);
         QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
         for (int i = 1; i <= 5; ++i) {
-            QMouseEvent move(QEvent::MouseMove, p + QPoint(0, dy * i / 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, p + QPoint(0, dy * i / 5), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(window.get(), &move);
             QCoreApplication::processEvents();
         }
@@ -64,42 +60,35 @@ protected:
         QCoreApplication::processEvents();
     }
     // Shortcuts go to the active window; a closed dialog may have left none.
-    void activate()
-    {
+    void activate() {
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
     }
-    void key_undo()
-    {
+    void key_undo() {
         activate();
         QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     }
-    void key_redo(bool y)
-    {
+    void key_redo(bool y) {
         activate();
         if (y)
             QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
         else
             QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     }
-    std::vector<uint32_t> snapshot()
-    {
+    std::vector<uint32_t> snapshot() {
         std::vector<uint32_t> v;
-        for (uint16_t id : k_ids)
-            v.push_back(live()->get_raw(id));
+        for (uint16_t id : k_ids) v.push_back(live()->get_raw(id));
         return v;
     }
     // The processor holds what the window shows for every id of the test.
-    bool processor_agrees()
-    {
+    bool processor_agrees() {
         return zp90_wait_for(
             [&] {
                 for (uint16_t id : k_ids) {
                     const uint32_t held = live()->kind(id) == PARAM_FLOAT
                                               ? live()->value_to_position(id, sim->live_float(id))
                                               : sim->live_int(id);
-                    if (held != live()->get_raw(id))
-                        return false;
+                    if (held != live()->get_raw(id)) return false;
                 }
                 return true;
             },
@@ -113,8 +102,7 @@ protected:
 
 constexpr uint16_t UndoSim::k_ids[];
 
-TEST_F(UndoSim, FiftyMixedEditsUndoToTheRawValuesBeforeAndRedoBack)
-{
+TEST_F(UndoSim, FiftyMixedEditsUndoToTheRawValuesBeforeAndRedoBack) {
     open_window();
     ASSERT_TRUE(processor_agrees());
     const std::vector<uint32_t> before = snapshot();
@@ -127,8 +115,7 @@ TEST_F(UndoSim, FiftyMixedEditsUndoToTheRawValuesBeforeAndRedoBack)
             // One way, or the other when the knob is at that end already.
             const size_t count = rec().stack().undo_count();
             drag("CNTRL_PEQ1_Q_KNOB", 30);
-            if (rec().stack().undo_count() == count)
-                drag("CNTRL_PEQ1_Q_KNOB", -30);
+            if (rec().stack().undo_count() == count) drag("CNTRL_PEQ1_Q_KNOB", -30);
             break;
         }
         case 2: click("CNTRL_PEQ_ENABLE"); break;
@@ -139,8 +126,7 @@ TEST_F(UndoSim, FiftyMixedEditsUndoToTheRawValuesBeforeAndRedoBack)
         // nothing in this offscreen run; not yet explained.)
         const size_t steps = rec().stack().undo_count() - steps_before;
         ASSERT_LE(steps, after_each.size() + 1) << "edit " << i;
-        if (steps == after_each.size() + 1)
-            after_each.push_back(snapshot());
+        if (steps == after_each.size() + 1) after_each.push_back(snapshot());
     }
     ASSERT_GE(after_each.size(), 35u);
     ASSERT_TRUE(processor_agrees());
@@ -158,8 +144,7 @@ TEST_F(UndoSim, FiftyMixedEditsUndoToTheRawValuesBeforeAndRedoBack)
     EXPECT_TRUE(processor_agrees());
 }
 
-TEST_F(UndoSim, ADragIsOneStepNamedInTheMenu)
-{
+TEST_F(UndoSim, ADragIsOneStepNamedInTheMenu) {
     open_window();
     const uint32_t g0 = live()->get_raw(VALUE_ID_PEQ1_Q);
     const size_t steps = rec().stack().undo_count();
@@ -168,14 +153,14 @@ TEST_F(UndoSim, ADragIsOneStepNamedInTheMenu)
     EXPECT_EQ(rec().stack().undo_count(), steps + 1);
     QAction* undo = window->undo_actions()->undo_action();
     EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo ") + QString::fromStdString(rec().display_name(false, VALUE_ID_PEQ1_Q)));
+    EXPECT_EQ(undo->text(),
+              QStringLiteral("Undo ") + QString::fromStdString(rec().display_name(false, VALUE_ID_PEQ1_Q)));
     key_undo();
     EXPECT_EQ(live()->get_raw(VALUE_ID_PEQ1_Q), g0);
     EXPECT_EQ(window->undo_actions()->redo_action()->text().left(5), QStringLiteral("Redo "));
 }
 
-TEST_F(UndoSim, UndoAfterAChangeElsewhereAsksFirst)
-{
+TEST_F(UndoSim, UndoAfterAChangeElsewhereAsksFirst) {
     open_window();
     wheel_on("CNTRL_PEQ1_F_KNOB", 120);
     const uint32_t mine = live()->get_raw(VALUE_ID_PEQ1_F);
@@ -207,8 +192,7 @@ TEST_F(UndoSim, UndoAfterAChangeElsewhereAsksFirst)
     EXPECT_TRUE(processor_agrees());
 }
 
-TEST_F(UndoSim, UndoWhileLockedOrStaleIsRefusedAndSendsNothing)
-{
+TEST_F(UndoSim, UndoWhileLockedOrStaleIsRefusedAndSendsNothing) {
     open_window();
     wheel_on("CNTRL_PEQ1_F_KNOB", 120);
     const uint32_t edited = live()->get_raw(VALUE_ID_PEQ1_F);
@@ -219,8 +203,7 @@ TEST_F(UndoSim, UndoWhileLockedOrStaleIsRefusedAndSendsNothing)
     uint64_t frames = settings_frames();
     {
         tcModalScript cancel([](QWidget* w) {
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
         key_undo();
         EXPECT_EQ(cancel.seen.size(), 1) << "the code was asked for";
@@ -239,8 +222,7 @@ TEST_F(UndoSim, UndoWhileLockedOrStaleIsRefusedAndSendsNothing)
     EXPECT_TRUE(rec().can_undo());
 }
 
-TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep)
-{
+TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep) {
     open_window();
     wheel_on("CNTRL_PEQ1_F_KNOB", 120);
     ASSERT_TRUE(sim_sets_float(VALUE_ID_PEQ1_Q,
@@ -260,8 +242,7 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep)
     bool elsewhere = false, mine = false;
     for (const tsHistoryRecord& r : shown) {
         EXPECT_EQ(r.device, "Sim");
-        if (r.source == teHistorySource::TAKE)
-            take_steps.insert(r.step);
+        if (r.source == teHistorySource::TAKE) take_steps.insert(r.step);
         elsewhere |= r.source == teHistorySource::ELSEWHERE && r.param_id == VALUE_ID_PEQ1_Q;
         mine |= r.source == teHistorySource::THIS_WINDOW && r.param_id == VALUE_ID_PEQ1_F;
     }
@@ -272,8 +253,7 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep)
     EXPECT_EQ(rec().undo_text(), QStringLiteral("Undo Take Preset 002"));
     // The source filter keeps only the take.
     dlg->source_filter()->setCurrentIndex(1 + static_cast<int>(teHistorySource::TAKE));
-    for (const tsHistoryRecord& r : dlg->shown())
-        EXPECT_EQ(r.source, teHistorySource::TAKE);
+    for (const tsHistoryRecord& r : dlg->shown()) EXPECT_EQ(r.source, teHistorySource::TAKE);
     EXPECT_EQ(dlg->table()->rowCount(), static_cast<int>(dlg->shown().size()));
     // The newest take record is this window's latest step: undo is offered.
     dlg->table()->selectRow(0);

@@ -12,58 +12,45 @@
 
 namespace {
 
-std::string folder_of(const tsCtl& c)
-{
+std::string folder_of(const tsCtl& c) {
     const tsDataFolders f = data_folders(c.data_name, documents_folder(), ".");
     return history_folder(f.data);
 }
 
-int64_t now_ms()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 // "30m", "2h", "7d" before now, or an ISO 8601 time.
-bool since_arg(const std::string& text, int64_t& ms)
-{
-    if (parse_iso_time(text, ms))
-        return true;
-    if (text.size() < 2)
-        return false;
+bool since_arg(const std::string& text, int64_t& ms) {
+    if (parse_iso_time(text, ms)) return true;
+    if (text.size() < 2) return false;
     const char unit = text.back();
     const int64_t scale = unit == 's' ? 1000 : unit == 'm' ? 60000 : unit == 'h' ? 3600000 : unit == 'd' ? 86400000 : 0;
-    if (scale == 0)
-        return false;
+    if (scale == 0) return false;
     int64_t n = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || n > 100000000)
-            return false;
+        if (text[i] < '0' || text[i] > '9' || n > 100000000) return false;
         n = n * 10 + (text[i] - '0');
     }
     ms = now_ms() - n * scale;
     return true;
 }
 
-void values_of(const tcParamSet& set, std::vector<std::pair<uint16_t, uint32_t>>& out)
-{
+void values_of(const tcParamSet& set, std::vector<std::pair<uint16_t, uint32_t>>& out) {
     out.clear();
-    for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id))
-        out.emplace_back(id, set.get_raw(id));
+    for (uint16_t id = set.first_id(); id != PARAM_ID_END; id = set.next_id(id)) out.emplace_back(id, set.get_raw(id));
 }
 
-bool is_password_value(bool global, uint16_t id)
-{
+bool is_password_value(bool global, uint16_t id) {
     return global && (id == GLOBAL_ID_FP_PASSWORD || id == GLOBAL_ID_RCRC || id == GLOBAL_ID_UCRC);
 }
 
 } // namespace
 
-int run_history(tsCtl& c, const tcArgs& args)
-{
-    if (c.device.empty())
-        return c.usage("history", "give the device with --device NAME");
+int run_history(tsCtl& c, const tcArgs& args) {
+    if (c.device.empty()) return c.usage("history", "give the device with --device NAME");
     tsHistoryFilter filter;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -115,24 +102,20 @@ int run_history(tsCtl& c, const tcArgs& args)
         return EXIT_OK;
     }
     for (const tsHistoryRecord& r : records)
-        *c.out << r.time_text << "  " << history_source_text(r.source) << "  " << r.display_name << " ("
-               << r.param_name << "): " << r.old_text << " -> " << r.new_text << "\n";
-    if (skipped)
-        *c.err << skipped << " unreadable line(s) skipped\n";
+        *c.out << r.time_text << "  " << history_source_text(r.source) << "  " << r.display_name << " (" << r.param_name
+               << "): " << r.old_text << " -> " << r.new_text << "\n";
+    if (skipped) *c.err << skipped << " unreadable line(s) skipped\n";
     return EXIT_OK;
 }
 
-void history_snapshot(const tcParamModel& model, tsHistorySnapshot& snap)
-{
+void history_snapshot(const tcParamModel& model, tsHistorySnapshot& snap) {
     tcParamModel& m = const_cast<tcParamModel&>(model);
     values_of(*m.live().settings(0), snap.live);
     values_of(m.globals(), snap.globals);
 }
 
-void history_append_changes(const tsCtl& c, const tcParamModel& model, const tsHistorySnapshot& before)
-{
-    if (c.device.empty())
-        return;
+void history_append_changes(const tsCtl& c, const tcParamModel& model, const tsHistorySnapshot& before) {
+    if (c.device.empty()) return;
     tcParamModel& m = const_cast<tcParamModel&>(model);
     tsHistorySnapshot after;
     history_snapshot(model, after);
@@ -144,8 +127,7 @@ void history_append_changes(const tsCtl& c, const tcParamModel& model, const tsH
         const auto& was = global ? before.globals : before.live;
         const auto& now = global ? after.globals : after.live;
         for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
-            if (was[i].second == now[i].second || was[i].first != now[i].first)
-                continue;
+            if (was[i].second == now[i].second || was[i].first != now[i].first) continue;
             tsHistoryRecord r;
             r.time_ms = t;
             r.time_text = iso_local_time(t);
@@ -166,8 +148,7 @@ void history_append_changes(const tsCtl& c, const tcParamModel& model, const tsH
             records.push_back(std::move(r));
         }
     }
-    if (records.empty())
-        return;
+    if (records.empty()) return;
     std::string why;
     if (tcHistoryLog(folder_of(c), c.device).append(records, &why) != 0)
         *c.err << "zp90ctl: the history was not written: " << why << "\n";
