@@ -34,7 +34,7 @@ TEST_F(PartialPaint, TicksLeaveTheWindowAsAWholePaintDrawsIt) {
     zp90sim::tcMeterGen gen;
     uint8_t record[METER_RECORD_BYTES];
     double t = 0.0;
-    const int screens[] = {tcRK5Bench::SCREEN_SYSTEM, tcRK5Bench::SCREEN_COMP,    tcRK5Bench::SCREEN_PEQ,
+    const int screens[] = {tcRK5Bench::SCREEN_SYSTEM, tcRK5Bench::SCREEN_COMP,   tcRK5Bench::SCREEN_PEQ,
                            tcRK5Bench::SCREEN_INPUT,  tcRK5Bench::SCREEN_FM_OUT, tcRK5Bench::SCREEN_FM_PLEX};
     for (int screen : screens) {
         bench()->select_control(screen);
@@ -49,8 +49,10 @@ TEST_F(PartialPaint, TicksLeaveTheWindowAsAWholePaintDrawsIt) {
         QCoreApplication::processEvents();
         // What the partial repaints left in the backing store, then the same
         // state painted whole; nothing runs in between.
-        const QImage shown =
-            QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(window->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differing_pixels(shown, whole), 0) << "screen " << screen;
     }
