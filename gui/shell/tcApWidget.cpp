@@ -155,10 +155,12 @@ int tcApWidget::setup_with(const QStringList& args) {
     m_meters = std::make_unique<METERIFACE>(m_meter_base_port);
     delete m_presets;
     m_presets = new tcPresetActions(this);
-    m_presets->add_menu(m_menu);
     delete m_undo;
     m_undo = new tcUndoActions(this);
+    // File, Edit, Presets, Hardware, "?".
     m_undo->add_menu(m_menu);
+    m_presets->add_menu(m_menu);
+    add_hardware_and_help_menus();
     connect(this, &tcApWidget::sig_preset_pkg_install, m_presets, &tcPresetActions::slot_preset_pkg_install, q);
     tsApIfaceContext ctx;
     ctx.model = m_model.get();
@@ -223,7 +225,9 @@ void tcApWidget::build_menu() {
     file->addAction(QStringLiteral("Choose Skin..."), this, &tcApWidget::slot_choose_skin);
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"), this, &tcApWidget::slot_exitMenu);
+}
 
+void tcApWidget::add_hardware_and_help_menus() {
     QMenu* hardware = m_menu->addMenu(QStringLiteral("Hardware"));
     hardware->addAction(QStringLiteral("Devices..."), this, &tcApWidget::slot_device_dlg);
     hardware->addAction(QStringLiteral("Fleet..."), this, &tcApWidget::slot_fleet);
@@ -512,6 +516,10 @@ void tcApWidget::slot_device_dlg() {
         sync_current_device(); // the dialog may have deleted the current device
         return;
     }
+    switch_to_current_device();
+}
+
+void tcApWidget::switch_to_current_device() {
     if (m_conn.online()) {
         set_online(false);
         sync_current_device();

@@ -225,6 +225,9 @@ protected:
 
 private:
     void build_menu();
+    void add_hardware_and_help_menus();
+    // Reconnects (when online) to the device list's current device.
+    void switch_to_current_device();
     void sync_current_device();
     std::unique_ptr<tcApDevices> m_devices;
 

@@ -30,14 +30,7 @@ void tcApWidget::slot_fleet() {
         connect(m_fleet, &tcFleetWindow::sig_open_device, this, [this](const QString& name) {
             const int index = m_devices->list().find_by_name(name.toStdString());
             if (index < 0 || !m_devices->make_current(index)) return;
-            if (m_conn.online()) {
-                set_online(false);
-                sync_current_device();
-                set_online(true);
-            } else {
-                sync_current_device();
-            }
-            set_device_text(m_device.name);
+            switch_to_current_device();
             raise();
             activateWindow();
         });

@@ -2,7 +2,7 @@
 // folders, two processes appending at once, and failures that report.
 #include "history/tcCsvLog.h"
 
-#include "history_test_support.h"
+#include "common/scratch_folder.h"
 #include "util/tcPath.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // per-device file.
 #include "history/tcHistoryLog.h"
 
-#include "history_test_support.h"
+#include "common/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

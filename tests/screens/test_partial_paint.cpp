@@ -10,6 +10,7 @@
 #include "shell/tcApWidget.h"
 #include "sim/tcSimMeter.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -47,6 +48,10 @@ TEST_F(PartialPaint, TicksLeaveTheWindowAsAWholePaintDrawsIt) {
             QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
+        // The link keeps delivering (summaries, names, states), so a change
+        // handled by the last turn may still wait for its paint: paint what
+        // is pending, and nothing else, so the state stays as it is.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         // What the partial repaints left in the backing store, then the same
         // state painted whole; nothing runs in between.
         const QImage shown = QGuiApplication::primaryScreen()

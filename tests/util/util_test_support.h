@@ -2,6 +2,7 @@
 // and a capture of the diagnostic print hooks.
 #pragma once
 
+#include "common/scratch_folder.h"
 #include "os/tcPrint.h"
 
 #include <cstdio>
@@ -12,41 +13,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// A fresh folder below TMPDIR, removed with its contents at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* tmp = getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zp90-util-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) m_path = buf.data();
-    }
-    ~ScratchFolder() {
-        if (!m_path.empty())
-            nftw(
-                m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-                FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Points HOME at a scratch folder and unsets XDG_DOCUMENTS_DIR while alive.
 class ScratchHome {

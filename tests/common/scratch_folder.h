@@ -1,21 +1,21 @@
-// A scratch folder for the history tests, removed with its contents.
+// A fresh folder below TMPDIR, removed with its contents at the end, and
+// whole-file reads and writes for the tests that use it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 class ScratchFolder {
 public:
     ScratchFolder() {
         const char* tmp = getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zp90-history-XXXXXX";
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zp90-test-XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) m_path = buf.data();
