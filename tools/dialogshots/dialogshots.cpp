@@ -40,10 +40,8 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QSet>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -207,7 +205,7 @@ void library_shots(tcShooter& shots, RK5Widget& window) {
             shots.shoot("print", [lib] { lib->slot_print(); });
             shots.shoot("sg-flags", [lib] { lib->slot_sg_flag_view(); });
             shots.shoot("new-folder", [lib] { lib->slot_folder_new(); });
-            shots.shoot("save-to-favorites", [lib] { lib->slot_arc_save(); });
+            shots.shoot("library-save", [lib] { lib->slot_arc_save(); });
             shots.shoot("library-menu", [lib, arc] {
                 lib->show_pane_menu(lib->arc(), arc->mapToGlobal(QPoint(40, 40)));
             });
@@ -377,7 +375,7 @@ int main(int argc, char* argv[]) {
     // The program's own start-up look.
     add_bundled_fonts();
     QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));
-    QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QApplication::setStyle(make_app_style());
     apply_app_look(skin_look::fallback(QApplication::font()));
     return run(out, suffix, bind);
 }
