@@ -124,7 +124,8 @@ public:
         QObject::connect(poll, &QTimer::timeout, [this, poll, state, before, name, then, settle_ms] {
             if (!state->found) {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && (qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w))) {
+                    if (w->isVisible() && !before.contains(w) &&
+                        (qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w))) {
                         state->found = w;
                         state->since.start();
                         break;
@@ -167,9 +168,7 @@ private:
     int m_failures = 0;
 };
 
-template <typename T> T* child(QWidget* w) {
-    return w ? w->findChild<T*>() : nullptr;
-}
+template <typename T> T* child(QWidget* w) { return w ? w->findChild<T*>() : nullptr; }
 
 QPushButton* button(QWidget* w, const QString& text) {
     if (!w) return nullptr;
@@ -206,9 +205,8 @@ void library_shots(tcShooter& shots, RK5Widget& window) {
             shots.shoot("sg-flags", [lib] { lib->slot_sg_flag_view(); });
             shots.shoot("new-folder", [lib] { lib->slot_folder_new(); });
             shots.shoot("library-save", [lib] { lib->slot_arc_save(); });
-            shots.shoot("library-menu", [lib, arc] {
-                lib->show_pane_menu(lib->arc(), arc->mapToGlobal(QPoint(40, 40)));
-            });
+            shots.shoot("library-menu",
+                        [lib, arc] { lib->show_pane_menu(lib->arc(), arc->mapToGlobal(QPoint(40, 40))); });
             lib->reject();
         },
         1200);
@@ -278,15 +276,17 @@ int run(const QString& out, const QString& suffix, const QString& bind) {
     settle(1500); // versions, MAC address and preset names arrive after the mirror
 
     shots.shoot("about", [&] { window.slot_about(); });
-    shots.shoot("user-guide", [&] { window.slot_user_guide(); }, [](QWidget* w) { w->close(); });
+    shots.shoot(
+        "user-guide", [&] { window.slot_user_guide(); }, [](QWidget* w) { w->close(); });
     shots.shoot("file-paths", [&] { window.slot_show_folder_paths(); });
     shots.shoot("choose-skin", [&] { window.slot_choose_skin(); });
-    shots.shoot("devices", [&] { window.slot_device_dlg(); },
-                [&](QWidget* w) {
-                    if (QPushButton* add = button(w, QStringLiteral("Add...")))
-                        shots.shoot("device-add", [add] { add->click(); });
-                    dismiss(w);
-                });
+    shots.shoot(
+        "devices", [&] { window.slot_device_dlg(); },
+        [&](QWidget* w) {
+            if (QPushButton* add = button(w, QStringLiteral("Add...")))
+                shots.shoot("device-add", [add] { add->click(); });
+            dismiss(w);
+        });
     {
         IddTlnkLocator::tsLocatorOptions lo;
         lo.dest_address = bind.toStdString();
