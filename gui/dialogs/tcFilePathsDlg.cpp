@@ -24,6 +24,7 @@ tcFilePathsDlg::tcFilePathsDlg(const QList<QPair<QString, QString>>& paths, QWid
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(10);
     if (paths.size() < 2) grid->addWidget(new QLabel(QStringLiteral("No paths found."), this), 0, 0);
+    int longest = 0;
     for (int row = 0; row < paths.size() && paths.size() >= 2; ++row) {
         const auto& [label, path] = paths[row];
         auto* name = new QLabel(label + QLatin1Char(':'), this);
@@ -31,6 +32,8 @@ tcFilePathsDlg::tcFilePathsDlg(const QList<QPair<QString, QString>>& paths, QWid
         field->setReadOnly(true);
         field->setCursorPosition(0);
         field->setMinimumWidth(420);
+        // Wide enough for the whole path where the screen allows it.
+        longest = qMax(longest, field->fontMetrics().horizontalAdvance(field->text()) + 16);
         const bool is_file = QFileInfo(path).isFile();
         auto* open = new QPushButton(is_file ? QStringLiteral("Show") : QStringLiteral("Open"), this);
         open->setAutoDefault(false);
@@ -48,7 +51,10 @@ tcFilePathsDlg::tcFilePathsDlg(const QList<QPair<QString, QString>>& paths, QWid
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
-    resize(720, sizeHint().height());
+    // The fields' width plus the labels and buttons around them, at most
+    // of a common screen's width.
+    const int around = sizeHint().width() - 420;
+    resize(qBound(720, longest + around, 1200), sizeHint().height());
 }
 
 QUrl tcFilePathsDlg::folder_url(const QString& path) {

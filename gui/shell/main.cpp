@@ -5,8 +5,7 @@
 #include "fonts/tcBundledFonts.h"
 
 #include <QApplication>
-#include <QProxyStyle>
-#include <QStyleFactory>
+#include <QIcon>
 
 #include <clocale>
 
@@ -27,7 +26,7 @@ int main(int argc, char* argv[]) {
 
     add_bundled_fonts();
     QApplication::setFont(QFont(bundled_font_family(), 9, QFont::Normal, false));
-    QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QApplication::setStyle(make_app_style());
     // The dialogs' look until a skin is worn: the default skin's.
     apply_app_look(skin_look::fallback(QApplication::font()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/telmax_vee.png")));
