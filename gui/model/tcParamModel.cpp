@@ -73,6 +73,7 @@ void tcParamModel::on_settings_change(uint16_t id, uint16_t slot, teChangeSource
     const tsMarks marks = settings_marks(source);
     const bool map = marks.map && m_map_dirty.mark(slot, id);
     const bool gui = marks.gui && m_gui_dirty.mark(slot, id);
+    if (m_observer) m_observer(false, id, slot, source);
     if (!m_events) return;
     if (map) m_events->map_settings_dirty(slot);
     if (gui) m_events->gui_settings_dirty(slot);
@@ -82,6 +83,7 @@ void tcParamModel::on_globals_change(uint16_t id, teChangeSource source) {
     const tsMarks marks = globals_marks(source);
     if (marks.map) m_map_globals_dirty.mark(id);
     if (marks.gui) m_gui_globals_dirty.mark(id);
+    if (m_observer) m_observer(true, id, 0, source);
     if (!m_events) return;
     if (marks.map) m_events->map_globals_dirty();
     if (marks.gui) m_events->gui_globals_dirty();

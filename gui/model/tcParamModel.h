@@ -30,6 +30,11 @@ tsMarks settings_marks(teChangeSource source);
 tsMarks globals_marks(teChangeSource source);
 
 using tfEntrySender = std::function<void(const tsParamEntry* entries, size_t count)>;
+
+// Told of every effective change after the marks are set: (global scope,
+// id, live slot (0 for globals), source). Runs on the writer's thread with
+// the set's mutex held; only record and queue work there.
+using tfModelObserver = std::function<void(bool global, uint16_t id, uint16_t slot, teChangeSource source)>;
 using tfIdCallback = std::function<void(uint16_t id)>;
 
 // Walks the ids of `set` in ascending order; for each id marked in `dirty`
@@ -67,6 +72,9 @@ public:
     GLOBALS_DIRTY& gui_globals_dirty() { return m_gui_globals_dirty; }
     GLOBALS& globals() { return m_globals; }
     tcLiveSettings& live() { return m_live; }
+    // One observer of every change (the undo stack and history); empty: none.
+    // Set it before other threads write the model.
+    void set_observer(tfModelObserver observer) { m_observer = std::move(observer); }
 
     // Sends the map-marked values of live slot `slot` in batches of at most
     // 148 entries; `send(slot, entries, count)`. Nothing without a dirty
@@ -88,6 +96,7 @@ private:
     void on_globals_change(uint16_t id, teChangeSource source);
 
     tcModelEvents* m_events;
+    tfModelObserver m_observer;
     tcLiveSettingsDirty m_map_dirty{1};
     tcLiveSettingsDirty m_gui_dirty{1};
     GLOBALS_DIRTY m_map_globals_dirty;

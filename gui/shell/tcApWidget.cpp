@@ -14,6 +14,7 @@
 #include "os/tcSock.h"
 #include "shell/tcAccessActions.h"
 #include "shell/tcPresetActions.h"
+#include "shell/tcUndoActions.h"
 #include "shell/tcMaintenanceActions.h"
 #include "shell/tcSplash.h"
 #include "skin/tcBench.h"
@@ -99,6 +100,7 @@ tcApWidget::tcApWidget(QWidget* parent)
     connect(&m_conn, &tcApConnection::sig_crc_check, this, &tcApWidget::slot_crc_check);
     connect(&m_conn, &tcApConnection::sig_sgmap_version_update, this, &tcApWidget::slot_sgmap_version_update);
     m_maintenance = new tcMaintenanceActions(this);
+    connect(&m_notice_timer, &QTimer::timeout, this, &tcApWidget::show_connection);
     m_access = new tcAccessActions(this);
     connect(this, &tcApWidget::sig_connect_accepted, this, [this] {
         if (m_keep_typed_login) {
@@ -151,6 +153,9 @@ int tcApWidget::setup_with(const QStringList& args) {
     delete m_presets;
     m_presets = new tcPresetActions(this);
     m_presets->add_menu(m_menu);
+    delete m_undo;
+    m_undo = new tcUndoActions(this);
+    m_undo->add_menu(m_menu);
     connect(this, &tcApWidget::sig_preset_pkg_install, m_presets, &tcPresetActions::slot_preset_pkg_install, q);
     tsApIfaceContext ctx;
     ctx.model = m_model.get();
@@ -274,6 +279,13 @@ int tcApWidget::link_look() const {
     case teConnState::REJECTED: return tcMain::LOOK_REJECTED;
     default: return tcMain::LOOK_OFFLINE;
     }
+}
+
+void tcApWidget::show_notice(const QString& text) {
+    m_notice = text;
+    set_connection_status(text, 0);
+    m_notice_timer.setSingleShot(true);
+    m_notice_timer.start(5000);
 }
 
 bool tcApWidget::surface_live() const {
@@ -442,6 +454,8 @@ void tcApWidget::shut_down() {
     m_conn.shut_down();
     delete m_presets;
     m_presets = nullptr;
+    delete m_undo; // before the model it observes
+    m_undo = nullptr;
     if (m_meters) m_meters->close();
     m_meters.reset();
     m_model.reset();
@@ -463,6 +477,7 @@ void tcApWidget::sync_current_device() {
         m_conn.set_device(m_device.address, m_device.rcrc);
     else
         m_conn.clear_device();
+    if (m_undo) m_undo->recorder().set_device(m_device.name);
 }
 
 tcDevice* tcApWidget::current_device_record() const { return m_devices ? m_devices->current() : nullptr; }

@@ -35,6 +35,7 @@ class tcApDevices;
 class tcDevice;
 class tcMaintenanceActions;
 class tcRK5Bench;
+class tcUndoActions;
 
 // The processor the window talks to: a copy of the device list's current
 // device.
@@ -76,6 +77,12 @@ public:
     tcMacStore& mac_store() { return m_mac; }
     // Take, save and quick save (made with the parameter model).
     tcPresetActions* preset_actions() const { return m_presets; }
+    // Undo, redo and the change history (made with the parameter model).
+    tcUndoActions* undo_actions() const { return m_undo; }
+    // A passing message in the connection status line (a refused undo, an
+    // unwritable history); the link's status returns after a few seconds.
+    void show_notice(const QString& text);
+    QString last_notice() const { return m_notice; }
     const tsCurrentDevice* current_device() const { return m_has_device ? &m_device : nullptr; }
     // The device list's current record (access values, login value), or null.
     tcDevice* current_device_record() const;
@@ -203,6 +210,9 @@ protected:
     tcVersionStore m_version;
     tcMacStore m_mac;
     tcPresetActions* m_presets = nullptr;
+    tcUndoActions* m_undo = nullptr;
+    QString m_notice;
+    QTimer m_notice_timer;
 
     // Stops the timers and the device and meter interfaces and frees the
     // run's objects. Idempotent. The most derived window calls it first in

@@ -1,4 +1,5 @@
 #include "shell/tcPresetActions.h"
+#include "shell/tcUndoActions.h"
 
 #include "dialogs/CPresetsDlg.h"
 #include "dialogs/tcPresetProgressDlg.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QMenu>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -133,9 +135,20 @@ void tcPresetActions::slot_pset_take() {
     if (dlg.exec() != QDialog::Accepted) return;
     if (dlg.number() >= 0) {
         if (!require_online("Take preset")) return;
-        show_result(m_ops->take_from_processor(dlg.number()));
+        // The processor reports the preset's values itself: they form the step.
+        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+        if (rec)
+            rec->begin_processor_step(teStepKind::TAKE,
+                                      QStringLiteral("Take Preset %1").arg(dlg.number() + 1, 3, 10, QLatin1Char('0')));
+        const tsPresetResult r = m_ops->take_from_processor(dlg.number());
+        if (r.code != 0 && rec) rec->end_step();
+        show_result(r);
     } else if (!dlg.file().isEmpty()) {
-        show_result(m_ops->take_from_file(dlg.file().toStdString()));
+        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+        if (rec) rec->begin_step(teStepKind::TAKE, QStringLiteral("Take ") + QFileInfo(dlg.file()).completeBaseName());
+        const tsPresetResult r = m_ops->take_from_file(dlg.file().toStdString());
+        if (rec) rec->end_step();
+        show_result(r);
     }
 }
 
@@ -216,7 +229,13 @@ void tcPresetActions::quick_switch(int side) {
     // A side never saved, or whose file could not be read, starts as a copy
     // of the live settings: the first switch to it changes nothing on air.
     const bool seeded = side == m_quick->active() || m_quick->holds(side) || m_quick->save_to(side, &why) == 0;
-    if (!seeded || m_quick->switch_to(side, &why) < 0)
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec)
+        rec->begin_step(teStepKind::QUICK_SAVE,
+                        side == tcQuickSave::SIDE_A ? QStringLiteral("Quick Save A") : QStringLiteral("Quick Save B"));
+    const bool switched = seeded && m_quick->switch_to(side, &why) >= 0;
+    if (rec) rec->end_step();
+    if (!switched)
         QMessageBox::warning(m_window, QStringLiteral("Quick Save"),
                              QStringLiteral("The quick-save file could not be written.\n") +
                                  QString::fromStdString(why));

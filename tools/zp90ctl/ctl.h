@@ -75,6 +75,18 @@ struct tsCtl {
 using tcArgs = std::vector<std::string>;
 
 // Command groups.
+// `history` of the --device's file (no connection).
+int run_history(tsCtl& c, const tcArgs& args);
+class tcParamModel;
+// Values of the live set and the globals, to find what a command changed.
+struct tsHistorySnapshot {
+    std::vector<std::pair<uint16_t, uint32_t>> live;
+    std::vector<std::pair<uint16_t, uint32_t>> globals;
+};
+void history_snapshot(const tcParamModel& model, tsHistorySnapshot& snap);
+// Appends what changed since `before` to the --device's history with the
+// source "command line" (nothing without --device); a failure is a warning.
+void history_append_changes(const tsCtl& c, const tcParamModel& model, const tsHistorySnapshot& before);
 int run_online(tsCtl& c, const std::string& command, const tcArgs& args);
 int run_preset(tsCtl& c, const tcArgs& args);
 int run_discover(tsCtl& c, const tcArgs& args);

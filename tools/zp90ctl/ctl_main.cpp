@@ -85,6 +85,9 @@ const tsHelp k_help[] = {
             "  as a choice. Values snap to the parameter's steps; the new display text\n"
             "  of each is printed. Nothing is sent when any name or value is wrong.\n"},
     {"take", "zp90ctl take N\n  Makes preset N (1-80) the running preset.\n"},
+    {"history", "zp90ctl --device NAME history [--since TIME] [--param NAME] [--json]\n"
+                "  The device's change history, oldest first. TIME is ISO 8601 (2026-12-13T17:40)\n"
+                "  or an age (30m, 2h, 7d). set, take and restore with --device add to it.\n"},
     {"save", "zp90ctl save N NAME\n  Stores the running settings as preset N under NAME.\n"
              "  Refused on a locked slot.\n"},
     {"rename", "zp90ctl rename N NAME\n  Renames preset N.\n"},
@@ -305,6 +308,7 @@ int zp90ctl_main(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     if (command == "preset") return run_preset(c, args);
     if (command == "discover") return run_discover(c, args);
+    if (command == "history") return run_history(c, args);
     if (command == "exporter" || command == "check") {
         if (c.host.empty()) c.host = "127.0.0.1";
         if (c.password_given) c.login_value = c.password.empty() ? 0 : crc32_ieee(c.password.data(), c.password.size());

@@ -408,6 +408,9 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
     if (const int rc = open_session(c, s, command == "meters"); rc != EXIT_OK) return rc;
 
     int rc = EXIT_FAILED;
+    const bool changes_values = command == "set" || command == "take" || command == "restore";
+    tsHistorySnapshot before;
+    if (changes_values) history_snapshot(s.model(), before);
     if (command == "status")
         rc = cmd_status(c, s);
     else if (command == "presets")
@@ -440,6 +443,8 @@ int run_online(tsCtl& c, const std::string& command, const tcArgs& args) {
         else
             rc = print_done(c, "reboot requested");
     }
+    // Whatever reached the processor, done or not, is history.
+    if (changes_values) history_append_changes(c, s.model(), before);
     s.close();
     return rc;
 }

@@ -1,0 +1,149 @@
+#include "shell/tcUndoActions.h"
+
+#include "dialogs/tcHistoryDlg.h"
+#include "screens/tcAPBench.h"
+#include "shell/tcApWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// The access mask's class for settings changes.
+constexpr uint32_t k_guard_settings = 1;
+
+} // namespace
+
+// The history window's view of the recorder.
+class tcUndoActions::tcAccess : public tcHistoryAccess {
+public:
+    explicit tcAccess(tcEditRecorder& recorder) : m_rec(recorder) {}
+    QString device() const override { return m_rec.device(); }
+    int read(std::vector<tsHistoryRecord>& out, QString& why) override {
+        m_rec.flush_history();
+        out.clear();
+        if (!m_rec.history()) return 0;
+        std::string reason;
+        const int rc = m_rec.history()->read({}, out, &reason);
+        why = QString::fromStdString(reason);
+        return rc;
+    }
+    bool can_undo_step(uint64_t step) const override { return step != 0 && m_rec.top_serial() == step; }
+    int undo_step(uint64_t step) override { return can_undo_step(step) ? m_rec.undo() : -1; }
+    int set_back(const tsHistoryRecord& r) override {
+        const bool global = r.param_name.rfind("GLOBAL_ID_", 0) == 0;
+        return m_rec.set_back(global, r.param_id, r.old_raw,
+                              QStringLiteral("Set Back ") + QString::fromStdString(r.display_name));
+    }
+
+private:
+    tcEditRecorder& m_rec;
+};
+
+tcUndoActions::tcUndoActions(tcApWidget* window)
+    : QObject(window), m_window(window), m_recorder(std::make_unique<tcEditRecorder>(*window->model())),
+      m_access(std::make_unique<tcAccess>(*m_recorder)) {
+    m_recorder->set_host(this);
+    if (window->config()) m_recorder->set_history_folder(history_folder(window->config()->folders().data));
+    connect(m_recorder.get(), &tcEditRecorder::sig_stack_changed, this, &tcUndoActions::update_actions);
+    connect(m_recorder.get(), &tcEditRecorder::sig_refused, m_window, &tcApWidget::show_notice);
+    connect(m_recorder.get(), &tcEditRecorder::sig_history_failed, m_window,
+            [this](const QString& why) { m_window->show_notice(QStringLiteral("History not written: ") + why); });
+    connect(&window->connection(), &tcApConnection::sig_mirror_changed, m_recorder.get(),
+            &tcEditRecorder::set_record_elsewhere);
+    m_recorder->set_record_elsewhere(window->connection().mirrored());
+    qApp->installEventFilter(this);
+}
+
+tcUndoActions::~tcUndoActions() {
+    qApp->removeEventFilter(this);
+    delete m_dialog;
+}
+
+void tcUndoActions::slot_history() {
+    if (!m_dialog) {
+        m_dialog = new tcHistoryDlg(*m_access, m_window);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_recorder.get(), &tcEditRecorder::sig_history_written, m_dialog.data(), &tcHistoryDlg::refresh);
+    }
+    m_dialog->refresh();
+    m_dialog->show();
+    m_dialog->raise();
+}
+
+void tcUndoActions::add_menu(QMenu* menu) {
+    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
+    m_undo = edit->addAction(QStringLiteral("Undo"), this, &tcUndoActions::slot_undo);
+    m_undo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    m_redo = edit->addAction(QStringLiteral("Redo"), this, &tcUndoActions::slot_redo);
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), QKeySequence(Qt::CTRL + Qt::Key_Y)});
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("History..."), this, &tcUndoActions::slot_history);
+    // The keys work on the surface without the menu open.
+    for (QAction* a : {m_undo, m_redo}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        m_window->addAction(a);
+    }
+    update_actions();
+}
+
+void tcUndoActions::update_actions() {
+    if (m_undo) {
+        m_undo->setText(m_recorder->undo_text());
+        m_undo->setEnabled(m_recorder->can_undo());
+    }
+    if (m_redo) {
+        m_redo->setText(m_recorder->redo_text());
+        m_redo->setEnabled(m_recorder->can_redo());
+    }
+}
+
+void tcUndoActions::slot_undo() { m_recorder->undo(); }
+
+void tcUndoActions::slot_redo() { m_recorder->redo(); }
+
+bool tcUndoActions::edit_allowed(QString& why) {
+    if (!m_window->surface_live()) {
+        why = QStringLiteral("Undo refused: the surface is stale (the processor's values are not mirrored).");
+        return false;
+    }
+    auto* bench = dynamic_cast<tcAPBench*>(m_window->bench());
+    if (bench && bench->gui_locked() && bench->access().has_code() && (bench->lock_mask() & k_guard_settings) &&
+        bench->unlock_prompt(-1) != 2) {
+        why = QStringLiteral("Undo refused: the GUI is locked.");
+        return false;
+    }
+    return true;
+}
+
+bool tcUndoActions::confirm_overwrite(const QString& action, const QStringList& lines) {
+    const QString text = QStringLiteral("Since this step, these values were changed elsewhere:\n\n") +
+                         lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n%1 and overwrite them?").arg(action);
+    return QMessageBox::question(m_window, action, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool tcUndoActions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_window) m_recorder->begin_gesture();
+        break;
+    case QEvent::MouseButtonRelease:
+        // Wherever it ends (a popup may have taken the pointer).
+        // After the release is delivered: what the release itself changes
+        // (a switch that toggles on release) belongs to the gesture.
+        if (QApplication::mouseButtons() == Qt::NoButton || static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            QTimer::singleShot(0, m_recorder.get(), &tcEditRecorder::end_gesture);
+        break;
+    case QEvent::Wheel:
+        if (watched == m_window) m_recorder->wheel_turn();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
