@@ -2,6 +2,7 @@
 
 #include "fleet/tcFleetModel.h"
 #include "model/tcParamIds.h"
+#include "monitor/tcEventLog.h"
 #include "model/tcSettings.h"
 #include "presets/tcPresetFile.h"
 
@@ -34,6 +35,7 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     : QMainWindow(parent), m_opt(options), m_notify(options.notifications) {
     setWindowTitle(QStringLiteral("Fleet"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!m_opt.events_folder.empty()) m_events = std::make_unique<tcEventLog>(m_opt.events_folder);
     tcMonitorHost* host = this;
     for (const auto& d : devices)
         m_sessions.push_back(std::make_unique<tcMonitorSession>(d, host, m_opt.intervals, m_opt.limits));
@@ -128,6 +130,7 @@ void tcFleetWindow::paint_rows() {
 
 void tcFleetWindow::monitor_event(const tsMonitorEvent& e) {
     // Sessions are polled on the GUI thread, so this runs there too.
+    if (m_events) m_events->monitor_event(e);
     if (e.kind != tsMonitorEvent::ALARM_RAISED) return;
     const QString text = QString::fromStdString(e.detail);
     emit sig_alarm_raised(QString::fromStdString(e.device), text);

@@ -21,6 +21,7 @@ class QLabel;
 class QSystemTrayIcon;
 class QTableView;
 class QTimer;
+class tcEventLog;
 class tcFleetModel;
 
 struct tsFleetOptions {
@@ -28,6 +29,7 @@ struct tsFleetOptions {
     int paint_ms = 300;         // rows repainted
     int action_wait_ms = 10000; // longest wait for the processors to confirm an action
     bool notifications = true;  // tray message when an alarm is raised
+    std::string events_folder;  // the event log's folder; empty: no log
     tsMonitorIntervals intervals;
     tsAlarmLimits limits;
 };
@@ -78,6 +80,7 @@ private:
     void wait_all(const std::function<bool()>& pred);
 
     tsFleetOptions m_opt;
+    std::unique_ptr<tcEventLog> m_events;
     std::vector<std::unique_ptr<tcMonitorSession>> m_sessions;
     tcFleetModel* m_model = nullptr;
     QTableView* m_table = nullptr;

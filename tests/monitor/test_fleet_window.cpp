@@ -7,10 +7,13 @@
 #include "fleet/tcFleetWindow.h"
 
 #include "model/tcSettings.h"
+#include "monitor/tcEventLog.h"
 #include "presets/tcPresetFile.h"
 #include "sim/tcSimFleet.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -45,6 +48,7 @@ protected:
         opt.paint_ms = 50;
         opt.intervals.rerequest_ms = 150;
         opt.intervals.stall_ms = 400;
+        opt.events_folder = events_folder(data.path().toStdString());
         window = std::make_unique<tcFleetWindow>(devices, opt);
         window->set_confirm([this](const QString&, const QString& text) {
             questions << text;
@@ -72,6 +76,17 @@ protected:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, r.center());
     }
 
+    // The event rows of `device` of one kind ("alarm raised", ...).
+    std::vector<tvCsvRow> event_rows(const std::string& device, const std::string& kind) const {
+        QFile f(QString::fromStdString(events_file(events_folder(data.path().toStdString()), device)));
+        std::vector<tvCsvRow> out;
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const tvCsvRow& r : csv_parse(f.readAll().toStdString()))
+            if (r.size() == event_header().size() && r[2] == kind) out.push_back(r);
+        return out;
+    }
+
+    QTemporaryDir data;
     tcSimFleet sims;
     std::unique_ptr<tcFleetWindow> window;
     QStringList questions, reports;
@@ -189,4 +204,14 @@ TEST_F(FleetWindowTest, FrozenProcessorRaisesStalledAndClearsIt) {
     sims.server(3).set_misbehaviour(tsSimMisbehaviour());
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, tcFleetModel::COL_ALARMS).isEmpty(); }, k_deadline_ms));
     EXPECT_EQ(cell(3, tcFleetModel::COL_LINK), "Online");
+
+    // The event log holds both ends of the alarm, for that unit only.
+    const auto up = event_rows("FM 4", "alarm raised");
+    const auto down = event_rows("FM 4", "alarm cleared");
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(up[0][3], alarm_key(teAlarm::STALLED));
+    EXPECT_EQ(down[0][3], alarm_key(teAlarm::STALLED));
+    EXPECT_EQ(event_rows("FM 4", "login").size(), 1u);
+    EXPECT_TRUE(event_rows("FM 2", "alarm raised").empty());
 }
