@@ -5,6 +5,7 @@
 #include "monitor/tcEventLog.h"
 #include "model/tcSettings.h"
 #include "presets/tcPresetFile.h"
+#include "presets/tcPresetTransfer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +38,11 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (!m_opt.events_folder.empty()) m_events = std::make_unique<tcEventLog>(m_opt.events_folder);
     tcMonitorHost* host = this;
-    for (const auto& d : devices)
+    for (const auto& d : devices) {
+        m_grabbers.push_back(std::make_unique<tcPresetGrabber>());
         m_sessions.push_back(std::make_unique<tcMonitorSession>(d, host, m_opt.intervals, m_opt.limits));
+        m_sessions.back()->set_preset_fetch(m_grabbers.back().get());
+    }
 
     m_model = new tcFleetModel(this);
     m_table = new QTableView(this);
@@ -64,6 +68,8 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     bar->setMovable(false);
     bar->addAction(QStringLiteral("Take preset N..."), this, &tcFleetWindow::ask_take);
     bar->addAction(QStringLiteral("Store file to slot N..."), this, &tcFleetWindow::ask_store);
+    bar->addAction(QStringLiteral("Compare"), this, &tcFleetWindow::ask_compare);
+    bar->addAction(QStringLiteral("Backup..."), this, &tcFleetWindow::ask_backup);
     bar->addSeparator();
     m_notify_action = bar->addAction(QStringLiteral("Notifications"));
     m_notify_action->setCheckable(true);
