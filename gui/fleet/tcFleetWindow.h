@@ -45,6 +45,7 @@ public:
     // Shows an action's per-unit results.
     using tfReport = std::function<void(const QString& title, const QStringList& lines)>;
 
+    // The rows are the devices sorted by name (case aside, numbers by value).
     explicit tcFleetWindow(const std::vector<tsMonitorDevice>& devices,
                            const tsFleetOptions& options = tsFleetOptions(), QWidget* parent = nullptr);
     ~tcFleetWindow() override;

@@ -9,7 +9,6 @@
 #include "locator/tcDevice.h"
 #include "monitor/tcEventLog.h"
 
-#include <algorithm>
 
 void tcApWidget::slot_fleet() {
     if (!m_devices) return;
@@ -25,8 +24,6 @@ void tcApWidget::slot_fleet() {
             m.login_value = d->rcrc();
             devices.push_back(m);
         }
-        std::sort(devices.begin(), devices.end(),
-                  [](const tsMonitorDevice& a, const tsMonitorDevice& b) { return a.name < b.name; });
         tsFleetOptions options;
         if (m_config) options.events_folder = events_folder(m_config->folders().data);
         m_fleet = new tcFleetWindow(devices, options, this);

@@ -310,3 +310,24 @@ TEST_F(FleetWindowTest, BackupWritesAFilePerUnitAndListsTheOneThatFailed) {
     EXPECT_EQ(static_cast<int>(b.presets.size()), used);
     EXPECT_FALSE(b.globals.empty());
 }
+
+TEST(FleetWindowRows, SortedByNameWithNumbersByValue) {
+    zp90_test_app();
+    std::vector<tsMonitorDevice> devices;
+    int host = 151;
+    for (const char* name : {"FM 10", "fm 2", "Studio", "FM 1", "aux"}) {
+        tsMonitorDevice d;
+        d.name = name;
+        d.address = "127.0.0." + std::to_string(host++); // nothing listens there
+        d.port = 9;
+        devices.push_back(d);
+    }
+    tsFleetOptions opt;
+    opt.notifications = false;
+    tcFleetWindow w(devices, opt);
+    std::vector<std::string> names;
+    for (int r = 0; r < w.row_count(); ++r)
+        names.push_back(w.model()->index(r, tcFleetModel::COL_DEVICE).data().toString().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"aux  (127.0.0.155)", "FM 1  (127.0.0.154)", "fm 2  (127.0.0.152)",
+                                               "FM 10  (127.0.0.151)", "Studio  (127.0.0.153)"}));
+}
