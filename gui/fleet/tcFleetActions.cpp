@@ -69,7 +69,8 @@ QString tcFleetWindow::backup_unit(int row, const QString& path) {
         SETTINGS set;
         grabber.grab_preset(s.iface(), static_cast<int>(n), &set, ui);
         if (!grabber.completed())
-            return QStringLiteral("preset %1 could not be fetched").arg(static_cast<int>(n) + 1, 3, 10, QLatin1Char('0'));
+            return QStringLiteral("preset %1 could not be fetched")
+                .arg(static_cast<int>(n) + 1, 3, 10, QLatin1Char('0'));
         backup_add_preset(b, static_cast<int>(n), all[n], set);
     }
     backup_take_globals(b, s.model().globals());

@@ -40,11 +40,11 @@ const tcParamSet& set_of(const tsCompareParam& p) {
 
 std::vector<tsCompareParam> default_compare_params() {
     const uint16_t ids[] = {
-        VALUE_ID_INPUT_SRC,    VALUE_ID_INPUT_ANA_GAIN, VALUE_ID_INPUT_DIG_GAIN, VALUE_ID_AGC_IN,
-        VALUE_ID_COMP_IN,      VALUE_ID_COMP_DRV,       VALUE_ID_MB_IN,          VALUE_ID_MB_DRV,
-        VALUE_ID_OUT_LIM_DRV,  VALUE_ID_CLIP_BYPASS,    VALUE_ID_FM_EMP,         VALUE_ID_FM_PILOT,
-        VALUE_ID_FM_TX1,       VALUE_ID_FM_TX2,         VALUE_ID_FM_BS412_I,     VALUE_ID_FM_BS412_L,
-        VALUE_ID_DELAY,        VALUE_ID_DELAY_TIME,
+        VALUE_ID_INPUT_SRC,   VALUE_ID_INPUT_ANA_GAIN, VALUE_ID_INPUT_DIG_GAIN, VALUE_ID_AGC_IN,
+        VALUE_ID_COMP_IN,     VALUE_ID_COMP_DRV,       VALUE_ID_MB_IN,          VALUE_ID_MB_DRV,
+        VALUE_ID_OUT_LIM_DRV, VALUE_ID_CLIP_BYPASS,    VALUE_ID_FM_EMP,         VALUE_ID_FM_PILOT,
+        VALUE_ID_FM_TX1,      VALUE_ID_FM_TX2,         VALUE_ID_FM_BS412_I,     VALUE_ID_FM_BS412_L,
+        VALUE_ID_DELAY,       VALUE_ID_DELAY_TIME,
     };
     std::vector<tsCompareParam> out;
     for (uint16_t id : ids) out.push_back({false, id});
@@ -82,8 +82,8 @@ std::vector<tsCompareRow> compare_units(const std::vector<tcMonitorSession*>& un
                 continue;
             }
             tcParamModel& m = s->model();
-            const tcParamSet* set = p.global ? static_cast<const tcParamSet*>(&m.globals())
-                                             : m.live().settings(m.live().current_slot());
+            const tcParamSet* set =
+                p.global ? static_cast<const tcParamSet*>(&m.globals()) : m.live().settings(m.live().current_slot());
             if (!set) {
                 row.texts << QStringLiteral("offline");
                 continue;
@@ -110,17 +110,15 @@ tcCompareChooser::tcCompareChooser(const std::vector<tsCompareParam>& chosen, QW
         auto* item = new QListWidgetItem(compare_param_label(p), m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setToolTip(QString::fromUtf8(set_of(p).id_name(p.id)));
-        item->setCheckState(std::find(chosen.begin(), chosen.end(), p) != chosen.end() ? Qt::Checked
-                                                                                         : Qt::Unchecked);
+        item->setCheckState(std::find(chosen.begin(), chosen.end(), p) != chosen.end() ? Qt::Checked : Qt::Unchecked);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* defaults = buttons->addButton(QStringLiteral("Defaults"), QDialogButtonBox::ResetRole);
     connect(defaults, &QPushButton::clicked, this, [this] {
         const auto d = default_compare_params();
         for (int i = 0; i < m_list->count(); ++i)
-            m_list->item(i)->setCheckState(std::find(d.begin(), d.end(), m_all[static_cast<size_t>(i)]) != d.end()
-                                               ? Qt::Checked
-                                               : Qt::Unchecked);
+            m_list->item(i)->setCheckState(
+                std::find(d.begin(), d.end(), m_all[static_cast<size_t>(i)]) != d.end() ? Qt::Checked : Qt::Unchecked);
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -13,16 +13,11 @@ std::string events_file(const std::string& folder, const std::string& device) {
 
 const char* monitor_event_text(tsMonitorEvent::teKind kind) {
     switch (kind) {
-    case tsMonitorEvent::ALARM_RAISED:
-        return "alarm raised";
-    case tsMonitorEvent::ALARM_CLEARED:
-        return "alarm cleared";
-    case tsMonitorEvent::LINK:
-        return "link";
-    case tsMonitorEvent::LOGIN:
-        return "login";
-    case tsMonitorEvent::TAKE:
-        return "take";
+    case tsMonitorEvent::ALARM_RAISED: return "alarm raised";
+    case tsMonitorEvent::ALARM_CLEARED: return "alarm cleared";
+    case tsMonitorEvent::LINK: return "link";
+    case tsMonitorEvent::LOGIN: return "login";
+    case tsMonitorEvent::TAKE: return "take";
     }
     return "?";
 }

@@ -9,7 +9,6 @@
 #include "locator/tcDevice.h"
 #include "monitor/tcEventLog.h"
 
-
 void tcApWidget::slot_fleet() {
     if (!m_devices) return;
     if (!m_fleet) {

@@ -114,8 +114,7 @@ TEST(EventLog, AlarmRaisedAndClearedAgainstTheSimulatorAreTwoLines) {
     pool.set_host(&log);
     pool.start();
     auto wait = [&](const std::function<bool(const tsMonitorStatus&)>& pred) {
-        return pool.wait_until([&](const std::vector<tsMonitorStatus>& all) { return pred(all.at(0)); },
-                               k_deadline_ms);
+        return pool.wait_until([&](const std::vector<tsMonitorStatus>& all) { return pred(all.at(0)); }, k_deadline_ms);
     };
     const size_t analog = static_cast<size_t>(teAlarm::ANALOG_INPUT);
     ASSERT_TRUE(wait([](const tsMonitorStatus& s) { return s.up && s.have_record; }));
