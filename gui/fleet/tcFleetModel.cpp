@@ -85,7 +85,9 @@ QVariant tcFleetModel::data(const QModelIndex& index, int role) const {
         }
     case Qt::ToolTipRole:
         if (index.column() == COL_METERS && s.have_record)
-            return QStringLiteral("Input %1 / %2 dBFS, TX %3 dBFS, gain reduction %4 dB, %5 °C")
+            return QStringLiteral("Bars: input L, input R, TX output (-60..0 dBFS, marks at -40, -20, -10, -3),\n"
+                                  "gain reduction (0..20 dB, from the right)\n"
+                                  "Input %1 / %2 dBFS, TX %3 dBFS, gain reduction %4 dB, %5 °C")
                 .arg(double(s.input_dbfs[0]), 0, 'f', 1)
                 .arg(double(s.input_dbfs[1]), 0, 'f', 1)
                 .arg(double(std::max(s.tx_dbfs[0], s.tx_dbfs[1])), 0, 'f', 1)
@@ -117,29 +119,38 @@ QVariant tcFleetModel::headerData(int section, Qt::Orientation orientation, int 
 void tcFleetMeterDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyledItemDelegate::paint(p, option, QModelIndex()); // background and selection only
     const QVariantList v = index.data(tcFleetModel::METERS_ROLE).toList();
-    const QRect r = option.rect.adjusted(4, 3, -4, -3);
+    const QRect r = option.rect.adjusted(4, 2, -4, -2);
     p->save();
-    const int bars = 4, gap = 4;
-    const int w = std::max(4, (r.width() - gap * (bars - 1)) / bars);
+    // Four horizontal bars, top to bottom: input left, input right,
+    // transmitter output, gain reduction. Level bars grow from the left over
+    // -60..0 dB; the gain-reduction bar grows from the right over 0..20 dB.
+    const int bars = 4, gap = 2;
+    const int h = std::max(2, (r.height() - gap * (bars - 1)) / bars);
+    const int top = r.top() + (r.height() - (bars * h + gap * (bars - 1))) / 2;
     for (int b = 0; b < bars; ++b) {
-        const QRect bar(r.left() + b * (w + gap), r.top(), w, r.height());
+        const QRect bar(r.left(), top + b * (h + gap), r.width(), h);
         p->fillRect(bar, QColor(0x20, 0x24, 0x28));
         if (v.size() != bars) continue; // no current reading: empty bars
         const double value = v[b].toDouble();
         if (b < 3) {
             const double f = std::clamp((value + 60.0) / 60.0, 0.0, 1.0);
-            const int h = static_cast<int>(f * bar.height());
             const QColor c = value > -3    ? QColor(0xe5, 0x39, 0x35)
                              : value > -12 ? QColor(0xfd, 0xd8, 0x35)
                                            : QColor(0x43, 0xa0, 0x47);
-            p->fillRect(QRect(bar.left(), bar.bottom() - h + 1, bar.width(), h), c);
+            p->fillRect(QRect(bar.left(), bar.top(), static_cast<int>(f * bar.width() + 0.5), h), c);
         } else {
             const double f = std::clamp(value / 20.0, 0.0, 1.0);
-            p->fillRect(QRect(bar.left(), bar.top(), bar.width(), static_cast<int>(f * bar.height())),
-                        QColor(0x1e, 0x88, 0xe5));
+            const int w = static_cast<int>(f * bar.width() + 0.5);
+            p->fillRect(QRect(bar.right() - w + 1, bar.top(), w, h), QColor(0x42, 0xa5, 0xf5));
         }
+    }
+    // Scale marks at -40, -20, -10 and -3 dB across the level bars.
+    p->setPen(QColor(255, 255, 255, 90));
+    for (double db : {-40.0, -20.0, -10.0, -3.0}) {
+        const int x = r.left() + static_cast<int>((db + 60.0) / 60.0 * r.width());
+        p->drawLine(x, top, x, top + 3 * h + 2 * gap - 1);
     }
     p->restore();
 }
 
-QSize tcFleetMeterDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {120, 24}; }
+QSize tcFleetMeterDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {170, 24}; }

@@ -37,9 +37,9 @@ private:
     std::vector<tsMonitorStatus> m_rows;
 };
 
-// Four bars: input left and right, transmitter output (both channels'
-// higher level) and total gain reduction, on a -60..0 dB scale (gain
-// reduction 0..20 dB, drawn from the top).
+// Four horizontal bars, length proportional to level: input left and
+// right, transmitter output (both channels' higher level) on a -60..0 dB
+// scale with marks, and total gain reduction over 0..20 dB from the right.
 class tcFleetMeterDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

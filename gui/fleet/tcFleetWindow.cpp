@@ -2,8 +2,10 @@
 
 #include "fleet/tcFleetModel.h"
 #include "model/tcParamIds.h"
+#include "monitor/tcEventLog.h"
 #include "model/tcSettings.h"
 #include "presets/tcPresetFile.h"
+#include "presets/tcPresetTransfer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +23,41 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
 QString unit_name(const tcMonitorSession& s) { return QString::fromStdString(s.device().name); }
 QString slot_text(int n) { return QString::asprintf("%03d", n + 1); }
+
+// Names in the order people expect: without regard to case, and runs of
+// digits by their value, so "FM 2" comes before "FM 10".
+bool name_before(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+        if (std::isdigit(ca) && std::isdigit(cb)) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && a[ei] == '0') ++ei;
+            while (ej < b.size() && b[ej] == '0') ++ej;
+            size_t ni = ei, nj = ej;
+            while (ni < a.size() && std::isdigit(static_cast<unsigned char>(a[ni]))) ++ni;
+            while (nj < b.size() && std::isdigit(static_cast<unsigned char>(b[nj]))) ++nj;
+            if (ni - ei != nj - ej) return ni - ei < nj - ej;
+            const int c = a.compare(ei, ni - ei, b, ej, nj - ej);
+            if (c != 0) return c < 0;
+            i = ni;
+            j = nj;
+            continue;
+        }
+        const int la = std::tolower(ca), lb = std::tolower(cb);
+        if (la != lb) return la < lb;
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size())) return j < b.size();
+    return a < b;
+}
 
 } // namespace
 
@@ -34,9 +66,16 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     : QMainWindow(parent), m_opt(options), m_notify(options.notifications) {
     setWindowTitle(QStringLiteral("Fleet"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!m_opt.events_folder.empty()) m_events = std::make_unique<tcEventLog>(m_opt.events_folder);
     tcMonitorHost* host = this;
-    for (const auto& d : devices)
+    std::vector<tsMonitorDevice> sorted = devices;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const tsMonitorDevice& a, const tsMonitorDevice& b) { return name_before(a.name, b.name); });
+    for (const auto& d : sorted) {
+        m_grabbers.push_back(std::make_unique<tcPresetGrabber>());
         m_sessions.push_back(std::make_unique<tcMonitorSession>(d, host, m_opt.intervals, m_opt.limits));
+        m_sessions.back()->set_preset_fetch(m_grabbers.back().get());
+    }
 
     m_model = new tcFleetModel(this);
     m_table = new QTableView(this);
@@ -51,7 +90,7 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     m_table->setColumnWidth(tcFleetModel::COL_DEVICE, 200);
     m_table->setColumnWidth(tcFleetModel::COL_LINK, 100);
     m_table->setColumnWidth(tcFleetModel::COL_PRESET, 190);
-    m_table->setColumnWidth(tcFleetModel::COL_METERS, 130);
+    m_table->setColumnWidth(tcFleetModel::COL_METERS, 170);
     m_table->setColumnWidth(tcFleetModel::COL_CHANGED, 90);
     setCentralWidget(m_table);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -62,6 +101,8 @@ tcFleetWindow::tcFleetWindow(const std::vector<tsMonitorDevice>& devices, const 
     bar->setMovable(false);
     bar->addAction(QStringLiteral("Take preset N..."), this, &tcFleetWindow::ask_take);
     bar->addAction(QStringLiteral("Store file to slot N..."), this, &tcFleetWindow::ask_store);
+    bar->addAction(QStringLiteral("Compare"), this, &tcFleetWindow::ask_compare);
+    bar->addAction(QStringLiteral("Backup..."), this, &tcFleetWindow::ask_backup);
     bar->addSeparator();
     m_notify_action = bar->addAction(QStringLiteral("Notifications"));
     m_notify_action->setCheckable(true);
@@ -128,6 +169,7 @@ void tcFleetWindow::paint_rows() {
 
 void tcFleetWindow::monitor_event(const tsMonitorEvent& e) {
     // Sessions are polled on the GUI thread, so this runs there too.
+    if (m_events) m_events->monitor_event(e);
     if (e.kind != tsMonitorEvent::ALARM_RAISED) return;
     const QString text = QString::fromStdString(e.detail);
     emit sig_alarm_raised(QString::fromStdString(e.device), text);

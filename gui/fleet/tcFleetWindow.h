@@ -4,7 +4,8 @@
 // with their start time and a tray message when one is raised. Actions on
 // the selected rows (take a preset, store a preset file into a slot) ask
 // once, run on every unit, and list each unit's result; a unit that fails
-// does not stop the others.
+// does not stop the others. Compare puts chosen parameters of the selected
+// units side by side; Backup writes one backup file per selected unit.
 #pragma once
 
 #include "monitor/tcMonitorSession.h"
@@ -21,13 +22,17 @@ class QLabel;
 class QSystemTrayIcon;
 class QTableView;
 class QTimer;
+class tcEventLog;
+class tcFleetCompareDlg;
 class tcFleetModel;
+class tcPresetGrabber;
 
 struct tsFleetOptions {
     int poll_ms = 250;          // sessions polled (links judged, alarms evaluated)
     int paint_ms = 300;         // rows repainted
     int action_wait_ms = 10000; // longest wait for the processors to confirm an action
     bool notifications = true;  // tray message when an alarm is raised
+    std::string events_folder;  // the event log's folder; empty: no log
     tsMonitorIntervals intervals;
     tsAlarmLimits limits;
 };
@@ -40,6 +45,7 @@ public:
     // Shows an action's per-unit results.
     using tfReport = std::function<void(const QString& title, const QStringList& lines)>;
 
+    // The rows are the devices sorted by name (case aside, numbers by value).
     explicit tcFleetWindow(const std::vector<tsMonitorDevice>& devices,
                            const tsFleetOptions& options = tsFleetOptions(), QWidget* parent = nullptr);
     ~tcFleetWindow() override;
@@ -61,6 +67,14 @@ public:
     // Stores a preset file into slot n (0..79) of the selected units; a
     // locked slot is refused on its unit only.
     QStringList store_selected(const QString& path, int n);
+    // Opens the compare table of the selected units (at least two); null
+    // when fewer are selected. The dialog deletes itself when closed.
+    tcFleetCompareDlg* compare_selected();
+    // Writes a backup of every selected unit into `folder`, one file per
+    // unit ("<device> <yyyy-MM-dd HHmm>.zp90bak"); existing files are
+    // replaced only when the user agrees. The per-unit results, also
+    // reported.
+    QStringList backup_selected(const QString& folder);
 
 signals:
     // A row was double-clicked: open this processor in the main window.
@@ -74,10 +88,16 @@ private:
     void paint_rows();
     void ask_take();
     void ask_store();
+    void ask_compare();
+    void ask_backup();
+    // One unit's backup into `path`: empty on success, else the reason.
+    QString backup_unit(int row, const QString& path);
     // Runs the event loop until pred holds for every unit or the wait ends.
     void wait_all(const std::function<bool()>& pred);
 
     tsFleetOptions m_opt;
+    std::unique_ptr<tcEventLog> m_events;
+    std::vector<std::unique_ptr<tcPresetGrabber>> m_grabbers; // one per session, fed by its link
     std::vector<std::unique_ptr<tcMonitorSession>> m_sessions;
     tcFleetModel* m_model = nullptr;
     QTableView* m_table = nullptr;

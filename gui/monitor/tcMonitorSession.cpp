@@ -45,6 +45,7 @@ void tcMonitorSession::start() {
     tsApIfaceContext c;
     c.model = &m_model;
     c.summaries = &m_summaries;
+    c.grabber = m_grabber;
     // No meter interface: records arrive over the control link and reach
     // meter_record(), so a session needs no UDP port and no extra thread.
     m_iface = std::make_unique<tcApIface>(m_device.address.c_str(), c, this, m_device.port);

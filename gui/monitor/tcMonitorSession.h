@@ -106,6 +106,10 @@ public:
     tcMonitorSession(const tcMonitorSession&) = delete;
     tcMonitorSession& operator=(const tcMonitorSession&) = delete;
 
+    // A preset fetcher the device interface feeds (for backups and
+    // compares of stored presets); it must outlive the session. Before
+    // start() only.
+    void set_preset_fetch(tcApPresetFetch* grabber) { m_grabber = grabber; }
     // Starts connecting (idempotent).
     void start();
     // Ends the link and its thread (idempotent); no host call follows.
@@ -151,6 +155,7 @@ private:
 
     tsMonitorDevice m_device;
     tcMonitorHost* m_host;
+    tcApPresetFetch* m_grabber = nullptr;
     tsMonitorIntervals m_iv;
     tcAlarmRules m_rules;
 

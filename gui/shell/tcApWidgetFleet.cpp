@@ -5,9 +5,9 @@
 
 #include "appcore/tcApDevices.h"
 #include "link/tcApIface.h"
+#include "appcore/tcApConfig.h"
 #include "locator/tcDevice.h"
-
-#include <algorithm>
+#include "monitor/tcEventLog.h"
 
 void tcApWidget::slot_fleet() {
     if (!m_devices) return;
@@ -23,9 +23,9 @@ void tcApWidget::slot_fleet() {
             m.login_value = d->rcrc();
             devices.push_back(m);
         }
-        std::sort(devices.begin(), devices.end(),
-                  [](const tsMonitorDevice& a, const tsMonitorDevice& b) { return a.name < b.name; });
-        m_fleet = new tcFleetWindow(devices, tsFleetOptions(), this);
+        tsFleetOptions options;
+        if (m_config) options.events_folder = events_folder(m_config->folders().data);
+        m_fleet = new tcFleetWindow(devices, options, this);
         m_fleet->setWindowFlag(Qt::Window);
         connect(m_fleet, &tcFleetWindow::sig_open_device, this, [this](const QString& name) {
             const int index = m_devices->list().find_by_name(name.toStdString());

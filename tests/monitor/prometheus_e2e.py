@@ -75,7 +75,11 @@ def main():
         cmd = [args.ctl, "exporter", "--listen", "127.0.0.1:%d" % exp_port]
         for a in addresses:
             cmd += ["--target", "%s:%d" % (a, sim_port)]
-        procs.append(subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The exporter keeps its event log in the data folder: a scratch home.
+        env = dict(os.environ, HOME=work)
+        for k in [k for k in env if k.startswith("XDG_")]:
+            del env[k]
+        procs.append(subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env))
         metrics_url = "http://127.0.0.1:%d/metrics" % exp_port
         wait_for("the exporter", lambda: "zp90_up" in get(metrics_url), end)
 

@@ -3,14 +3,24 @@
 // locked slot on one unit does not stop the others) and the stalled alarm
 // of a frozen processor.
 #include "common/qt_app.h"
+#include "fleet/tcFleetCompare.h"
 #include "fleet/tcFleetModel.h"
 #include "fleet/tcFleetWindow.h"
 
 #include "model/tcSettings.h"
+#include "monitor/tcEventLog.h"
+#include "model/tcParamIds.h"
+#include "presets/tcDeviceBackup.h"
 #include "presets/tcPresetFile.h"
 #include "sim/tcSimFleet.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -45,6 +55,7 @@ protected:
         opt.paint_ms = 50;
         opt.intervals.rerequest_ms = 150;
         opt.intervals.stall_ms = 400;
+        opt.events_folder = events_folder(data.path().toStdString());
         window = std::make_unique<tcFleetWindow>(devices, opt);
         window->set_confirm([this](const QString&, const QString& text) {
             questions << text;
@@ -72,6 +83,27 @@ protected:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, r.center());
     }
 
+    // Presses a toolbar button by its text.
+    void press(const QString& text) {
+        for (QAction* a : window->findChild<QToolBar*>()->actions())
+            if (a->text() == text) {
+                QWidget* w = window->findChild<QToolBar*>()->widgetForAction(a);
+                QTest::mouseClick(w, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    // The event rows of `device` of one kind ("alarm raised", ...).
+    std::vector<tvCsvRow> event_rows(const std::string& device, const std::string& kind) const {
+        QFile f(QString::fromStdString(events_file(events_folder(data.path().toStdString()), device)));
+        std::vector<tvCsvRow> out;
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const tvCsvRow& r : csv_parse(f.readAll().toStdString()))
+            if (r.size() == event_header().size() && r[2] == kind) out.push_back(r);
+        return out;
+    }
+
+    QTemporaryDir data;
     tcSimFleet sims;
     std::unique_ptr<tcFleetWindow> window;
     QStringList questions, reports;
@@ -189,4 +221,113 @@ TEST_F(FleetWindowTest, FrozenProcessorRaisesStalledAndClearsIt) {
     sims.server(3).set_misbehaviour(tsSimMisbehaviour());
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(3, tcFleetModel::COL_ALARMS).isEmpty(); }, k_deadline_ms));
     EXPECT_EQ(cell(3, tcFleetModel::COL_LINK), "Online");
+
+    // The event log holds both ends of the alarm, for that unit only.
+    const auto up = event_rows("FM 4", "alarm raised");
+    const auto down = event_rows("FM 4", "alarm cleared");
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(up[0][3], alarm_key(teAlarm::STALLED));
+    EXPECT_EQ(down[0][3], alarm_key(teAlarm::STALLED));
+    EXPECT_EQ(event_rows("FM 4", "login").size(), 1u);
+    EXPECT_TRUE(event_rows("FM 2", "alarm raised").empty());
+}
+
+TEST_F(FleetWindowTest, CompareMarksExactlyTheParameterThatDiffers) {
+    // Unit 2 of three gets another limiter drive from its front panel.
+    const float drive = sims.server(1).live_float(VALUE_ID_OUT_LIM_DRV);
+    const float other = drive > 0 ? drive - 2.0f : drive + 2.0f;
+    ASSERT_EQ(sims.server(1).set_live_float(VALUE_ID_OUT_LIM_DRV, other), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tcParamModel& m = window->session(1).model();
+            return m.live().settings(m.live().current_slot())->get_raw(VALUE_ID_OUT_LIM_DRV) !=
+                   window->session(0).model().live().settings(0)->get_raw(VALUE_ID_OUT_LIM_DRV);
+        },
+        k_deadline_ms));
+
+    // One row selected: Compare asks for more and opens nothing.
+    click_row(0);
+    press("Compare");
+    EXPECT_EQ(window->findChild<tcFleetCompareDlg*>(), nullptr);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().contains("two or more"));
+
+    click_row(1, Qt::ControlModifier);
+    click_row(2, Qt::ControlModifier);
+    press("Compare");
+    auto* dlg = window->findChild<tcFleetCompareDlg*>();
+    ASSERT_NE(dlg, nullptr);
+    QTableWidget* t = dlg->table();
+    ASSERT_EQ(t->columnCount(), 4);
+    EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "FM 2");
+    ASSERT_EQ(t->rowCount(), static_cast<int>(default_compare_params().size()));
+    const QString want = compare_param_label({false, VALUE_ID_OUT_LIM_DRV});
+    int marked = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const bool differs = t->item(r, 0)->data(tcFleetCompareDlg::DIFFERS_ROLE).toBool();
+        marked += differs;
+        EXPECT_EQ(differs, t->item(r, 0)->text().endsWith(want)) << t->item(r, 0)->text().toStdString();
+        if (differs) {
+            EXPECT_EQ(t->item(r, 1)->text(), t->item(r, 3)->text());
+            EXPECT_NE(t->item(r, 1)->text(), t->item(r, 2)->text());
+        }
+    }
+    EXPECT_EQ(marked, 1);
+
+    // "Only differences" leaves that row alone; another parameter choice
+    // without it marks nothing.
+    QTest::mouseClick(dlg->findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_EQ(t->rowCount(), 1);
+    dlg->set_params({{false, VALUE_ID_FM_PILOT}, {true, GLOBAL_ID_TEST_FREQ}, {true, GLOBAL_ID_RCRC}});
+    EXPECT_EQ(t->rowCount(), 0);
+    QTest::mouseClick(dlg->findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_EQ(t->rowCount(), 2) << "the login check value is never compared";
+    dlg->close();
+}
+
+TEST_F(FleetWindowTest, BackupWritesAFilePerUnitAndListsTheOneThatFailed) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    sims.server(4).stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(4, tcFleetModel::COL_LINK) != "Online"; }, k_deadline_ms));
+    click_row(0);
+    click_row(4, Qt::ControlModifier);
+    const QStringList lines = window->backup_selected(out.path());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("FM 1: written to ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "FM 5: failed: offline");
+    EXPECT_EQ(reports, lines);
+
+    const QStringList files = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    EXPECT_TRUE(files[0].startsWith("FM 1 ") && files[0].endsWith(".zp90bak")) << files[0].toStdString();
+    tsDeviceBackup b;
+    std::string why;
+    ASSERT_EQ(read_backup_file(QDir(out.path()).filePath(files[0]).toStdString(), b, why), 0) << why;
+    int used = 0;
+    for (int n = 0; n < 80; ++n) used += sims.server(0).preset_summary(n).in_use != 0;
+    EXPECT_EQ(static_cast<int>(b.presets.size()), used);
+    EXPECT_FALSE(b.globals.empty());
+}
+
+TEST(FleetWindowRows, SortedByNameWithNumbersByValue) {
+    zp90_test_app();
+    std::vector<tsMonitorDevice> devices;
+    int host = 151;
+    for (const char* name : {"FM 10", "fm 2", "Studio", "FM 1", "aux"}) {
+        tsMonitorDevice d;
+        d.name = name;
+        d.address = "127.0.0." + std::to_string(host++); // nothing listens there
+        d.port = 9;
+        devices.push_back(d);
+    }
+    tsFleetOptions opt;
+    opt.notifications = false;
+    tcFleetWindow w(devices, opt);
+    std::vector<std::string> names;
+    for (int r = 0; r < w.row_count(); ++r)
+        names.push_back(w.model()->index(r, tcFleetModel::COL_DEVICE).data().toString().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"aux  (127.0.0.155)", "FM 1  (127.0.0.154)", "fm 2  (127.0.0.152)",
+                                               "FM 10  (127.0.0.151)", "Studio  (127.0.0.153)"}));
 }

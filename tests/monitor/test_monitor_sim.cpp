@@ -13,7 +13,7 @@ using namespace zp90sim;
 
 namespace {
 
-class tcEventLog : public tcMonitorHost {
+class tcEventRecorder : public tcMonitorHost {
 public:
     void monitor_event(const tsMonitorEvent& e) override {
         std::lock_guard<std::mutex> g(m_lock);
@@ -61,7 +61,7 @@ protected:
     }
 
     tcSimFleet sims;
-    tcEventLog events;
+    tcEventRecorder events;
     tcMonitorPool pool{20};
 };
 

@@ -4,6 +4,7 @@
 #include "ctl.h"
 
 #include "locator/tcDevice.h"
+#include "monitor/tcEventLog.h"
 #include "monitor/tcMonitorCheck.h"
 #include "monitor/tcMonitorMetrics.h"
 #include "monitor/tcMonitorPool.h"
@@ -148,8 +149,12 @@ int run_exporter(tsCtl& c, const tcArgs& args) {
         return c.fail(why);
     }
 
+    // Alarms, link changes, logins and takes go to events/<device>.csv in
+    // the data folder, as the fleet window writes them.
+    tcEventLog events(events_folder(data_folders(c.data_name, documents_folder(), ".").data));
     tcMonitorPool pool;
     for (const auto& d : devices) pool.add(d);
+    pool.set_host(&events);
     httplib::Server server;
     server.set_payload_max_length(k_max_payload);
     server.set_read_timeout(5, 0);
