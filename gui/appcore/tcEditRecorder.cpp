@@ -108,8 +108,15 @@ void tcEditRecorder::observe(bool global, uint16_t id, uint16_t slot, teChangeSo
     m_queued.push_back(p);
     if (!m_drain_posted) {
         m_drain_posted = true;
-        QMetaObject::invokeMethod(this, &tcEditRecorder::drain_queued, Qt::QueuedConnection);
+        post_drain();
     }
+}
+
+// The toolkit's queued-call posting from the writer's thread: kept in a
+// function of its own so the thread checker's note on the toolkit's own
+// bookkeeping can name it and nothing else (tests/tsan.supp).
+__attribute__((noinline)) void tcEditRecorder::post_drain() {
+    QMetaObject::invokeMethod(this, &tcEditRecorder::drain_queued, Qt::QueuedConnection);
 }
 
 void tcEditRecorder::drain_queued() {

@@ -129,6 +129,7 @@ private:
 
     void observe(bool global, uint16_t id, uint16_t slot, teChangeSource source);
     void drain_queued();
+    void post_drain();
     void apply(const tsPending& change);
     void add_to_step(tsUndoStep& step, const tsPending& change);
     void close_turn();

@@ -4,7 +4,6 @@
 #include "skin/tcSkinValue.h"
 #include "skin/tsSkinAttr.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -230,10 +229,6 @@ void tcGuiGraph::rebuild_cache() {
     }
     draw_background(p, plot);
     draw_axis_labels(p, plot);
-    p.end();
-    m_plot_cache = QPixmap();
-    if (m_colours.plot_bg.alpha() == 255 && !plot.isEmpty())
-        m_plot_cache = QPixmap::fromImage(m_cache.toImage().copy(plot).convertToFormat(QImage::Format_RGB32));
     m_dirty = false;
 }
 
@@ -245,11 +240,7 @@ void tcGuiGraph::paint(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
     if (m_dirty || m_cache.size() != QSize(m_width, m_height)) rebuild_cache();
     const QRect plot = plot_rect();
-    const QRectF area = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
-    if (!m_plot_cache.isNull() && painter.opacity() >= 1.0 && !area.isEmpty() && QRectF(plot).contains(area))
-        painter.drawPixmap(plot.topLeft(), m_plot_cache);
-    else
-        painter.drawPixmap(m_x, m_y, m_cache);
+    painter.drawPixmap(m_x, m_y, m_cache);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(m_font);

@@ -131,10 +131,6 @@ protected:
     double m_range = 30.0;
     tsGraphAxis m_haxis, m_laxis, m_raxis;
     QPixmap m_cache;
-    // The plot's part of m_cache without its alpha channel, when the plot
-    // ground is opaque: a tick inside the plot copies it instead of
-    // blending the whole picture.
-    QPixmap m_plot_cache;
     bool m_dirty = true;
     int m_rebuilds = 0;
 };
