@@ -259,18 +259,7 @@ QStringList tcFleetWindow::take_selected(int n) {
         const tsMonitorStatus st = s.status();
         return st.preset_number == n && !st.preset_changed;
     };
-    wait_all([&] {
-        for (int k : sent)
-            if (!taken(static_cast<size_t>(k))) return false;
-        return true;
-    });
-    for (int k : sent)
-        result[static_cast<size_t>(k)] =
-            taken(static_cast<size_t>(k)) ? QStringLiteral("taken") : QStringLiteral("not confirmed in time");
-    QStringList lines;
-    for (size_t k = 0; k < rows.size(); ++k) lines << unit_name(session(rows[k])) + QStringLiteral(": ") + result[k];
-    m_report(title, lines);
-    return lines;
+    return confirm_units(title, rows, sent, result, taken, QStringLiteral("taken"));
 }
 
 QStringList tcFleetWindow::store_selected(const QString& path, int n) {
@@ -320,14 +309,22 @@ QStringList tcFleetWindow::store_selected(const QString& path, int n) {
         session(rows[k]).summaries().get(static_cast<size_t>(n), sum);
         return sum.in_use && sum.main_crc == file_sum.main_crc && sum.name_text() == file_sum.name_text();
     };
+    return confirm_units(title, rows, sent, result, stored, QStringLiteral("stored"));
+}
+
+// Waits until every unit in `sent` confirms (or the wait ends), marks each
+// with `done` or as unconfirmed, and reports one line per selected unit.
+QStringList tcFleetWindow::confirm_units(const QString& title, const std::vector<int>& rows,
+                                         const std::vector<int>& sent, std::vector<QString>& result,
+                                         const std::function<bool(size_t)>& confirmed, const QString& done) {
     wait_all([&] {
         for (int k : sent)
-            if (!stored(static_cast<size_t>(k))) return false;
+            if (!confirmed(static_cast<size_t>(k))) return false;
         return true;
     });
     for (int k : sent)
         result[static_cast<size_t>(k)] =
-            stored(static_cast<size_t>(k)) ? QStringLiteral("stored") : QStringLiteral("not confirmed in time");
+            confirmed(static_cast<size_t>(k)) ? done : QStringLiteral("not confirmed in time");
     QStringList lines;
     for (size_t k = 0; k < rows.size(); ++k) lines << unit_name(session(rows[k])) + QStringLiteral(": ") + result[k];
     m_report(title, lines);

@@ -94,6 +94,9 @@ private:
     QString backup_unit(int row, const QString& path);
     // Runs the event loop until pred holds for every unit or the wait ends.
     void wait_all(const std::function<bool()>& pred);
+    QStringList confirm_units(const QString& title, const std::vector<int>& rows, const std::vector<int>& sent,
+                              std::vector<QString>& result, const std::function<bool(size_t)>& confirmed,
+                              const QString& done);
 
     tsFleetOptions m_opt;
     std::unique_ptr<tcEventLog> m_events;
