@@ -246,6 +246,11 @@ TEST_F(FleetWindowTest, CompareMarksExactlyTheParameterThatDiffers) {
         },
         k_deadline_ms));
 
+    // Every unit compared must be online, or its column reads "offline".
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->session(0).online() && window->session(1).online() && window->session(2).online(); },
+        k_deadline_ms));
+
     // One row selected: Compare asks for more and opens nothing.
     click_row(0);
     press("Compare");
