@@ -3,6 +3,7 @@
 // the lock shared by two windows on one processor, and the front-panel
 // password.
 #include "common/app_sandbox.h"
+#include "common/link_drop.h"
 #include "common/sim_window.h"
 #include "common/modal_script.h"
 #include "dialogs/tcFpPasswdDlg.h"
@@ -164,8 +165,7 @@ TEST_F(AccessWindow, ChangedLoginPasswordIsTheOnlyOneTheProcessorAccepts) {
     // A lost link logs in again with the new password, unasked.
     {
         tcModalScript unasked(login_with(nullptr));
-        sim->drop_all_links();
-        ASSERT_TRUE(zp90_wait_for([&] { return w->connection_state() != teConnState::ONLINE; }));
+        ASSERT_TRUE(zp90_drop_and_see_offline(w->connection(), [&] { sim->drop_all_links(); }));
         ASSERT_TRUE(online(w));
         EXPECT_TRUE(unasked.seen.isEmpty());
     }
@@ -270,17 +270,8 @@ TEST_F(AccessWindow, LockSetInOneWindowReachesAnotherOnTheSameProcessor) {
     EXPECT_EQ(bench_b->current_control(), tcRK5Bench::SCREEN_SYSTEM);
     EXPECT_TRUE(zp90_wait_for([&] { return bench_a->current_control() == tcRK5Bench::SCREEN_SYSTEM; }));
 
-    // A lost link keeps both locks and their code. The window may be back
-    // online before a poll would see it leave, so the change is counted.
-    int left_online = 0;
-    const auto counting =
-        QObject::connect(&a->connection(), &tcApConnection::sig_state_changed, [&left_online](teConnState state) {
-            if (state != teConnState::ONLINE) ++left_online;
-        });
-    sim->drop_all_links();
-    const bool left = zp90_wait_for([&] { return left_online > 0; });
-    QObject::disconnect(counting);
-    ASSERT_TRUE(left);
+    // A lost link keeps both locks and their code.
+    ASSERT_TRUE(zp90_drop_and_see_offline(a->connection(), [&] { sim->drop_all_links(); }));
     ASSERT_TRUE(online(a));
     ASSERT_TRUE(online(b));
     QTest::qWait(200);

@@ -1,6 +1,7 @@
 // The main window against the in-process simulator: start-up connect,
 // login, mirroring, changes both ways, meters, refusal and close.
 #include "common/app_sandbox.h"
+#include "common/link_drop.h"
 #include "common/sim_window.h"
 #include "common/modal_script.h"
 #include "common/sim_mirror.h"
@@ -175,8 +176,7 @@ TEST_F(MainWindow, LostLinkGoesOfflineAndReconnects) {
     start_sim();
     open_window();
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
-    sim->drop_all_links();
-    ASSERT_TRUE(wait_for([&] { return window->connection_state() != teConnState::ONLINE; }));
+    ASSERT_TRUE(zp90_drop_and_see_offline(window->connection(), [&] { sim->drop_all_links(); }));
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     EXPECT_EQ(sim->logged_in_count(), 1);
 }
