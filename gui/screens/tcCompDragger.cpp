@@ -43,7 +43,7 @@ void tcCompDragger::set_band_meters(int t, const uint8_t bytes[5]) {
     if (std::equal(bytes, bytes + 5, m_bytes[t]) && !m_trace[t].empty()) return;
     std::copy(bytes, bytes + 5, m_bytes[t]);
     blend(t);
-    if (m_show[t]) repaint();
+    if (m_show[t] && graph()) graph()->meters_changed();
 }
 
 void tcCompDragger::set_trace_entry(int t, const QString& text) {
@@ -57,14 +57,14 @@ void tcCompDragger::clear_meters() {
         std::fill(m_bytes[t], m_bytes[t] + 5, 0);
         m_trace[t].clear();
     }
-    repaint();
+    if (graph()) graph()->meters_changed();
 }
 
 void tcCompDragger::set_trace_shown(int t, bool shown) {
     if (t < 0 || t >= TRACES) return;
     m_show[t] = shown;
     if (m_trace_items[t] && m_trace_items[t]->isChecked() != shown) m_trace_items[t]->setChecked(shown);
-    repaint();
+    if (graph()) graph()->meters_changed();
 }
 
 void tcCompDragger::set_muted(int band, bool muted) {
@@ -107,7 +107,10 @@ float tcCompDragger::trace_at(int t, int x) const {
     return tr[static_cast<size_t>(c)];
 }
 
-void tcCompDragger::paint_back(QPainter& painter, const QRect& plot) {
+// The traces change with every meter record: they are drawn beneath the
+// bands' kept drawing rather than into it.
+void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
+    if (!active()) return;
     build_rows();
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (int t = 0; t < TRACES; ++t) {
@@ -121,7 +124,6 @@ void tcCompDragger::paint_back(QPainter& painter, const QRect& plot) {
         painter.setPen(QPen(TRACE_COLOURS[t], 1.5));
         painter.drawPolyline(line);
     }
-    tcMBSlideDragger::paint_back(painter, plot);
 }
 
 // Band labels under the handles; muted bands (AGC Mix) say so.

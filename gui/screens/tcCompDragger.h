@@ -42,8 +42,9 @@ public:
     // The trace's value under plot column x.
     float trace_at(int t, int x) const;
 
+    void paint_meters(QPainter& painter, const QRect& plot) override;
+
 protected:
-    void paint_back(QPainter& painter, const QRect& plot) override;
     void paint_overlay(QPainter& painter, const QRect& plot) override;
 
 private:

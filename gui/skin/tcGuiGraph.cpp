@@ -38,6 +38,25 @@ tsGraphAxis vertical_axis(double min, double max, bool labelled, double shift, c
     }
     return axis;
 }
+
+// The smallest rectangle holding every pixel that is not fully clear, in a
+// premultiplied picture (a clear pixel is all zero bits); empty when none.
+QRect drawn_bounds(const QImage& layer) {
+    int top = layer.height(), bottom = -1, left = layer.width(), right = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(layer.constScanLine(y));
+        int x0 = 0;
+        while (x0 < layer.width() && row[x0] == 0) ++x0;
+        if (x0 == layer.width()) continue;
+        int x1 = layer.width() - 1;
+        while (row[x1] == 0) --x1;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 } // namespace
 
 // ---- axes ----
@@ -229,6 +248,13 @@ void tcGuiGraph::rebuild_cache() {
     }
     draw_background(p, plot);
     draw_axis_labels(p, plot);
+    p.end();
+    m_plot_cache = QImage();
+    if (m_colours.plot_bg.alpha() == 255 && !plot.isEmpty()) {
+        m_plot_cache = QImage(plot.size(), QImage::Format_RGB32);
+        QPainter copy(&m_plot_cache);
+        copy.drawPixmap(QPoint(0, 0), m_cache, plot);
+    }
     m_dirty = false;
 }
 
@@ -240,7 +266,11 @@ void tcGuiGraph::paint(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
     if (m_dirty || m_cache.size() != QSize(m_width, m_height)) rebuild_cache();
     const QRect plot = plot_rect();
-    painter.drawPixmap(m_x, m_y, m_cache);
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+    if (!m_plot_cache.isNull() && !clip.isEmpty() && plot.contains(clip))
+        painter.drawImage(clip.topLeft(), m_plot_cache, clip.translated(-plot.topLeft()));
+    else
+        painter.drawPixmap(m_x, m_y, m_cache);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(m_font);
@@ -534,18 +564,26 @@ void tcGuiApGraph::draw_live(QPainter& painter) {
     const QRect plot = plot_rect();
     if (plot.isEmpty()) return;
     if (m_editor_stale || m_editor_built != m_rebuilds || m_editor_layer.size() != plot.size()) {
-        m_editor_layer = QPixmap(plot.size());
+        m_editor_layer = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
         m_editor_layer.fill(Qt::transparent);
         QPainter p(&m_editor_layer);
         p.setFont(painter.font());
         p.translate(-plot.topLeft());
         p.setClipRect(plot);
         m_editor->paint_live(p, plot);
+        p.end();
+        m_editor_bounds = drawn_bounds(m_editor_layer);
         m_editor_stale = false;
         m_editor_built = m_rebuilds;
         ++m_editor_paints;
     }
-    painter.drawPixmap(plot.topLeft(), m_editor_layer);
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
+    m_editor->paint_meters(painter, plot);
+    painter.restore();
+    // Only the part the editor drew is blended: most of the layer is clear.
+    if (!m_editor_bounds.isEmpty())
+        painter.drawImage(plot.topLeft() + m_editor_bounds.topLeft(), m_editor_layer, m_editor_bounds);
 }
 
 // ---- tcGuiDynGraph ----

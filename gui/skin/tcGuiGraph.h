@@ -6,6 +6,7 @@
 
 #include "skin/tcGuiObject.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <vector>
@@ -52,6 +53,13 @@ public:
     // a gesture's result bits), so it depends only on parameters, gestures
     // and the view, never on meter data.
     virtual void paint_live(QPainter& painter, const QRect& plot) = 0;
+    // What the editor draws from meter data (live traces): painted straight
+    // onto the window beneath the kept drawing at every paint, clipped to
+    // the plot. New meter data asks for it with tcGuiApGraph::meters_changed.
+    virtual void paint_meters(QPainter& painter, const QRect& plot) {
+        (void)painter;
+        (void)plot;
+    }
 };
 
 class tcGuiGraph : public tcGuiObject {
@@ -131,6 +139,9 @@ protected:
     double m_range = 30.0;
     tsGraphAxis m_haxis, m_laxis, m_raxis;
     QPixmap m_cache;
+    // The plot's part of m_cache without an alpha channel, when the plot is
+    // opaque: a meter tick copies it line by line instead of blending.
+    QImage m_plot_cache;
     bool m_dirty = true;
     int m_rebuilds = 0;
 };
@@ -178,6 +189,9 @@ public:
     // The editor's drawing changed (parameters, a gesture, its screen): it is
     // drawn again at the next paint. Meter data never needs this.
     void editor_changed();
+    // The editor's meter drawing (paint_meters) changed: the plot is painted
+    // again, the kept drawing reused.
+    void meters_changed() const { repaint_plot(); }
     // How often the editor's drawing was made (meter ticks reuse it).
     int editor_paints() const { return m_editor_paints; }
     // Removes the editor and the caller's title part and axis (the screen
@@ -217,7 +231,8 @@ private:
     // Hands an editor's answer on: repaints when it handled or changed.
     void editor_result(int bits);
     tcGraphEditor* m_editor = nullptr;
-    QPixmap m_editor_layer;
+    QImage m_editor_layer;
+    QRect m_editor_bounds; // what the editor drew, in layer pixels
     bool m_editor_stale = true;
     int m_editor_built = -1, m_editor_paints = 0;
     void build_rows();

@@ -3,11 +3,14 @@
 // outside the area are not laid out). What the window shows after a run of
 // ticks must still be exactly what a whole paint of the same state shows,
 // on every screen: the window's backing store is compared with a fresh
-// render, pixel for pixel.
+// render, pixel for pixel. Nor do ticks remake the drawing of the editor
+// laid over the analyser (bands, handles, curves): only its live traces
+// follow the meters.
 #include "screen_sim_fixture.h"
 
 #include "screens/tcRK5Bench.h"
 #include "shell/tcApWidget.h"
+#include "skin/tcGuiGraph.h"
 #include "sim/tcSimMeter.h"
 
 #include <QEvent>
@@ -40,6 +43,10 @@ TEST_F(PartialPaint, TicksLeaveTheWindowAsAWholePaintDrawsIt) {
     for (int screen : screens) {
         bench()->select_control(screen);
         QCoreApplication::processEvents();
+        tcGuiApGraph* graph = bench()->graph();
+        ASSERT_NE(graph, nullptr);
+        window->repaint();
+        const int editor_paints = graph->editor_paints();
         for (int k = 0; k < 12; ++k) {
             t += 0.05;
             gen.next(zp90sim::tsMeterInputs(), t, static_cast<uint8_t>(k + 1), record);
@@ -60,6 +67,8 @@ TEST_F(PartialPaint, TicksLeaveTheWindowAsAWholePaintDrawsIt) {
                                  .convertToFormat(QImage::Format_RGB32);
         const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differing_pixels(shown, whole), 0) << "screen " << screen;
+        EXPECT_EQ(graph->editor_paints(), editor_paints)
+            << "meter ticks remade the editor's drawing, screen " << screen;
     }
 }
 

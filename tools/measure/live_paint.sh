@@ -17,11 +17,11 @@ cd "$(dirname "$0")/../.."
 bin="${ZP90_BIN:-build/default}"
 [ -x "$bin/gui/shell/zp90pro" ] || bin=build/ci
 secs="${1:-20}"
-display=:95
 work=$(mktemp -d)
 export HOME="$work/home"
 mkdir -p "$HOME"
-Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number to fd 3 once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 sim=""
 app=""
@@ -31,8 +31,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/display")"
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -47,7 +48,7 @@ stop_sim() { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; s
 start_app() {
     local t0 wid=""
     t0=$(now_ms)
-    (cd "$bin/gui/shell" && exec ./zp90pro -data measure -devname Simulator -devip 127.0.0.1) >"$work/app.log" 2>&1 &
+    (cd "$bin/gui/shell" && exec ./zp90pro -v -data measure -devname Simulator -devip 127.0.0.1) >"$work/app.log" 2>&1 &
     app=$!
     for _ in $(seq 2000); do
         wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true)
