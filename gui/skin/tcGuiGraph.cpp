@@ -230,6 +230,7 @@ void tcGuiGraph::repaint_plot() const {
 
 void tcGuiGraph::rebuild_cache() {
     ++m_rebuilds;
+    forget_curves();
     layout_axes();
     m_cache = QPixmap(m_width, m_height);
     m_cache.fill(Qt::transparent);
@@ -430,13 +431,67 @@ void tcGuiApGraph::set_spectrum(const unsigned char* bytes, int count) {
     const size_t n = static_cast<size_t>(std::min(count, SPECTRUM_POINTS));
     if (std::memcmp(m_spectrum, bytes, n) == 0) return;
     std::memcpy(m_spectrum, bytes, n);
-    if (m_mode & (MODE_SPECTRUM | MODE_GR)) repaint_plot();
+    repaint_curves();
 }
 
 void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
     if (db == m_gr) return;
     m_gr = db;
-    if (m_mode & MODE_GR) repaint_plot();
+    repaint_curves();
+}
+
+namespace {
+constexpr int SPECTRUM_STRIP = 25; // spectrum points per repainted strip
+}
+
+std::vector<QRect> tcGuiApGraph::curve_marks() const {
+    std::vector<QRect> marks;
+    const QRect plot = plot_rect();
+    if (plot.isEmpty()) return marks;
+    if ((m_mode & MODE_GR) && !m_gr.empty()) {
+        const int n = static_cast<int>(m_gr.size());
+        for (int b = 0; b < n; ++b) {
+            const int x0 = plot.left() + b * plot.width() / n + 2, x1 = plot.left() + (b + 1) * plot.width() / n - 2;
+            const int y = plot.top() + m_gr_axis.to_pixel(m_gr_axis.max - std::max(m_gr[static_cast<size_t>(b)], 0.0));
+            const int edge = std::max(y, plot.top());
+            marks.emplace_back(QPoint(x0, edge), QPoint(x1, edge));
+        }
+    }
+    if (m_mode & MODE_SPECTRUM) {
+        // A strip holds its points and the neighbours' nearest ones, so the
+        // segments that cross into it are inside too; one pixel of margin
+        // takes the pen.
+        const std::vector<QPoint> points = spectrum_points();
+        const int count = static_cast<int>(points.size());
+        for (int first = 0; first < count; first += SPECTRUM_STRIP) {
+            const int from = std::max(first - 1, 0), to = std::min(first + SPECTRUM_STRIP, count - 1);
+            int top = points[static_cast<size_t>(from)].y(), bottom = top;
+            for (int i = from + 1; i <= to; ++i) {
+                top = std::min(top, points[static_cast<size_t>(i)].y());
+                bottom = std::max(bottom, points[static_cast<size_t>(i)].y());
+            }
+            const QRect strip(QPoint(points[static_cast<size_t>(from)].x(), top),
+                              QPoint(points[static_cast<size_t>(to)].x(), bottom));
+            marks.push_back(strip.translated(plot.topLeft()).adjusted(-1, -1, 1, 1));
+        }
+    }
+    return marks;
+}
+
+void tcGuiApGraph::repaint_curves() {
+    std::vector<QRect> marks = curve_marks();
+    if (marks.size() != m_marks.size()) {
+        repaint_plot();
+    } else if (m_owner) {
+        // One rectangle around every changed part: each rectangle of a paint
+        // draws the curves, grid and editor again, so many small ones cost
+        // more than the pixels they spare.
+        QRect changed;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i] != m_marks[i]) changed |= marks[i].united(m_marks[i]);
+        m_owner->repaint_area(changed.intersected(plot_rect()));
+    }
+    m_marks = std::move(marks);
 }
 
 std::vector<QPoint> tcGuiApGraph::spectrum_points() const {

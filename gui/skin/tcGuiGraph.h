@@ -130,6 +130,9 @@ protected:
     // Drawn over everything on every paint (skin pixels).
     virtual void draw_live(QPainter& painter) { (void)painter; }
     void rebuild_cache();
+    // The picture is redrawn whole: what was known of the meter curves'
+    // places no longer holds.
+    virtual void forget_curves() {}
     void repaint_plot() const;
 
     tsGraphColours m_colours;
@@ -171,8 +174,8 @@ public:
     void clear_caller();
     bool has_caller() const { return m_caller_set; }
     const tsGraphAxis& gr_axis() const { return m_gr_axis; }
-    // A new block of 500 spectrum bytes; repaints when the spectrum or
-    // gain-reduction bit is set and the bytes changed.
+    // A new block of 500 spectrum bytes; repaints what changed when the
+    // spectrum is shown.
     void set_spectrum(const unsigned char* bytes, int count);
     // Gain reduction per band in dB (0 or positive), drawn as bars
     // hanging from 0 dB on the gain-reduction axis.
@@ -225,9 +228,16 @@ protected:
     void layout_axes() override;
     void draw_curves(QPainter& painter, const QRect& plot) override;
     void draw_live(QPainter& painter) override;
+    void forget_curves() override { m_marks.clear(); }
 
 private:
     void rebuild_title();
+    // Where the meter curves lie, in window pixels, one rectangle per part:
+    // the lower edge of each gain-reduction bar, and the spectrum in column
+    // strips. New meter data repaints around the parts that moved, where the
+    // old or the new curve lies, not the whole plot.
+    std::vector<QRect> curve_marks() const;
+    void repaint_curves();
     // Hands an editor's answer on: repaints when it handled or changed.
     void editor_result(int bits);
     tcGraphEditor* m_editor = nullptr;
@@ -248,6 +258,9 @@ private:
     tsGraphAxis m_spectrum_axes[BANDS];
     unsigned char m_spectrum[SPECTRUM_POINTS] = {};
     std::vector<double> m_gr;
+    // Where the meter curves lay at the last change (see curve_marks); empty
+    // after the picture was redrawn, so the next change repaints the plot.
+    std::vector<QRect> m_marks;
     int m_rows[BANDS][256] = {};
 };
 
