@@ -431,17 +431,13 @@ void tcGuiApGraph::set_spectrum(const unsigned char* bytes, int count) {
     const size_t n = static_cast<size_t>(std::min(count, SPECTRUM_POINTS));
     if (std::memcmp(m_spectrum, bytes, n) == 0) return;
     std::memcpy(m_spectrum, bytes, n);
-    repaint_curves();
+    repaint_curves(true);
 }
 
 void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
     if (db == m_gr) return;
     m_gr = db;
-    repaint_curves();
-}
-
-namespace {
-constexpr int SPECTRUM_STRIP = 25; // spectrum points per repainted strip
+    repaint_curves(false);
 }
 
 std::vector<QRect> tcGuiApGraph::curve_marks() const {
@@ -458,27 +454,24 @@ std::vector<QRect> tcGuiApGraph::curve_marks() const {
         }
     }
     if (m_mode & MODE_SPECTRUM) {
-        // A strip holds its points and the neighbours' nearest ones, so the
-        // segments that cross into it are inside too; one pixel of margin
-        // takes the pen.
+        // The whole curve's box, one pixel wider for the pen. Never a part of
+        // it: a line that leaves the painted area is cut there, and a cut line
+        // may land a pixel off from the same line drawn whole.
         const std::vector<QPoint> points = spectrum_points();
-        const int count = static_cast<int>(points.size());
-        for (int first = 0; first < count; first += SPECTRUM_STRIP) {
-            const int from = std::max(first - 1, 0), to = std::min(first + SPECTRUM_STRIP, count - 1);
-            int top = points[static_cast<size_t>(from)].y(), bottom = top;
-            for (int i = from + 1; i <= to; ++i) {
-                top = std::min(top, points[static_cast<size_t>(i)].y());
-                bottom = std::max(bottom, points[static_cast<size_t>(i)].y());
+        if (!points.empty()) {
+            int top = points.front().y(), bottom = top;
+            for (const QPoint& p : points) {
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
             }
-            const QRect strip(QPoint(points[static_cast<size_t>(from)].x(), top),
-                              QPoint(points[static_cast<size_t>(to)].x(), bottom));
-            marks.push_back(strip.translated(plot.topLeft()).adjusted(-1, -1, 1, 1));
+            const QRect box(QPoint(points.front().x(), top), QPoint(points.back().x(), bottom));
+            marks.push_back(box.translated(plot.topLeft()).adjusted(-1, -1, 1, 1));
         }
     }
     return marks;
 }
 
-void tcGuiApGraph::repaint_curves() {
+void tcGuiApGraph::repaint_curves(bool spectrum_moved) {
     std::vector<QRect> marks = curve_marks();
     if (marks.size() != m_marks.size()) {
         repaint_plot();
@@ -487,8 +480,12 @@ void tcGuiApGraph::repaint_curves() {
         // draws the curves, grid and editor again, so many small ones cost
         // more than the pixels they spare.
         QRect changed;
-        for (size_t i = 0; i < marks.size(); ++i)
-            if (marks[i] != m_marks[i]) changed |= marks[i].united(m_marks[i]);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            // The spectrum's box may stay where it was while the curve in it
+            // moves; it is the last mark.
+            const bool spectrum = (m_mode & MODE_SPECTRUM) && i + 1 == marks.size();
+            if (marks[i] != m_marks[i] || (spectrum && spectrum_moved)) changed |= marks[i].united(m_marks[i]);
+        }
         m_owner->repaint_area(changed.intersected(plot_rect()));
     }
     m_marks = std::move(marks);

@@ -233,11 +233,11 @@ protected:
 private:
     void rebuild_title();
     // Where the meter curves lie, in window pixels, one rectangle per part:
-    // the lower edge of each gain-reduction bar, and the spectrum in column
-    // strips. New meter data repaints around the parts that moved, where the
-    // old or the new curve lies, not the whole plot.
+    // the lower edge of each gain-reduction bar, and the spectrum's box. New
+    // meter data repaints around the parts that moved, where the old or the
+    // new curve lies, not the whole plot.
     std::vector<QRect> curve_marks() const;
-    void repaint_curves();
+    void repaint_curves(bool spectrum_moved);
     // Hands an editor's answer on: repaints when it handled or changed.
     void editor_result(int bits);
     tcGraphEditor* m_editor = nullptr;

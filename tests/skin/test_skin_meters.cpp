@@ -9,6 +9,10 @@
 #include "link/tcMeterRecord.h"
 #include "screens/tcMeterView.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QImage>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -254,6 +258,58 @@ TEST_F(SkinGraphWindow, CachedPartIsRebuiltForTheViewNotForMeterData) {
     graph->set_channel(1, true);
     w.widget->repaint();
     EXPECT_EQ(graph->rebuilds(), built + 1) << "the title changed but the cached part was kept";
+}
+
+// New meter data repaints only around where the curves moved. Whatever the
+// data and the view, the window must then show exactly what a whole paint
+// of the same state draws (in the plot: nothing paints the window's ground
+// around this lone graph).
+TEST_F(SkinGraphWindow, PartialRepaintsShowWhatAWholePaintDraws) {
+    const QRect plot = graph->plot_rect();
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(w.widget->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(plot);
+    };
+    const auto whole = [&] { return w.widget->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(plot); };
+    graph->set_gr_axis(graph->gr_axis());
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    unsigned char bytes[500];
+    const struct {
+        int mode, band;
+    } views[] = {{tcGuiApGraph::MODE_SPECTRUM, 0},
+                 {tcGuiApGraph::MODE_GR, 0},
+                 {tcGuiApGraph::MODE_SPECTRUM | tcGuiApGraph::MODE_GR, 0},
+                 {tcGuiApGraph::MODE_SPECTRUM, 3}};
+    for (const auto& view : views) {
+        graph->set_mode(view.mode);
+        graph->set_band(view.band);
+        w.widget->repaint();
+        for (int step = 0; step < 20; ++step) {
+            // A spectrum that wanders: a level, a slope and some noise, now
+            // and then a whole new shape or a change on a few points only.
+            const int level = 60 + next(180), slope = next(120) - 60;
+            if (step % 5 == 4) {
+                for (int k = 0; k < 3; ++k) bytes[next(500)] = static_cast<unsigned char>(next(256));
+            } else {
+                for (int i = 0; i < 500; ++i)
+                    bytes[i] = static_cast<unsigned char>(std::clamp(level + slope * i / 500 + next(21) - 10, 0, 255));
+            }
+            graph->set_spectrum(bytes, 500);
+            std::vector<double> gr;
+            for (int b = 0; b < 5; ++b) gr.push_back(next(300) / 10.0);
+            if (step % 3 != 1) graph->set_gain_reduction(gr);
+            const QImage on_screen = shown();
+            ASSERT_EQ(on_screen, whole()) << "mode " << view.mode << " band " << view.band << " step " << step;
+        }
+    }
 }
 
 TEST(SkinMeterView, RecordReachesMetersAndTheMainGraph) {
