@@ -161,8 +161,8 @@ void tcFleetMeterDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const int top = r.top() + (r.height() - (bars * h + gap * (bars - 1))) / 2;
     for (int b = 0; b < bars; ++b) {
         const QRect bar(r.left(), top + b * (h + gap), r.width(), h);
-        p->fillRect(bar, QColor(0x20, 0x24, 0x28));
-        if (v.size() != bars) continue; // no current reading: empty bars
+        p->fillRect(bar, QColor(0x3a, 0x3f, 0x45)); // the track, visible on dark and light bases
+        if (v.size() != bars) continue;             // no current reading: empty bars
         const double value = v[b].toDouble();
         if (b < 3) {
             const double f = std::clamp((value + 60.0) / 60.0, 0.0, 1.0);
