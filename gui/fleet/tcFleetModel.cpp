@@ -22,10 +22,30 @@ QColor link_colour(teMonitorLink link) {
     }
 }
 
-bool same_row(const tsMonitorStatus& a, const tsMonitorStatus& b) {
-    return a.link == b.link && a.preset_number == b.preset_number && a.preset_name == b.preset_name &&
-           a.preset_changed == b.preset_changed && a.have_record == b.have_record &&
-           a.records_total == b.records_total && a.last_change_unix_ms == b.last_change_unix_ms;
+// Whether a column's cell shows the same in both statuses. Rows are
+// compared cell by cell, so a refresh repaints only the cells that change:
+// usually just the meters, while the text cells stay as they are.
+bool same_cell(int column, const tsMonitorStatus& a, const tsMonitorStatus& b) {
+    switch (column) {
+    case tcFleetModel::COL_DEVICE: return a.name == b.name && a.address == b.address;
+    case tcFleetModel::COL_LINK: return a.link == b.link;
+    case tcFleetModel::COL_PRESET:
+        return a.preset_known == b.preset_known && a.preset_number == b.preset_number &&
+               a.preset_name == b.preset_name && a.preset_changed == b.preset_changed;
+    case tcFleetModel::COL_METERS:
+        if (a.have_record != b.have_record) return false;
+        return !a.have_record || (a.input_dbfs[0] == b.input_dbfs[0] && a.input_dbfs[1] == b.input_dbfs[1] &&
+                                  std::max(a.tx_dbfs[0], a.tx_dbfs[1]) == std::max(b.tx_dbfs[0], b.tx_dbfs[1]) &&
+                                  a.gr_total_db == b.gr_total_db && a.temperature_c == b.temperature_c);
+    case tcFleetModel::COL_ALARMS:
+        for (size_t k = 0; k < ALARM_KINDS; ++k)
+            if (a.alarms[k].active != b.alarms[k].active ||
+                (a.alarms[k].active && a.alarms[k].since_unix_ms != b.alarms[k].since_unix_ms))
+                return false;
+        return true;
+    case tcFleetModel::COL_CHANGED: return a.last_change_unix_ms == b.last_change_unix_ms;
+    default: return true;
+    }
 }
 
 } // namespace
@@ -38,9 +58,16 @@ void tcFleetModel::update(const std::vector<tsMonitorStatus>& statuses) {
         return;
     }
     for (size_t i = 0; i < statuses.size(); ++i) {
-        if (same_row(m_rows[i], statuses[i])) continue;
+        // One announcement per changed cell: a view repaints just that cell,
+        // where a range of cells would make it repaint its whole viewport.
+        bool changed[COL_COUNT];
+        for (int c = 0; c < COL_COUNT; ++c) changed[c] = !same_cell(c, m_rows[i], statuses[i]);
         m_rows[i] = statuses[i];
-        emit dataChanged(index(static_cast<int>(i), 0), index(static_cast<int>(i), COL_COUNT - 1));
+        for (int c = 0; c < COL_COUNT; ++c)
+            if (changed[c]) {
+                const QModelIndex cell = index(static_cast<int>(i), c);
+                emit dataChanged(cell, cell);
+            }
     }
 }
 
@@ -67,6 +94,11 @@ QString tcFleetModel::preset_text(const tsMonitorStatus& s) {
     return number + QString::fromStdString(s.preset_name) + (s.preset_changed ? QStringLiteral(" *") : QString());
 }
 
+QString tcFleetModel::meters_legend() {
+    return QStringLiteral("Bars, top to bottom: input L, input R, TX output (-60..0 dBFS, marks at -40, -20, -10, "
+                          "-3 dBFS),\ngain reduction (0..20 dB, growing from the right)");
+}
+
 QVariant tcFleetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const tsMonitorStatus& s = m_rows[static_cast<size_t>(index.row())];
@@ -85,9 +117,7 @@ QVariant tcFleetModel::data(const QModelIndex& index, int role) const {
         }
     case Qt::ToolTipRole:
         if (index.column() == COL_METERS && s.have_record)
-            return QStringLiteral("Bars: input L, input R, TX output (-60..0 dBFS, marks at -40, -20, -10, -3),\n"
-                                  "gain reduction (0..20 dB, from the right)\n"
-                                  "Input %1 / %2 dBFS, TX %3 dBFS, gain reduction %4 dB, %5 °C")
+            return (meters_legend() + QStringLiteral("\nInput %1 / %2 dBFS, TX %3 dBFS, gain reduction %4 dB, %5 °C"))
                 .arg(double(s.input_dbfs[0]), 0, 'f', 1)
                 .arg(double(s.input_dbfs[1]), 0, 'f', 1)
                 .arg(double(std::max(s.tx_dbfs[0], s.tx_dbfs[1])), 0, 'f', 1)
@@ -110,9 +140,11 @@ QVariant tcFleetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant tcFleetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const k_titles[COL_COUNT] = {"Processor",          "Link",   "Preset on air",
-                                                    "In L  In R  TX  GR", "Alarms", "Last change"};
+    if (orientation != Qt::Horizontal || section < 0 || section >= COL_COUNT) return {};
+    if (role == Qt::ToolTipRole && section == COL_METERS) return meters_legend();
+    if (role != Qt::DisplayRole) return {};
+    static const char* const k_titles[COL_COUNT] = {"Processor", "Link",   "Preset on air",
+                                                    "Meters",    "Alarms", "Last change"};
     return QString::fromUtf8(k_titles[section]);
 }
 
@@ -129,8 +161,8 @@ void tcFleetMeterDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const int top = r.top() + (r.height() - (bars * h + gap * (bars - 1))) / 2;
     for (int b = 0; b < bars; ++b) {
         const QRect bar(r.left(), top + b * (h + gap), r.width(), h);
-        p->fillRect(bar, QColor(0x20, 0x24, 0x28));
-        if (v.size() != bars) continue; // no current reading: empty bars
+        p->fillRect(bar, QColor(0x3a, 0x3f, 0x45)); // the track, visible on dark and light bases
+        if (v.size() != bars) continue;             // no current reading: empty bars
         const double value = v[b].toDouble();
         if (b < 3) {
             const double f = std::clamp((value + 60.0) / 60.0, 0.0, 1.0);

@@ -19,7 +19,9 @@ public:
 
     explicit tcFleetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    // Replaces the rows' statuses; rows whose status changed are announced.
+    // Replaces the rows' statuses; each cell whose content changed is
+    // announced on its own (the meters cell at every new reading, the text
+    // cells only when their text changes).
     void update(const std::vector<tsMonitorStatus>& statuses);
     const tsMonitorStatus& status(int row) const { return m_rows.at(static_cast<size_t>(row)); }
 
@@ -32,6 +34,9 @@ public:
     static QString alarm_text(const tsMonitorStatus& s);
     // "007 Morning Drive *" (the star: changed since taken); "-" when unknown.
     static QString preset_text(const tsMonitorStatus& s);
+    // What the four bars of the meters column are, top to bottom, and their
+    // scales (the header's and the cells' tooltip).
+    static QString meters_legend();
 
 private:
     std::vector<tsMonitorStatus> m_rows;

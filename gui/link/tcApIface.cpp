@@ -157,7 +157,9 @@ void tcApIface::on_login(const uint8_t* f, size_t len) {
 void tcApIface::on_tcp_meter(const uint8_t* f, size_t len) {
     const uint8_t* record = nullptr;
     if (read_tcp_meter(f, len, record) != 0) return;
-    send_frame(build_tcp_meter_ack());
+    // The acknowledgement never changes: built once, not for every record.
+    static const tcFrameBytes k_ack = build_tcp_meter_ack();
+    send_frame(k_ack);
     if (m_ctx.meters)
         m_ctx.meters->accept_record(record, METER_RECORD_BYTES);
     else if (m_host)

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zp90sim;
 
 namespace {
@@ -335,4 +337,76 @@ TEST(FleetWindowRows, SortedByNameWithNumbersByValue) {
         names.push_back(w.model()->index(r, tcFleetModel::COL_DEVICE).data().toString().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"aux  (127.0.0.155)", "FM 1  (127.0.0.154)", "fm 2  (127.0.0.152)",
                                                "FM 10  (127.0.0.151)", "Studio  (127.0.0.153)"}));
+}
+
+// A refresh announces exactly the cells whose content changed, one cell at a
+// time: a view repaints a whole viewport for a multi-cell range, which at
+// fifty rows and the paint rate costs more than the links themselves.
+TEST(FleetWindowRows, RefreshAnnouncesOnlyTheChangedCells) {
+    zp90_test_app();
+    tsMonitorStatus base;
+    base.name = "FM 1";
+    base.address = "127.0.0.101";
+    base.link = teMonitorLink::ONLINE;
+    base.up = true;
+    base.preset_known = true;
+    base.preset_number = 6;
+    base.preset_name = "Morning Drive";
+    base.have_record = true;
+    base.input_dbfs[0] = base.input_dbfs[1] = -18.f;
+    base.tx_dbfs[0] = base.tx_dbfs[1] = -1.f;
+    base.gr_total_db = 6.f;
+    base.records_total = 100;
+    base.last_change_unix_ms = 1000;
+
+    struct tsCase {
+        const char* what;
+        std::function<void(tsMonitorStatus&)> change;
+        std::vector<int> cells;
+    };
+    const std::vector<tsCase> cases = {
+        {"nothing", [](tsMonitorStatus&) {}, {}},
+        {"only more records", [](tsMonitorStatus& s) { s.records_total += 20; }, {}},
+        {"a new reading",
+         [](tsMonitorStatus& s) {
+             s.records_total += 5;
+             s.input_dbfs[1] = -17.5f;
+         },
+         {tcFleetModel::COL_METERS}},
+        {"the reading goes stale", [](tsMonitorStatus& s) { s.have_record = false; }, {tcFleetModel::COL_METERS}},
+        {"link stalls",
+         [](tsMonitorStatus& s) {
+             s.link = teMonitorLink::STALLED;
+             s.last_change_unix_ms = 2000;
+         },
+         {tcFleetModel::COL_LINK, tcFleetModel::COL_CHANGED}},
+        {"preset edited", [](tsMonitorStatus& s) { s.preset_changed = true; }, {tcFleetModel::COL_PRESET}},
+        {"alarm raised",
+         [](tsMonitorStatus& s) {
+             s.alarms[0].active = true;
+             s.alarms[0].since_unix_ms = 3000;
+         },
+         {tcFleetModel::COL_ALARMS}},
+    };
+    for (const tsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tcFleetModel model;
+        tsMonitorStatus other = base;
+        other.name = "FM 2";
+        model.update({other, base});
+        QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+        tsMonitorStatus next = base;
+        c.change(next);
+        model.update({other, next});
+        std::vector<int> cells;
+        for (const QList<QVariant>& args : spy) {
+            const QModelIndex from = args.at(0).toModelIndex(), to = args.at(1).toModelIndex();
+            EXPECT_EQ(from, to) << "a range, not one cell";
+            EXPECT_EQ(from.row(), 1);
+            cells.push_back(from.column());
+        }
+        EXPECT_EQ(cells, c.cells);
+        // The model shows the new status whether or not a cell was announced.
+        EXPECT_EQ(model.status(1).records_total, next.records_total);
+    }
 }
