@@ -11,5 +11,10 @@
 // not be added, or when no QGuiApplication exists yet (then nothing is done).
 bool add_bundled_fonts();
 
+// Where the face `file` ("Lato-Bold.ttf") is taken from for a program in
+// `program_folder`: fonts/ beside it, else share/zp90pro/fonts/ of its
+// install prefix, else the copy built into the program (":/fonts/...").
+QString bundled_font_path(const QString& program_folder, const QString& file);
+
 // The family name the bundled faces register under ("Lato").
 QString bundled_font_family();
