@@ -165,11 +165,23 @@ void tcFleetMeterDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         if (v.size() != bars) continue;             // no current reading: empty bars
         const double value = v[b].toDouble();
         if (b < 3) {
-            const double f = std::clamp((value + 60.0) / 60.0, 0.0, 1.0);
-            const QColor c = value > -3    ? QColor(0xe5, 0x39, 0x35)
-                             : value > -12 ? QColor(0xfd, 0xd8, 0x35)
-                                           : QColor(0x43, 0xa0, 0x47);
-            p->fillRect(QRect(bar.left(), bar.top(), static_cast<int>(f * bar.width() + 0.5), h), c);
+            // Zoned like a peak meter: green up to -12 dB, yellow to -3 dB,
+            // red above, so a full transmitter output shows a red tip, not a
+            // whole red bar that reads as overload.
+            const auto x_at = [&bar](double db) {
+                return bar.left() + static_cast<int>(std::clamp((db + 60.0) / 60.0, 0.0, 1.0) * bar.width() + 0.5);
+            };
+            const int end = x_at(value);
+            const struct {
+                double from, to;
+                QColor colour;
+            } zones[] = {{-60.0, -12.0, QColor(0x43, 0xa0, 0x47)},
+                         {-12.0, -3.0, QColor(0xfd, 0xd8, 0x35)},
+                         {-3.0, 0.0, QColor(0xe5, 0x39, 0x35)}};
+            for (const auto& z : zones) {
+                const int x0 = x_at(z.from), x1 = std::min(end, x_at(z.to));
+                if (x1 > x0) p->fillRect(QRect(x0, bar.top(), x1 - x0, h), z.colour);
+            }
         } else {
             const double f = std::clamp(value / 20.0, 0.0, 1.0);
             const int w = static_cast<int>(f * bar.width() + 0.5);

@@ -38,8 +38,9 @@ TEST(BundledFonts, AFileBesideOrInThePrefixComesBeforeTheBuiltInCopy) {
         if (c.beside) put(bin + QStringLiteral("/fonts/Lato-Bold.ttf"));
         if (c.prefix) put(root.filePath(QStringLiteral("share/zp90pro/fonts/Lato-Bold.ttf")));
         if (c.folder_beside) QDir().mkpath(bin + QStringLiteral("/fonts/Lato-Bold.ttf"));
-        const QString expected = c.expected[0] == ':' ? QString::fromLatin1(c.expected)
-                                                      : QFileInfo(root.filePath(QString::fromLatin1(c.expected))).absoluteFilePath();
+        const QString expected = c.expected[0] == ':'
+                                     ? QString::fromLatin1(c.expected)
+                                     : QFileInfo(root.filePath(QString::fromLatin1(c.expected))).absoluteFilePath();
         EXPECT_EQ(bundled_font_path(bin, QStringLiteral("Lato-Bold.ttf")), expected) << c.expected;
     }
 }
