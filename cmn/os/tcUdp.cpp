@@ -70,6 +70,16 @@ int tcUdp::wait_readable(int timeout_ms) {
     return (p[0].revents & POLLIN) ? 1 : -1;
 }
 
+bool tcUdp::nap(int ms) {
+    if (m_fd.load() < 0 || m_shut) return false;
+    pollfd p = {m_wake[0], POLLIN, 0};
+    int rc;
+    do {
+        rc = poll(&p, 1, ms);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0 && !m_shut;
+}
+
 int tcUdp::recv_from(void* buf, size_t size, tsUdpPeer* from) {
     const int fd = m_fd.load();
     if (fd < 0 || (!buf && size)) return -1;

@@ -39,6 +39,10 @@ public:
     // closed, shut down or on an error.
     int wait_readable(int timeout_ms);
 
+    // Sleeps up to ms milliseconds, at once ended by shutdown(). Returns
+    // false when shut down (or closed), true when the time ran out.
+    bool nap(int ms);
+
     // Receives one datagram into buf (at most size bytes kept) without
     // blocking. Returns the datagram's full length, which is larger than
     // size when the datagram was cut; -1 when none is waiting or on error.

@@ -63,10 +63,11 @@ void METERIFACE::thread_loop() {
             if (!m_udp.is_open() || m_closing) break;
             continue;
         }
-        const int n = m_udp.recv_from(m_rxbuf, sizeof m_rxbuf);
-        // n is the datagram's real length: a longer one cut to 612 bytes
-        // is refused like any other wrong size.
-        if (!m_closing && n == int(METER_RECORD_BYTES)) accept_record(m_rxbuf, size_t(n));
+        // n is each datagram's real length: a longer one cut to 612 bytes is
+        // refused like any other wrong size.
+        for (int n; !m_closing && (n = m_udp.recv_from(m_rxbuf, sizeof m_rxbuf)) >= 0;)
+            if (n == int(METER_RECORD_BYTES)) accept_record(m_rxbuf, size_t(n));
+        if (!m_udp.nap(NAP_MS)) break;
     }
 }
 

@@ -152,6 +152,26 @@ TEST(MeterIface, UdpDatagramsOfTheRightSizeOnly) {
     EXPECT_EQ(out[300], 7);
 }
 
+// A burst faster than the thread's rest between reads: every record is
+// still checked and counted, and the newest is the one kept.
+TEST(MeterIface, ABurstIsReadWholeAndTheNewestKept) {
+    METERIFACE m(free_base(), LOOPBACK);
+    ASSERT_NE(m.port(), 0);
+    m.next_request(false);
+    tcUdp tx;
+    ASSERT_EQ(tx.bind(LOOPBACK, 0, false), 0);
+    for (uint8_t k = 1; k <= 20; ++k) {
+        const Bytes r = record(1, k);
+        ASSERT_EQ(tx.send_to(r.data(), r.size(), LOOPBACK, m.port()), 612);
+    }
+    ASSERT_TRUE(wait_for([&] { return m.records_accepted() >= 20; }));
+    EXPECT_EQ(m.records_accepted(), 20u);
+    uint8_t out[METER_RECORD_BYTES];
+    ASSERT_EQ(m.take_record(out), 0);
+    EXPECT_EQ(out[300], 20);
+    EXPECT_EQ(m.take_record(out), -1);
+}
+
 TEST(MeterIface, PortInUseMovesToTheNextAndAllTakenRunsWithoutSocket) {
     const uint16_t base = free_base();
     tcUdp blocker;

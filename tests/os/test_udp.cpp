@@ -69,6 +69,19 @@ TEST_F(UdpPair, ShutdownWakesAWaitingThread) {
     EXPECT_EQ(rx.local_port(), 0);
 }
 
+// A nap runs its time out, ends at once on shutdown, and is refused after.
+TEST_F(UdpPair, NapEndsOnShutdown) {
+    EXPECT_TRUE(rx.nap(10));
+    auto napper = std::async(std::launch::async, [&] { return rx.nap(30000); });
+    std::this_thread::sleep_for(20ms);
+    rx.shutdown();
+    ASSERT_EQ(napper.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(napper.get());
+    EXPECT_FALSE(rx.nap(0));
+    tcUdp closed;
+    EXPECT_FALSE(closed.nap(0));
+}
+
 TEST(Udp, PortInUseFailsWithoutReuseAndSharesWithIt) {
     tcUdp a;
     ASSERT_EQ(a.bind(LOOPBACK, 0, false), 0);
