@@ -41,6 +41,11 @@ void configure_socket(int fd) {
     set_int_opt(fd, SOL_SOCKET, SO_RCVBUF, tcQTcp::BUFFER_SIZE);
     set_int_opt(fd, SOL_SOCKET, SO_SNDBUF, tcQTcp::BUFFER_SIZE);
     set_int_opt(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
+    // Every send is a whole frame the processor acts on: it leaves at once
+    // rather than waiting for the acknowledgement of the frame before (a
+    // quick run of edits, or an undo, would otherwise wait out the peer's
+    // delayed acknowledgement, some 40 ms each).
+    set_int_opt(fd, IPPROTO_TCP, TCP_NODELAY, 1);
 #ifdef TCP_KEEPIDLE
     set_int_opt(fd, IPPROTO_TCP, TCP_KEEPIDLE, tcQTcp::KEEPALIVE_IDLE_S);
     set_int_opt(fd, IPPROTO_TCP, TCP_KEEPINTVL, tcQTcp::KEEPALIVE_INTERVAL_S);

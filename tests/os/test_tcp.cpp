@@ -241,6 +241,10 @@ TEST_F(TcpTransport, ConnectsExchangesBytesAndConfiguresTheSocket) {
     getsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &cnt, &len);
     EXPECT_LE(v + intvl * cnt, 60); // a silent peer is noticed within a minute
     EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
+    v = 0;
+    len = sizeof v;
+    getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &v, &len);
+    EXPECT_NE(v, 0) << "frames would wait behind the last one's acknowledgement";
 
     std::vector<uint8_t> out(30000);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i * 7);
