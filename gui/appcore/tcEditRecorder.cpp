@@ -331,11 +331,16 @@ int tcEditRecorder::replay(bool undo) {
         for (const tsUndoChange& c : step.changes) write_raw(c.global, c.id, c.new_raw);
     }
     m_replay = teReplay::NONE;
+    m_last_replayed.clear();
+    for (const tsUndoChange& c : step.changes)
+        m_last_replayed.push_back({c.global, c.id, undo ? c.new_raw : c.old_raw, undo ? c.old_raw : c.new_raw});
+    const QString what = (undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + QString::fromStdString(step.what);
     if (undo)
         current_stack().undone();
     else
         current_stack().redone();
     emit sig_stack_changed();
+    emit sig_replayed(what, undo);
     return 0;
 }
 

@@ -92,6 +92,9 @@ public:
     QString undo_text() const; // "Undo <what>" or "Undo"
     QString redo_text() const;
     const tcUndoStack& stack() const;
+    // The values the last undo or redo wrote (changes with `new_raw` the
+    // value written), for the check that the processor holds them.
+    const std::vector<tsUndoChange>& last_replayed() const { return m_last_replayed; }
     // The serial of the step on top of the undo stack, 0 when none.
     uint64_t top_serial() const;
 
@@ -110,6 +113,9 @@ signals:
     // The history could not be written (once until a write succeeds again).
     void sig_history_failed(const QString& why);
     void sig_history_written();
+    // An undo or redo wrote its values: `what` names the step ("Undo PEQ 1
+    // Freq"); the window checks that the processor confirms them.
+    void sig_replayed(const QString& what, bool undo);
 
 private:
     struct tsPending {
@@ -173,6 +179,7 @@ private:
     uint64_t m_wheel_serial = 0; // the wheel step that may still grow
     QTimer m_take_settle;
     std::map<std::pair<bool, uint16_t>, tsElsewhere> m_elsewhere;
+    std::vector<tsUndoChange> m_last_replayed;
 
     std::unique_ptr<tcHistoryLog> m_history;
     std::string m_history_folder;

@@ -135,21 +135,31 @@ void tcPresetActions::slot_pset_take() {
     if (dlg.exec() != QDialog::Accepted) return;
     if (dlg.number() >= 0) {
         if (!require_online("Take preset")) return;
-        // The processor reports the preset's values itself: they form the step.
-        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-        if (rec)
-            rec->begin_processor_step(teStepKind::TAKE,
-                                      QStringLiteral("Take Preset %1").arg(dlg.number() + 1, 3, 10, QLatin1Char('0')));
-        const tsPresetResult r = m_ops->take_from_processor(dlg.number());
-        if (r.code != 0 && rec) rec->end_step();
-        show_result(r);
+        show_result(take_preset(dlg.number()));
     } else if (!dlg.file().isEmpty()) {
-        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-        if (rec) rec->begin_step(teStepKind::TAKE, QStringLiteral("Take ") + QFileInfo(dlg.file()).completeBaseName());
-        const tsPresetResult r = m_ops->take_from_file(dlg.file().toStdString());
-        if (rec) rec->end_step();
-        show_result(r);
+        show_result(take_file(dlg.file().toStdString()));
     }
+}
+
+tsPresetResult tcPresetActions::take_preset(int number) {
+    // The processor reports the preset's values itself: they form the step.
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec)
+        rec->begin_processor_step(teStepKind::TAKE,
+                                  QStringLiteral("Take Preset %1").arg(number + 1, 3, 10, QLatin1Char('0')));
+    const tsPresetResult r = m_ops->take_from_processor(number);
+    if (r.code != 0 && rec) rec->end_step();
+    return r;
+}
+
+tsPresetResult tcPresetActions::take_file(const std::string& path) {
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec)
+        rec->begin_step(teStepKind::TAKE,
+                        QStringLiteral("Take ") + QFileInfo(QString::fromStdString(path)).completeBaseName());
+    const tsPresetResult r = m_ops->take_from_file(path);
+    if (rec) rec->end_step();
+    return r;
 }
 
 void tcPresetActions::slot_pset_save() {

@@ -68,6 +68,9 @@ public:
     // The name of the running preset (the live summary's).
     std::string running_preset_name() const override;
 
+    tsPresetResult take_preset(int number) override;
+    tsPresetResult take_file(const std::string& path) override;
+
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.
     void show_result(const tsPresetResult& result) override;
