@@ -163,8 +163,9 @@ void tcUndoActions::on_version_answer() {
 void tcUndoActions::confirmation_timed_out() {
     if (!m_confirm_waiting) return;
     m_confirm_waiting = false;
-    m_window->show_notice(m_confirm_what + QStringLiteral(": not confirmed, the processor did not answer within %1 s.")
-                                               .arg(CONFIRM_MS / 1000));
+    m_window->show_notice(
+        m_confirm_what +
+        QStringLiteral(": not confirmed, the processor did not answer within %1 s.").arg(CONFIRM_MS / 1000));
 }
 
 bool tcUndoActions::edit_allowed(QString& why) {

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -152,10 +153,13 @@ TEST_F(CtlHistory, TheApplicationAndTheCommandLineWriteAtOnceAndLoseNothing) {
     std::thread app([&] {
         const tcHistoryLog log = app_log();
         const int64_t t = 1765644000000;
-        while (!done.load() || written < 400) {
+        // A batch a millisecond while the command line runs, at least 400
+        // records, and never so many that the file would be rotated.
+        while ((!done.load() || written < 400) && written < 40000) {
             std::vector<tsHistoryRecord> batch;
             for (int k = 0; k < 4; ++k, ++written) batch.push_back(app_record(t + written, written));
             if (log.append(batch) != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     const int runs = 8;

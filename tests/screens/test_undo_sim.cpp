@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
 #include <QTableWidget>
@@ -138,14 +139,20 @@ protected:
         return kind <= TYPED ? "FLOW_PEQ" : kind == BAND_DRAG ? "FLOW_COMP" : "FLOW_INPUT";
     }
     // Towards the middle of the range: +1 up, -1 down.
-    int away_from_end(uint16_t id) { return live()->get_raw(id) * 2 < live()->max_raw(id) ? 1 : -1; }
+    int away_from_end(uint16_t id) {
+        return live()->get_raw(id) * 2 < live()->min_raw(id) + live()->max_raw(id) ? 1 : -1;
+    }
     QPoint plot_origin() { return bench()->graph()->plot_rect().topLeft(); }
+    // Press, move, release. The window takes one pointer move per throttle
+    // period and drops the rest, so the move to `to` is repeated until the
+    // window has taken it: the later ones move nothing further.
     void press_move_release(const QPoint& from, const QPoint& to) {
+        const std::vector<uint32_t> before = all_values();
         QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 4; ++i) {
-            QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+        for (int k = 0; k < 100 && all_values() == before; ++k) {
+            QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(window.get(), &move);
+            zp90_wait_for([] { return false; }, 20);
         }
         QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, to);
         QCoreApplication::processEvents();
@@ -159,9 +166,9 @@ protected:
     void edit(int kind) {
         switch (kind) {
         case KNOB_DRAG: {
-            // Up raises the knob; 24 px is several steps.
+            // Up raises the knob; 12 px is 12 steps, less than half the range.
             const QPoint p = at("CNTRL_PEQ1_L_KNOB");
-            press_move_release(p, p - QPoint(0, 24 * away_from_end(VALUE_ID_PEQ1_L)));
+            press_move_release(p, p - QPoint(0, 12 * away_from_end(VALUE_ID_PEQ1_L)));
             break;
         }
         case WHEEL_RUN: {
@@ -191,7 +198,11 @@ protected:
                     QTest::keyClick(dlg->line_edit(), Qt::Key_Return);
                 }
             });
-            QTest::mouseDClick(window.get(), Qt::LeftButton, Qt::NoModifier, at("CNTRL_PEQ2_L_DSPY"));
+            // The test library's double click is a press and a double click
+            // without releases; the pointer lets go as a hand would.
+            const QPoint p = at("CNTRL_PEQ2_L_DSPY");
+            QTest::mouseDClick(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
             QCoreApplication::processEvents();
             break;
         }
@@ -260,8 +271,9 @@ TEST_F(FiftyEdits, MixedEditsAreOneStepEachUndoToTheRawValuesBeforeAndRedoBack) 
     }
     EXPECT_EQ(rec().stack().undo_count(), steps_before);
     ASSERT_TRUE(processor_agrees()) << "the undone values reached the processor";
-    EXPECT_TRUE(zp90_wait_for([&] { return window->last_notice().contains(QStringLiteral("confirmed by the processor")); }))
-        << window->last_notice().toStdString();
+    EXPECT_TRUE(zp90_wait_for([&] {
+        return window->last_notice().contains(QStringLiteral("confirmed by the processor"));
+    })) << window->last_notice().toStdString();
     for (size_t i = 1; i < states.size(); ++i) {
         key_redo(i % 2 == 0);
         ASSERT_EQ(all_values(), states[i]) << "after redo of edit " << i - 1;
@@ -438,7 +450,8 @@ TEST_F(UndoSim, AnUndoTheProcessorDoesNotConfirmIsReported) {
     key_undo();
     EXPECT_TRUE(zp90_wait_for([&] { return window->last_notice().contains(QStringLiteral("not confirmed")); }, 15000))
         << window->last_notice().toStdString();
-    EXPECT_TRUE(window->last_notice().startsWith(rec().redo_text().replace(QStringLiteral("Redo"), QStringLiteral("Undo"))))
+    EXPECT_TRUE(
+        window->last_notice().startsWith(rec().redo_text().replace(QStringLiteral("Redo"), QStringLiteral("Undo"))))
         << window->last_notice().toStdString();
 }
 
