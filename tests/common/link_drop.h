@@ -8,7 +8,8 @@
 
 #include <QObject>
 
-template <class tfDrop> bool zp90_drop_and_see_offline(tcApConnection& conn, tfDrop drop) {
+template <class tfDrop>
+bool zp90_drop_and_see_offline(tcApConnection& conn, tfDrop drop) {
     int left_online = 0;
     const auto counting = QObject::connect(&conn, &tcApConnection::sig_state_changed, [&left_online](teConnState s) {
         if (s != teConnState::ONLINE) ++left_online;
