@@ -144,9 +144,14 @@ void tcPresetActions::slot_pset_take() {
 tsPresetResult tcPresetActions::take_preset(int number) {
     // The processor reports the preset's values itself: they form the step.
     tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-    if (rec)
-        rec->begin_processor_step(teStepKind::TAKE,
-                                  QStringLiteral("Take Preset %1").arg(number + 1, 3, 10, QLatin1Char('0')));
+    if (rec) {
+        // "Take Preset 003 Pop Smooth": the number and, when known, the name.
+        QString what = QStringLiteral("Take Preset %1").arg(number + 1, 3, 10, QLatin1Char('0'));
+        tsPresetSummary s{};
+        if (number >= 0 && m_window->summaries().get(static_cast<size_t>(number), s) == 0 && s.in_use)
+            what += QLatin1Char(' ') + QString::fromStdString(s.name_text()).trimmed();
+        rec->begin_processor_step(teStepKind::TAKE, what.trimmed());
+    }
     const tsPresetResult r = m_ops->take_from_processor(number);
     if (r.code != 0 && rec) rec->end_step();
     return r;

@@ -375,7 +375,9 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep) {
     QTest::mouseClick(library->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(library->arc()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     // The processor reports the preset's values; they are one step once they settle.
-    ASSERT_TRUE(zp90_wait_for([&] { return rec().undo_text() == QStringLiteral("Undo Take Preset 002"); }, 15000))
+    const QString take_name =
+        QStringLiteral("Undo Take Preset 002 ") + QString::fromStdString(sim->preset_summary(1).name_text()).trimmed();
+    ASSERT_TRUE(zp90_wait_for([&] { return rec().undo_text() == take_name; }, 15000))
         << rec().undo_text().toStdString();
     const std::vector<uint32_t> taken = all_values();
     ASSERT_NE(taken, before_take) << "the preset differs from the live values";
@@ -400,7 +402,7 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep) {
     EXPECT_TRUE(mine);
     EXPECT_EQ(take_steps.size(), 1u) << "a take is one step";
     EXPECT_GE(shown.front().time_ms, shown.back().time_ms) << "newest first";
-    EXPECT_EQ(rec().undo_text(), QStringLiteral("Undo Take Preset 002"));
+    EXPECT_EQ(rec().undo_text(), take_name);
     // The source filter keeps only the take.
     dlg->source_filter()->setCurrentIndex(1 + static_cast<int>(teHistorySource::TAKE));
     for (const tsHistoryRecord& r : dlg->shown()) EXPECT_EQ(r.source, teHistorySource::TAKE);
