@@ -133,17 +133,23 @@ void tcUndoActions::request_confirmation(unsigned token) {
         m_window->show_notice(m_confirm_what + QStringLiteral(": not confirmed, the processor cannot be reached."));
         return;
     }
+    ++m_confirm_outstanding;
     m_confirm_waiting = true;
     m_confirm_timer.start();
 }
 
 void tcUndoActions::on_version_answer() {
-    if (!m_confirm_waiting) return;
-    m_confirm_waiting = false;
-    m_confirm_timer.stop();
     // The link's own events also clear the version: only an answer while
     // on line is one.
-    if (m_window->connection_state() != teConnState::ONLINE) {
+    const bool online = m_window->connection_state() == teConnState::ONLINE;
+    if (!online)
+        m_confirm_outstanding = 0;
+    else if (m_confirm_outstanding > 0)
+        --m_confirm_outstanding;
+    if (!m_confirm_waiting || (online && m_confirm_outstanding > 0)) return;
+    m_confirm_waiting = false;
+    m_confirm_timer.stop();
+    if (!online) {
         m_window->show_notice(m_confirm_what + QStringLiteral(": not confirmed, the link was lost."));
         return;
     }
@@ -163,6 +169,7 @@ void tcUndoActions::on_version_answer() {
 void tcUndoActions::confirmation_timed_out() {
     if (!m_confirm_waiting) return;
     m_confirm_waiting = false;
+    m_confirm_outstanding = 0;
     m_window->show_notice(
         m_confirm_what +
         QStringLiteral(": not confirmed, the processor did not answer within %1 s.").arg(CONFIRM_MS / 1000));

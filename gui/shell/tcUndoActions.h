@@ -68,5 +68,8 @@ private:
     QString m_confirm_what;
     std::vector<tsUndoChange> m_confirm_values;
     unsigned m_confirm_token = 0;
+    // Version requests sent and not yet answered: answers come in order, so
+    // the last one answers the latest undo's request.
+    int m_confirm_outstanding = 0;
     bool m_confirm_waiting = false;
 };
