@@ -79,6 +79,11 @@ public:
     // The values of a take arrive from the processor: its reports form one
     // step until they settle (or end_step()).
     void begin_processor_step(teStepKind kind, const QString& what);
+    // A processor step that stays open however long the processor is quiet
+    // (a restore that stores presets before the values change) until
+    // release_processor_step(); from then on it settles as usual.
+    void hold_processor_step(teStepKind kind, const QString& what);
+    void release_processor_step();
 
     // ---- undo and redo (GUI thread). 0, or -1 when there was nothing to
     // do, the host refused (sig_refused) or the overwrite was declined.
@@ -172,6 +177,7 @@ private:
     bool m_turn_posted = false;
     bool m_explicit = false;  // begin_step .. end_step
     bool m_processor = false; // begin_processor_step .. settle
+    bool m_processor_held = false;
     teReplay m_replay = teReplay::NONE;
     uint64_t m_replay_serial = 0;
     tsUndoStep m_open;

@@ -8,6 +8,7 @@
 #include "dialogs/tcPDlgListBox.h"
 #include "link/tcIddApGui.h"
 #include "model/tcParamIds.h"
+#include "presets/tcDeviceBackup.h"
 #include "shell/tcPresetActions.h"
 #include "shell/tcUndoActions.h"
 #include "screens/tcCompDragger.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -439,6 +441,55 @@ TEST_F(UndoSim, AQuickSaveSwitchIsOneStep) {
     key_undo();
     EXPECT_EQ(all_values(), on_b);
     EXPECT_TRUE(processor_agrees());
+}
+
+// A backup restored from the window is one "restore" step holding the
+// values it changed; its undo puts them back on the processor.
+TEST_F(UndoSim, ARestoredBackupIsOneStepAndUndoesOnTheProcessor) {
+    open_window();
+    GLOBALS& globals = window->model()->globals();
+    const uint32_t level = globals.get_raw(GLOBAL_ID_TEST_LEVEL);
+    const uint32_t wanted = level > 40 ? level - 7 : level + 7;
+    tsDeviceBackup backup;
+    backup_take_globals(backup, globals);
+    bool carried = false;
+    for (tsBackupGlobal& g : backup.globals)
+        if (g.id == GLOBAL_ID_TEST_LEVEL) {
+            g.raw = wanted;
+            carried = true;
+        }
+    ASSERT_TRUE(carried);
+    const std::string path = sandbox.home().toStdString() + "/studio.zp90bak";
+    std::string why;
+    ASSERT_EQ(write_backup_file(path, backup, why), 0) << why;
+
+    const size_t steps = rec().stack().undo_count();
+    tsPresetResult r;
+    {
+        tcModalScript yes([](QWidget* w) { tcModalScript::press(w, QMessageBox::Yes); });
+        r = window->preset_actions()->restore_backup(QString::fromStdString(path));
+        EXPECT_EQ(yes.seen.size(), 1) << "asked once";
+    }
+    ASSERT_TRUE(r.ok()) << (r.messages.empty() ? std::string() : r.messages[0].text);
+    EXPECT_EQ(sim->global_int(GLOBAL_ID_TEST_LEVEL), wanted);
+    ASSERT_TRUE(zp90_wait_for([&] { return rec().undo_text() == QStringLiteral("Undo Restore studio"); }, 15000))
+        << rec().undo_text().toStdString();
+    ASSERT_EQ(rec().stack().undo_count(), steps + 1);
+    const tsUndoStep* step = rec().stack().top_undo();
+    EXPECT_EQ(step->kind, teStepKind::RESTORE);
+    ASSERT_NE(step->find(true, GLOBAL_ID_TEST_LEVEL), nullptr);
+    EXPECT_EQ(step->find(true, GLOBAL_ID_TEST_LEVEL)->new_raw, wanted);
+
+    key_undo();
+    EXPECT_EQ(globals.get_raw(GLOBAL_ID_TEST_LEVEL), level);
+    EXPECT_TRUE(zp90_wait_for([&] { return sim->global_int(GLOBAL_ID_TEST_LEVEL) == level; }, 10000));
+    rec().flush_history();
+    std::vector<tsHistoryRecord> records;
+    ASSERT_EQ(rec().history()->read({}, records), 0);
+    bool restored = false;
+    for (const tsHistoryRecord& h : records)
+        restored |= h.source == teHistorySource::RESTORE && h.param_name == "GLOBAL_ID_TEST_LEVEL";
+    EXPECT_TRUE(restored);
 }
 
 // An undo the processor does not answer is reported as not confirmed.
