@@ -72,9 +72,13 @@ tcUndoActions::~tcUndoActions() {
 
 void tcUndoActions::slot_history() {
     if (!m_dialog) {
+        // Kept for the run and shown again: a dialog deleted on close could
+        // still be pending deletion when it is asked for again (from within
+        // another dialog's loop) and then go while its own question is open.
         m_dialog = new tcHistoryDlg(*m_access, m_window);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_recorder.get(), &tcEditRecorder::sig_history_written, m_dialog.data(), &tcHistoryDlg::refresh);
+        connect(m_recorder.get(), &tcEditRecorder::sig_history_written, m_dialog.data(), [this] {
+            if (m_dialog->isVisible()) m_dialog->refresh();
+        });
     }
     m_dialog->refresh();
     m_dialog->show();

@@ -6,6 +6,7 @@
 #include "dialogs/CPresetsDlg.h"
 #include "dialogs/tcHistoryDlg.h"
 #include "dialogs/tcPDlgListBox.h"
+#include "history/tcCsvLog.h"
 #include "link/tcIddApGui.h"
 #include "model/tcParamIds.h"
 #include "presets/tcDeviceBackup.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -417,6 +419,41 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep) {
     key_undo();
     EXPECT_EQ(all_values(), before_take);
     EXPECT_TRUE(processor_agrees());
+
+    // The other client's change, found by part of its id name and its
+    // source, exported, then set back after the question.
+    window->undo_actions()->slot_history();
+    dlg = window->undo_actions()->history_dialog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->source_filter()->setCurrentIndex(1 + static_cast<int>(teHistorySource::ELSEWHERE));
+    QTest::keyClicks(dlg->param_filter(), "peq1_q");
+    ASSERT_EQ(dlg->shown().size(), 1u);
+    const tsHistoryRecord theirs = dlg->shown().front();
+    EXPECT_EQ(theirs.param_name, "VALUE_ID_PEQ1_Q");
+    const QString exported = sandbox.home() + QStringLiteral("/export.csv");
+    QString why;
+    ASSERT_EQ(dlg->export_csv(exported, why), 0) << why.toStdString();
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<tvCsvRow> rows = csv_parse(file.readAll().toStdString());
+    ASSERT_EQ(rows.size(), 2u) << "the header and the one record";
+    EXPECT_EQ(rows[0], history_header());
+    tsHistoryRecord read;
+    ASSERT_TRUE(history_from_row(rows[1], read));
+    EXPECT_EQ(read.param_name, theirs.param_name);
+    EXPECT_EQ(read.new_raw, theirs.new_raw);
+
+    dlg->table()->selectRow(0);
+    EXPECT_FALSE(dlg->undo_button()->isEnabled()) << "not this window's step";
+    ASSERT_TRUE(dlg->set_back_button()->isEnabled());
+    {
+        tcModalScript yes([](QWidget* w) { tcModalScript::press(w, QMessageBox::Yes); });
+        QTest::mouseClick(dlg->set_back_button(), Qt::LeftButton);
+        EXPECT_EQ(yes.seen.size(), 1) << "asked first";
+    }
+    EXPECT_EQ(live()->get_raw(VALUE_ID_PEQ1_Q), theirs.old_raw);
+    EXPECT_TRUE(processor_agrees());
+    dlg->close();
 }
 
 // A quick-save switch is one step holding every value it changed.
