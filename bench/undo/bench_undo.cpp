@@ -9,6 +9,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Heap bytes in use, counted by the program's own allocator, so the stack's
+// real footprint can be set beside its own estimate.
+static std::atomic<long long> g_heap_bytes{0};
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    g_heap_bytes += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_heap_bytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
 namespace {
 
 void fill(tcUndoStack& stack, int per_step) {
@@ -26,13 +49,17 @@ void fill(tcUndoStack& stack, int per_step) {
 void BM_Fill1000Steps(benchmark::State& state) {
     const int per_step = static_cast<int>(state.range(0));
     size_t bytes = 0;
+    long long heap = 0;
     for (auto _ : state) {
+        const long long heap_before = g_heap_bytes.load();
         tcUndoStack stack;
         fill(stack, per_step);
+        heap = g_heap_bytes.load() - heap_before;
         bytes = stack.bytes();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["heap_bytes"] = static_cast<double>(heap);
     state.counters["steps"] = static_cast<double>(tcUndoStack::DEFAULT_LIMIT);
 }
 BENCHMARK(BM_Fill1000Steps)->Arg(1)->Arg(4)->Arg(186)->Unit(benchmark::kMicrosecond);
@@ -42,6 +69,7 @@ void BM_PushOnFullStack(benchmark::State& state) {
     tcUndoStack stack;
     fill(stack, 1);
     const size_t full = stack.bytes();
+    const long long heap_full = g_heap_bytes.load();
     uint64_t serial = 5000;
     for (auto _ : state) {
         tsUndoStep s;
@@ -51,6 +79,8 @@ void BM_PushOnFullStack(benchmark::State& state) {
     }
     state.counters["bytes_full"] = static_cast<double>(full);
     state.counters["bytes_after"] = static_cast<double>(stack.bytes());
+    // Heap growth over all the pushes past the limit: stays near zero.
+    state.counters["heap_growth"] = static_cast<double>(g_heap_bytes.load() - heap_full);
 }
 BENCHMARK(BM_PushOnFullStack);
 

@@ -161,7 +161,7 @@ void tcEditRecorder::apply(const tsPending& p) {
         if (m_processor) {
             add_to_step(m_open, p);
             record(p, source_of(m_open.kind), m_open.serial);
-            m_take_settle.start();
+            if (!m_processor_held) m_take_settle.start();
             return;
         }
         m_elsewhere[{p.global, p.id}] = {p.time_ms, p.old_raw, p.new_raw};
@@ -276,8 +276,21 @@ void tcEditRecorder::begin_processor_step(teStepKind kind, const QString& what) 
     m_take_settle.start();
 }
 
+void tcEditRecorder::hold_processor_step(teStepKind kind, const QString& what) {
+    begin_processor_step(kind, what);
+    m_take_settle.stop();
+    m_processor_held = true;
+}
+
+void tcEditRecorder::release_processor_step() {
+    if (!m_processor_held) return;
+    m_processor_held = false;
+    if (m_processor) m_take_settle.start();
+}
+
 void tcEditRecorder::close_processor_step() {
     m_take_settle.stop();
+    m_processor_held = false;
     if (!m_processor) return;
     m_processor = false;
     commit(m_open);
@@ -331,11 +344,16 @@ int tcEditRecorder::replay(bool undo) {
         for (const tsUndoChange& c : step.changes) write_raw(c.global, c.id, c.new_raw);
     }
     m_replay = teReplay::NONE;
+    m_last_replayed.clear();
+    for (const tsUndoChange& c : step.changes)
+        m_last_replayed.push_back({c.global, c.id, undo ? c.new_raw : c.old_raw, undo ? c.old_raw : c.new_raw});
+    const QString what = (undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + QString::fromStdString(step.what);
     if (undo)
         current_stack().undone();
     else
         current_stack().redone();
     emit sig_stack_changed();
+    emit sig_replayed(what, undo);
     return 0;
 }
 

@@ -79,6 +79,11 @@ public:
     // The values of a take arrive from the processor: its reports form one
     // step until they settle (or end_step()).
     void begin_processor_step(teStepKind kind, const QString& what);
+    // A processor step that stays open however long the processor is quiet
+    // (a restore that stores presets before the values change) until
+    // release_processor_step(); from then on it settles as usual.
+    void hold_processor_step(teStepKind kind, const QString& what);
+    void release_processor_step();
 
     // ---- undo and redo (GUI thread). 0, or -1 when there was nothing to
     // do, the host refused (sig_refused) or the overwrite was declined.
@@ -92,6 +97,9 @@ public:
     QString undo_text() const; // "Undo <what>" or "Undo"
     QString redo_text() const;
     const tcUndoStack& stack() const;
+    // The values the last undo or redo wrote (changes with `new_raw` the
+    // value written), for the check that the processor holds them.
+    const std::vector<tsUndoChange>& last_replayed() const { return m_last_replayed; }
     // The serial of the step on top of the undo stack, 0 when none.
     uint64_t top_serial() const;
 
@@ -110,6 +118,9 @@ signals:
     // The history could not be written (once until a write succeeds again).
     void sig_history_failed(const QString& why);
     void sig_history_written();
+    // An undo or redo wrote its values: `what` names the step ("Undo PEQ 1
+    // Freq"); the window checks that the processor confirms them.
+    void sig_replayed(const QString& what, bool undo);
 
 private:
     struct tsPending {
@@ -166,6 +177,7 @@ private:
     bool m_turn_posted = false;
     bool m_explicit = false;  // begin_step .. end_step
     bool m_processor = false; // begin_processor_step .. settle
+    bool m_processor_held = false;
     teReplay m_replay = teReplay::NONE;
     uint64_t m_replay_serial = 0;
     tsUndoStep m_open;
@@ -173,6 +185,7 @@ private:
     uint64_t m_wheel_serial = 0; // the wheel step that may still grow
     QTimer m_take_settle;
     std::map<std::pair<bool, uint16_t>, tsElsewhere> m_elsewhere;
+    std::vector<tsUndoChange> m_last_replayed;
 
     std::unique_ptr<tcHistoryLog> m_history;
     std::string m_history_folder;

@@ -365,7 +365,7 @@ void CPresetsDlg::slot_arc_save() {
 void CPresetsDlg::slot_arc_take() {
     const int n = current_number();
     if (n < 0) return;
-    show_result(m_host->ops().take_from_processor(n));
+    show_result(m_host->take_preset(n));
 }
 
 void CPresetsDlg::slot_arc_copy() {
@@ -434,7 +434,7 @@ void CPresetsDlg::slot_file_save() {
 void CPresetsDlg::slot_file_take() {
     const QStringList paths = m_files->selected_paths();
     if (paths.isEmpty()) return;
-    show_result(m_host->ops().take_from_file(paths.front().toStdString()));
+    show_result(m_host->take_file(paths.front().toStdString()));
 }
 
 void CPresetsDlg::slot_file_copy() {

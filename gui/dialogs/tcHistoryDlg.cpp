@@ -70,7 +70,7 @@ tcHistoryDlg::tcHistoryDlg(tcHistoryAccess& access, QWidget* parent) : QDialog(p
     connect(export_button, &QPushButton::clicked, this, &tcHistoryDlg::on_export);
     connect(refresh_button, &QPushButton::clicked, this, &tcHistoryDlg::refresh);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(760, 440);
+    resize(860, 600);
     refresh();
 }
 
@@ -104,12 +104,14 @@ void tcHistoryDlg::show_filtered() {
     m_table->setRowCount(static_cast<int>(m_shown.size()));
     for (int row = 0; row < static_cast<int>(m_shown.size()); ++row) {
         const tsHistoryRecord& r = m_shown[static_cast<size_t>(row)];
-        const QString cells[COL_COUNT] = {text_of(r.time_text).left(23).replace(QLatin1Char('T'), QLatin1Char(' ')),
+        // To the second; the cell's tip has the full time with its offset.
+        const QString cells[COL_COUNT] = {text_of(r.time_text).left(19).replace(QLatin1Char('T'), QLatin1Char(' ')),
                                           QString::fromLatin1(history_source_text(r.source)), text_of(r.display_name),
                                           text_of(r.old_text), text_of(r.new_text)};
         for (int c = 0; c < COL_COUNT; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == COL_PARAM) item->setToolTip(text_of(r.param_name));
+            if (c == COL_TIME) item->setToolTip(text_of(r.time_text));
             m_table->setItem(row, c, item);
         }
     }

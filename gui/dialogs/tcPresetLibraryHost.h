@@ -27,6 +27,10 @@ public:
     virtual tcPresetClipboard& clipboard() = 0;
     // The name of the running preset (the live summary's).
     virtual std::string running_preset_name() const = 0;
+    // Takes a preset from the processor or from a file into the running
+    // preset, as the window's own "Take" does: one undo step.
+    virtual tsPresetResult take_preset(int number) = 0;
+    virtual tsPresetResult take_file(const std::string& path) = 0;
     // Shows a result's messages the way the window shows its own.
     virtual void show_result(const tsPresetResult& result) = 0;
 };

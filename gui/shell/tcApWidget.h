@@ -65,7 +65,11 @@ public:
 
     // Processor port; tests point it at a simulator's ephemeral port before
     // set-up. The meter interface's first UDP port likewise.
-    void set_device_port(uint16_t port) { m_conn.set_port(port); }
+    void set_device_port(uint16_t port) {
+        m_device_port = port;
+        m_conn.set_port(port);
+    }
+    uint16_t device_port() const { return m_device_port; }
     void set_meter_base_port(uint16_t port) { m_meter_base_port = port; }
 
     tcApConfig* config() const { return m_config.get(); }
@@ -234,6 +238,7 @@ private:
     tsCurrentDevice m_device;
     bool m_has_device = false;
     uint16_t m_meter_base_port;
+    uint16_t m_device_port = AP_TCP_PORT;
     bool m_sockets_started = false;
     bool m_shut_down = false;
     int m_meter_records_shown = 0;

@@ -8,6 +8,9 @@
 #include "dialogs/tcPresetTakeDlg.h"
 #include "link/tcApIface.h"
 #include "os/tcPrint.h"
+#include "presets/tcApSession.h"
+#include "presets/tcBackupRestore.h"
+#include "presets/tcDeviceBackup.h"
 #include "presets/tcPresetPackage.h"
 #include "appcore/tcApConfig.h"
 #include "shell/tcApWidget.h"
@@ -20,9 +23,13 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QMenu>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 // ---- tcQtPresetUi -----------------------------------------------------------
 
@@ -100,6 +107,7 @@ void tcPresetActions::add_menu(QMenu* menu) {
     presets->addAction(QStringLiteral("Take..."), this, &tcPresetActions::slot_pset_take);
     presets->addAction(QStringLiteral("Save..."), this, &tcPresetActions::slot_pset_save);
     presets->addAction(QStringLiteral("Library..."), this, &tcPresetActions::slot_pset_library);
+    presets->addAction(QStringLiteral("Restore Backup..."), this, &tcPresetActions::slot_restore_backup);
     presets->addSeparator();
     m_quick_a = presets->addAction(QStringLiteral("Quick Save A"), this, &tcPresetActions::slot_quick_a);
     m_quick_b = presets->addAction(QStringLiteral("Quick Save B"), this, &tcPresetActions::slot_quick_b);
@@ -135,21 +143,36 @@ void tcPresetActions::slot_pset_take() {
     if (dlg.exec() != QDialog::Accepted) return;
     if (dlg.number() >= 0) {
         if (!require_online("Take preset")) return;
-        // The processor reports the preset's values itself: they form the step.
-        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-        if (rec)
-            rec->begin_processor_step(teStepKind::TAKE,
-                                      QStringLiteral("Take Preset %1").arg(dlg.number() + 1, 3, 10, QLatin1Char('0')));
-        const tsPresetResult r = m_ops->take_from_processor(dlg.number());
-        if (r.code != 0 && rec) rec->end_step();
-        show_result(r);
+        show_result(take_preset(dlg.number()));
     } else if (!dlg.file().isEmpty()) {
-        tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
-        if (rec) rec->begin_step(teStepKind::TAKE, QStringLiteral("Take ") + QFileInfo(dlg.file()).completeBaseName());
-        const tsPresetResult r = m_ops->take_from_file(dlg.file().toStdString());
-        if (rec) rec->end_step();
-        show_result(r);
+        show_result(take_file(dlg.file().toStdString()));
     }
+}
+
+tsPresetResult tcPresetActions::take_preset(int number) {
+    // The processor reports the preset's values itself: they form the step.
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec) {
+        // "Take Preset 003 Pop Smooth": the number and, when known, the name.
+        QString what = QStringLiteral("Take Preset %1").arg(number + 1, 3, 10, QLatin1Char('0'));
+        tsPresetSummary s{};
+        if (number >= 0 && m_window->summaries().get(static_cast<size_t>(number), s) == 0 && s.in_use)
+            what += QLatin1Char(' ') + QString::fromStdString(s.name_text()).trimmed();
+        rec->begin_processor_step(teStepKind::TAKE, what.trimmed());
+    }
+    const tsPresetResult r = m_ops->take_from_processor(number);
+    if (r.code != 0 && rec) rec->end_step();
+    return r;
+}
+
+tsPresetResult tcPresetActions::take_file(const std::string& path) {
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec)
+        rec->begin_step(teStepKind::TAKE,
+                        QStringLiteral("Take ") + QFileInfo(QString::fromStdString(path)).completeBaseName());
+    const tsPresetResult r = m_ops->take_from_file(path);
+    if (rec) rec->end_step();
+    return r;
 }
 
 void tcPresetActions::slot_pset_save() {
@@ -198,6 +221,79 @@ void tcPresetActions::slot_pset_library() {
     m_library->show();
     m_library->raise();
     m_library->activateWindow();
+}
+
+void tcPresetActions::slot_restore_backup() {
+    if (!require_online("Restore Backup")) return;
+    const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Restore Backup"), QString(),
+                                                      QStringLiteral("Device backups (*%1)").arg(BACKUP_FILE_EXT));
+    if (!path.isEmpty()) show_result(restore_backup(path));
+}
+
+tsPresetResult tcPresetActions::restore_backup(const QString& path) {
+    tsPresetResult r;
+    const auto refuse = [&r](const std::string& text) {
+        r.code = -1;
+        r.messages.push_back({"Restore Backup", text});
+        return r;
+    };
+    const tsCurrentDevice* device = m_window->current_device();
+    if (!device || m_window->connection_state() != teConnState::ONLINE) return refuse(PRESET_ONLINE_TEXT);
+    tsDeviceBackup backup;
+    std::string why;
+    if (read_backup_file(path.toStdString(), backup, why) != 0) return refuse("The backup cannot be read:\n" + why);
+
+    // Asked before anything is sent; the session plans again from what the
+    // processor holds when it runs.
+    const QString name = QFileInfo(path).completeBaseName();
+    const tsRestorePlan plan = plan_restore(backup, m_window->summaries().snapshot(), false);
+    bool force = false;
+    if (plan.refused()) {
+        QStringList locked;
+        for (int n : plan.locked) locked << QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+        if (!m_ui.ask("Restore Backup", QStringLiteral("The backup would overwrite locked presets (%1).\n"
+                                                       "Overwrite them?")
+                                            .arg(locked.join(QStringLiteral(", ")))
+                                            .toStdString()))
+            return tsPresetResult{1, {}};
+        force = true;
+    }
+    if (!m_ui.ask("Restore Backup", QStringLiteral("Restore \"%1\" onto %2?\n%3 preset(s) to store, %4 global(s) in "
+                                                   "the backup.")
+                                        .arg(name, device->name)
+                                        .arg(plan.steps.size())
+                                        .arg(backup.globals.size())
+                                        .toStdString()))
+        return tsPresetResult{1, {}};
+
+    tsSessionOptions options;
+    options.address = device->address.toStdString();
+    options.port = m_window->device_port();
+    options.login_value = device->rcrc;
+    tcEditRecorder* rec = m_window->undo_actions() ? &m_window->undo_actions()->recorder() : nullptr;
+    if (rec) rec->hold_processor_step(teStepKind::RESTORE, QStringLiteral("Restore ") + name);
+    // The session waits on its own thread; this one keeps the window's link
+    // and its reports turning meanwhile.
+    std::atomic<bool> done{false};
+    tsRestoreResult result;
+    std::thread worker([&] {
+        tcApSession session;
+        if (session.open(options, result.why) == tcApSession::OPEN_OK) {
+            const tsRestorePlan now = plan_restore(backup, session.summaries().snapshot(), force);
+            tcSessionRestorePort port(session);
+            result = apply_restore(now, backup, port, nullptr);
+            session.close();
+        }
+        done = true;
+    });
+    m_ui.busy(true);
+    while (!done.load()) m_ui.pump();
+    worker.join();
+    m_ui.busy(false);
+    if (rec) rec->release_processor_step();
+    if (!result.ok) return refuse("The backup was not restored completely:\n" + result.why);
+    m_window->show_notice(QStringLiteral("Restored \"%1\": %2 change(s).").arg(name).arg(result.changes.size()));
+    return r;
 }
 
 void tcPresetActions::slot_preset_pkg_install() {

@@ -68,6 +68,14 @@ public:
     // The name of the running preset (the live summary's).
     std::string running_preset_name() const override;
 
+    // Puts a device backup ("*.zp90bak") back on the processor through a
+    // session of its own, after asking (and asking again before locked
+    // presets are overwritten). The values the processor then reports form
+    // one "restore" undo step.
+    tsPresetResult restore_backup(const QString& path);
+    tsPresetResult take_preset(int number) override;
+    tsPresetResult take_file(const std::string& path) override;
+
     // Shows a result's messages: the on-line requirement as an information
     // box, everything else as warnings.
     void show_result(const tsPresetResult& result) override;
@@ -77,6 +85,7 @@ public slots:
     void slot_pset_save();
     // Opens the preset library (one at a time).
     void slot_pset_library();
+    void slot_restore_backup();
     void slot_quick_a();
     void slot_quick_b();
     void slot_quick_save_both();

@@ -1,6 +1,7 @@
 #include "shell/tcUndoActions.h"
 
 #include "dialogs/tcHistoryDlg.h"
+#include "link/tcApIface.h"
 #include "screens/tcAPBench.h"
 #include "shell/tcApWidget.h"
 
@@ -56,6 +57,11 @@ tcUndoActions::tcUndoActions(tcApWidget* window)
     connect(&window->connection(), &tcApConnection::sig_mirror_changed, m_recorder.get(),
             &tcEditRecorder::set_record_elsewhere);
     m_recorder->set_record_elsewhere(window->connection().mirrored());
+    connect(m_recorder.get(), &tcEditRecorder::sig_replayed, this, &tcUndoActions::on_replayed);
+    connect(&window->connection(), &tcApConnection::sig_recv_version, this, &tcUndoActions::on_version_answer);
+    m_confirm_timer.setSingleShot(true);
+    m_confirm_timer.setInterval(CONFIRM_MS);
+    connect(&m_confirm_timer, &QTimer::timeout, this, &tcUndoActions::confirmation_timed_out);
     qApp->installEventFilter(this);
 }
 
@@ -66,9 +72,13 @@ tcUndoActions::~tcUndoActions() {
 
 void tcUndoActions::slot_history() {
     if (!m_dialog) {
+        // Kept for the run and shown again: a dialog deleted on close could
+        // still be pending deletion when it is asked for again (from within
+        // another dialog's loop) and then go while its own question is open.
         m_dialog = new tcHistoryDlg(*m_access, m_window);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_recorder.get(), &tcEditRecorder::sig_history_written, m_dialog.data(), &tcHistoryDlg::refresh);
+        connect(m_recorder.get(), &tcEditRecorder::sig_history_written, m_dialog.data(), [this] {
+            if (m_dialog->isVisible()) m_dialog->refresh();
+        });
     }
     m_dialog->refresh();
     m_dialog->show();
@@ -105,6 +115,69 @@ void tcUndoActions::update_actions() {
 void tcUndoActions::slot_undo() { m_recorder->undo(); }
 
 void tcUndoActions::slot_redo() { m_recorder->redo(); }
+
+// ---- confirmation by the processor
+
+void tcUndoActions::on_replayed(const QString& what) {
+    m_confirm_what = what;
+    m_confirm_values = m_recorder->last_replayed();
+    m_confirm_waiting = false;
+    m_confirm_timer.stop();
+    const unsigned token = ++m_confirm_token;
+    // Queued behind the sends the values' change notices have posted, so
+    // the request leaves after the values.
+    QMetaObject::invokeMethod(
+        this, [this, token] { request_confirmation(token); }, Qt::QueuedConnection);
+}
+
+void tcUndoActions::request_confirmation(unsigned token) {
+    if (token != m_confirm_token) return;
+    tcApIface* iface = m_window->connection().iface();
+    if (!iface || m_window->connection_state() != teConnState::ONLINE || iface->send_version_request() != 0) {
+        m_window->show_notice(m_confirm_what + QStringLiteral(": not confirmed, the processor cannot be reached."));
+        return;
+    }
+    ++m_confirm_outstanding;
+    m_confirm_waiting = true;
+    m_confirm_timer.start();
+}
+
+void tcUndoActions::on_version_answer() {
+    // The link's own events also clear the version: only an answer while
+    // on line is one.
+    const bool online = m_window->connection_state() == teConnState::ONLINE;
+    if (!online)
+        m_confirm_outstanding = 0;
+    else if (m_confirm_outstanding > 0)
+        --m_confirm_outstanding;
+    if (!m_confirm_waiting || (online && m_confirm_outstanding > 0)) return;
+    m_confirm_waiting = false;
+    m_confirm_timer.stop();
+    if (!online) {
+        m_window->show_notice(m_confirm_what + QStringLiteral(": not confirmed, the link was lost."));
+        return;
+    }
+    int differing = 0;
+    for (const tsUndoChange& c : m_confirm_values) {
+        tcParamModel* model = m_window->model();
+        tcParamSet* set = c.global ? static_cast<tcParamSet*>(&model->globals()) : model->live().settings(0);
+        if (set->get_raw(c.id) != c.new_raw) ++differing;
+    }
+    if (differing)
+        m_window->show_notice(m_confirm_what +
+                              QStringLiteral(": the processor holds other values for %1 parameter(s).").arg(differing));
+    else
+        m_window->show_notice(m_confirm_what + QStringLiteral(": confirmed by the processor."));
+}
+
+void tcUndoActions::confirmation_timed_out() {
+    if (!m_confirm_waiting) return;
+    m_confirm_waiting = false;
+    m_confirm_outstanding = 0;
+    m_window->show_notice(
+        m_confirm_what +
+        QStringLiteral(": not confirmed, the processor did not answer within %1 s.").arg(CONFIRM_MS / 1000));
+}
 
 bool tcUndoActions::edit_allowed(QString& why) {
     if (!m_window->surface_live()) {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,8 +44,18 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Time the processor has to confirm an undo or redo.
+    static constexpr int CONFIRM_MS = 3000;
+
 private:
     void update_actions();
+    // After an undo or redo: a version request behind the values sent; its
+    // answer shows the processor has read them, and the values it then
+    // holds are compared with the step's.
+    void on_replayed(const QString& what);
+    void request_confirmation(unsigned token);
+    void on_version_answer();
+    void confirmation_timed_out();
 
     class tcAccess;
     tcApWidget* m_window;
@@ -53,4 +64,12 @@ private:
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QPointer<tcHistoryDlg> m_dialog;
+    QTimer m_confirm_timer;
+    QString m_confirm_what;
+    std::vector<tsUndoChange> m_confirm_values;
+    unsigned m_confirm_token = 0;
+    // Version requests sent and not yet answered: answers come in order, so
+    // the last one answers the latest undo's request.
+    int m_confirm_outstanding = 0;
+    bool m_confirm_waiting = false;
 };
