@@ -3,6 +3,7 @@
 #include "os/tcPrint.h"
 #include "os/tcThread.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -57,17 +58,35 @@ void METERIFACE::set_notify(std::function<void()> fn) {
     m_notify = std::move(fn);
 }
 
+// Reads every datagram waiting on the socket; returns how many there were.
+// n is each datagram's real length: a longer one cut to 612 bytes is refused
+// like any other wrong size.
+int METERIFACE::read_waiting() {
+    int count = 0;
+    for (int n; !m_closing && (n = m_udp.recv_from(m_rxbuf, sizeof m_rxbuf)) >= 0; ++count)
+        if (n == int(METER_RECORD_BYTES)) accept_record(m_rxbuf, size_t(n));
+    return count;
+}
+
 void METERIFACE::thread_loop() {
+    std::chrono::steady_clock::time_point last_read{};
     while (!m_closing) {
         if (m_udp.wait_readable(WAIT_MS) != 1) {
             if (!m_udp.is_open() || m_closing) break;
             continue;
         }
-        // n is each datagram's real length: a longer one cut to 612 bytes is
-        // refused like any other wrong size.
-        for (int n; !m_closing && (n = m_udp.recv_from(m_rxbuf, sizeof m_rxbuf)) >= 0;)
-            if (n == int(METER_RECORD_BYTES)) accept_record(m_rxbuf, size_t(n));
-        if (!m_udp.nap(NAP_MS)) break;
+        // A stream faster than one record per NAP_MS (a record sooner than
+        // that after the last read, or several during a rest) is read every
+        // NAP_MS, all that came meanwhile at once, until it slows down.
+        for (bool rested = false;;) {
+            const auto now = std::chrono::steady_clock::now();
+            const int got = read_waiting();
+            const bool fast = rested ? got >= 2 : now - last_read < std::chrono::milliseconds(NAP_MS);
+            last_read = now;
+            if (!fast) break;
+            if (!m_udp.nap(NAP_MS)) return;
+            rested = true;
+        }
     }
 }
 

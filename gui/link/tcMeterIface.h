@@ -30,10 +30,9 @@ public:
     static constexpr uint16_t DEFAULT_BASE_PORT = 60001;
     static constexpr int PORT_TRIES = 10;
     static constexpr int WAIT_MS = 3000;
-    // After each wake the thread rests this long before it reads again, so a
-    // stream faster than the window shows it (the newest record every 101 ms)
-    // wakes it at most every NAP_MS; records that came meanwhile are all read
-    // and checked at once, the newest kept.
+    // A stream faster than the window shows it (the newest record every
+    // 101 ms) wakes the thread at most every NAP_MS; records that came
+    // meanwhile are all read and checked at once, the newest kept.
     static constexpr int NAP_MS = 40;
 
     explicit METERIFACE(uint16_t base_port = DEFAULT_BASE_PORT, const char* bind_address = nullptr);
@@ -68,6 +67,7 @@ public:
 private:
     friend class tcMeterThrd;
     void thread_loop();
+    int read_waiting();
 
     tcUdp m_udp;
     uint16_t m_port = 0;

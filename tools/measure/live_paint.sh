@@ -45,17 +45,28 @@ start_sim() { # start_sim RATE
 }
 stop_sim() { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; sim=""; }
 # Starts the application; startup_ms is the time until its window is mapped.
+# Xvfb now and then refuses a connection outright (any Qt program then
+# aborts with "could not connect to display"); such a start is made again.
 start_app() {
-    local t0 wid=""
-    t0=$(now_ms)
-    (cd "$bin/gui/shell" && exec ./zp90pro -v -data measure -devname Simulator -devip 127.0.0.1) >"$work/app.log" 2>&1 &
-    app=$!
-    for _ in $(seq 2000); do
-        wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.005
+    local t0 wid="" try
+    for try in 1 2 3; do
+        t0=$(now_ms)
+        (cd "$bin/gui/shell" && exec ./zp90pro -v -data measure -devname Simulator -devip 127.0.0.1) >"$work/app.log" 2>&1 &
+        app=$!
+        for _ in $(seq 2000); do
+            wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true)
+            [ -n "$wid" ] && break
+            kill -0 "$app" 2>/dev/null || break
+            sleep 0.005
+        done
+        startup_ms=$(($(now_ms) - t0))
+        [ -n "$wid" ] && return 0
+        wait "$app" 2>/dev/null || true
+        grep -q "could not connect to display" "$work/app.log" || break
     done
-    startup_ms=$(($(now_ms) - t0))
+    echo "the application's window did not appear:" >&2
+    cat "$work/app.log" >&2
+    return 1
 }
 stop_app() { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; app=""; }
 wait_online() {
