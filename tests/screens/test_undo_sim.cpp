@@ -21,6 +21,7 @@
 #include "skin/tcSkinPopups.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -427,6 +428,19 @@ TEST_F(UndoSim, HistoryShowsElsewhereAndATakeAsOneStep) {
     ASSERT_NE(dlg, nullptr);
     dlg->source_filter()->setCurrentIndex(1 + static_cast<int>(teHistorySource::ELSEWHERE));
     QTest::keyClicks(dlg->param_filter(), "peq1_q");
+    // The field's clear button fades in. The fade (no child of anything) is
+    // deleted later when it ends, which a test's own event turns never do: it
+    // is deleted here once the button is fully shown, or it would be
+    // reported as a leak at exit.
+    ASSERT_TRUE(zp90_wait_for([&] {
+        for (const QToolButton* b : dlg->param_filter()->findChildren<QToolButton*>()) {
+            const QVariant opacity = b->property("opacity");
+            if (opacity.isValid() && opacity.toReal() < 1.0) return false;
+        }
+        return true;
+    }));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(dlg->shown().size(), 1u);
     const tsHistoryRecord theirs = dlg->shown().front();
     EXPECT_EQ(theirs.param_name, "VALUE_ID_PEQ1_Q");
