@@ -440,17 +440,17 @@ void tcGuiApGraph::set_gain_reduction(const std::vector<double>& db) {
     repaint_curves(false);
 }
 
-std::vector<QRect> tcGuiApGraph::curve_marks() const {
-    std::vector<QRect> marks;
+tcGuiApGraph::tsCurvePlaces tcGuiApGraph::curve_places() const {
+    tsCurvePlaces places;
     const QRect plot = plot_rect();
-    if (plot.isEmpty()) return marks;
+    if (plot.isEmpty()) return places;
     if ((m_mode & MODE_GR) && !m_gr.empty()) {
         const int n = static_cast<int>(m_gr.size());
         for (int b = 0; b < n; ++b) {
             const int x0 = plot.left() + b * plot.width() / n + 2, x1 = plot.left() + (b + 1) * plot.width() / n - 2;
             const int y = plot.top() + m_gr_axis.to_pixel(m_gr_axis.max - std::max(m_gr[static_cast<size_t>(b)], 0.0));
             const int edge = std::max(y, plot.top());
-            marks.emplace_back(QPoint(x0, edge), QPoint(x1, edge));
+            places.bar_edges.emplace_back(QPoint(x0, edge), QPoint(x1, edge));
         }
     }
     if (m_mode & MODE_SPECTRUM) {
@@ -465,30 +465,29 @@ std::vector<QRect> tcGuiApGraph::curve_marks() const {
                 bottom = std::max(bottom, p.y());
             }
             const QRect box(QPoint(points.front().x(), top), QPoint(points.back().x(), bottom));
-            marks.push_back(box.translated(plot.topLeft()).adjusted(-1, -1, 1, 1));
+            places.spectrum_box = box.translated(plot.topLeft()).adjusted(-1, -1, 1, 1);
         }
     }
-    return marks;
+    return places;
 }
 
 void tcGuiApGraph::repaint_curves(bool spectrum_moved) {
-    std::vector<QRect> marks = curve_marks();
-    if (marks.size() != m_marks.size()) {
+    tsCurvePlaces now = curve_places();
+    const tsCurvePlaces& was = m_places;
+    if (now.bar_edges.size() != was.bar_edges.size() || now.spectrum_box.isNull() != was.spectrum_box.isNull()) {
         repaint_plot();
     } else if (m_owner) {
         // One rectangle around every changed part: each rectangle of a paint
         // draws the curves, grid and editor again, so many small ones cost
         // more than the pixels they spare.
         QRect changed;
-        for (size_t i = 0; i < marks.size(); ++i) {
-            // The spectrum's box may stay where it was while the curve in it
-            // moves; it is the last mark.
-            const bool spectrum = (m_mode & MODE_SPECTRUM) && i + 1 == marks.size();
-            if (marks[i] != m_marks[i] || (spectrum && spectrum_moved)) changed |= marks[i].united(m_marks[i]);
-        }
+        for (size_t i = 0; i < now.bar_edges.size(); ++i)
+            if (now.bar_edges[i] != was.bar_edges[i]) changed |= now.bar_edges[i].united(was.bar_edges[i]);
+        // The box may stay where it was while the curve in it moves.
+        if (spectrum_moved) changed |= now.spectrum_box.united(was.spectrum_box);
         m_owner->repaint_area(changed.intersected(plot_rect()));
     }
-    m_marks = std::move(marks);
+    m_places = std::move(now);
 }
 
 std::vector<QPoint> tcGuiApGraph::spectrum_points() const {

@@ -228,7 +228,7 @@ protected:
     void layout_axes() override;
     void draw_curves(QPainter& painter, const QRect& plot) override;
     void draw_live(QPainter& painter) override;
-    void forget_curves() override { m_marks.clear(); }
+    void forget_curves() override { m_places = tsCurvePlaces(); }
 
 private:
     void rebuild_title();
@@ -236,7 +236,11 @@ private:
     // the lower edge of each gain-reduction bar, and the spectrum's box. New
     // meter data repaints around the parts that moved, where the old or the
     // new curve lies, not the whole plot.
-    std::vector<QRect> curve_marks() const;
+    struct tsCurvePlaces {
+        std::vector<QRect> bar_edges; // the lower edge of each bar
+        QRect spectrum_box;           // null when the spectrum is not shown
+    };
+    tsCurvePlaces curve_places() const;
     void repaint_curves(bool spectrum_moved);
     // Hands an editor's answer on: repaints when it handled or changed.
     void editor_result(int bits);
@@ -258,9 +262,9 @@ private:
     tsGraphAxis m_spectrum_axes[BANDS];
     unsigned char m_spectrum[SPECTRUM_POINTS] = {};
     std::vector<double> m_gr;
-    // Where the meter curves lay at the last change (see curve_marks); empty
-    // after the picture was redrawn, so the next change repaints the plot.
-    std::vector<QRect> m_marks;
+    // Where the meter curves lay at the last change; empty after the picture
+    // was redrawn, so the next change repaints the plot.
+    tsCurvePlaces m_places;
     int m_rows[BANDS][256] = {};
 };
 
