@@ -84,12 +84,18 @@ void tcCompDragger::blend(int t) {
         return;
     }
     const int m = std::max(w / 32, 1);
+    // The band edges stand still while the trace is blended: found once,
+    // not for every column.
+    int edges[BANDS + 1];
+    for (int edge = 0; edge <= BANDS; ++edge) edges[edge] = band_edge(edge);
     out.assign(static_cast<size_t>(n), 0.0f);
     for (int c = 0; c < n; ++c) {
         const int x = static_cast<int>(static_cast<long long>(c) * w / n);
-        float v = m_bytes[t][band_at(x)] * -0.25f;
+        int band = 0;
+        while (band < BANDS - 1 && x >= edges[band + 1]) ++band;
+        float v = m_bytes[t][band] * -0.25f;
         for (int edge = 1; edge < BANDS; ++edge) {
-            const int e = band_edge(edge);
+            const int e = edges[edge];
             if (x < e - m || x >= e + m) continue;
             const double ramp = 0.5 - 0.5 * std::cos(PI * (x - (e - m)) / (2.0 * m));
             const float left = m_bytes[t][edge - 1] * -0.25f, right = m_bytes[t][edge] * -0.25f;

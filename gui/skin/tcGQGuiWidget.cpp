@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 tcGQGuiWidget::tcGQGuiWidget(std::unique_ptr<tcBench> bench, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_bench(std::move(bench)) {
     setMouseTracking(true);
@@ -146,10 +148,30 @@ void tcGQGuiWidget::paintEvent(QPaintEvent* event) {
     // and the graph at the right dirty two small areas, and their bounding
     // rectangle would repaint everything between them. Objects skip what
     // lies outside the clip (see tcGuiObject::draw_text).
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : paint_rects(event->region())) {
         painter.setClipRect(r);
         m_bench->paint(painter, r);
     }
+}
+
+std::vector<QRect> tcGQGuiWidget::paint_rects(const QRegion& region) {
+    // The region keeps its rectangles in horizontal bands: two meters of
+    // different heights side by side come back as several bands, and a
+    // frame or text crossing them would be painted once per band. A
+    // rectangle that continues one of the band above with the same left
+    // and right edges is joined to it again.
+    std::vector<QRect> rects;
+    rects.reserve(static_cast<size_t>(region.rectCount()));
+    for (const QRect& r : region) {
+        auto above = std::find_if(rects.rbegin(), rects.rend(), [&](const QRect& a) {
+            return a.left() == r.left() && a.right() == r.right() && a.bottom() + 1 == r.top();
+        });
+        if (above != rects.rend())
+            above->setBottom(r.bottom());
+        else
+            rects.push_back(r);
+    }
+    return rects;
 }
 
 void tcGQGuiWidget::closeEvent(QCloseEvent* event) {

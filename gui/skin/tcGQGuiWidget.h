@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class tcBench;
 
@@ -32,6 +35,9 @@ public:
     // Key code given to objects for a Qt key, or -1 when the window does
     // not take the key.
     static int key_code(int qt_key);
+    // The rectangles a paint of `region` paints one by one: the region's
+    // own, with the pieces of one rectangle cut into bands joined again.
+    static std::vector<QRect> paint_rects(const QRegion& region);
 
 signals:
     void sig_focus_none(); // a new bench holds no keyboard focus

@@ -175,6 +175,15 @@ void tcGuiMeter::finish_load() {
         m_width = last.x() + (m_cfg.vertical ? m_bar_thick : m_bar_len) + 1;
         m_height = last.y() + (m_cfg.vertical ? m_bar_len : m_bar_thick) + 1;
     }
+    // Every bar and clip lamp lies inside, wherever the skin put it: a tick
+    // may repaint a lamp alone, and only what meets the meter paints it.
+    for (int ch = 0; ch < m_cfg.channels; ++ch) {
+        QRect reach = bar_rect(ch);
+        if (m_cfg.clip && m_cfg.ovr) reach |= ovr_rect(ch);
+        reach.translate(-m_x, -m_y);
+        m_width = std::max(m_width, reach.right() + 1);
+        m_height = std::max(m_height, reach.bottom() + 1);
+    }
     build_tables();
     tcGuiObject::finish_load();
 }
@@ -219,6 +228,56 @@ QRect tcGuiMeter::ovr_rect(int ch) const {
                           : QRect(m_x + p.x(), m_y + p.y(), m_ovr_len, m_ovr_thick);
 }
 
+// How far a level reaches along its bar, from the end the bar grows from:
+// the bottom (or left) for levels, the top (or right) for gain reduction.
+int tcGuiMeter::reach(int level) const {
+    const int t = m_table[level & 0xFF];
+    const int lit = t < 0 ? 0 : std::min(t, m_bar_len);
+    return is_gr() ? m_bar_len - lit : lit;
+}
+
+// The part of a bar between lengths lo and hi, counted from the end it
+// grows from (a whole bar when lo >= hi is not asked for).
+QRect tcGuiMeter::bar_span(int ch, int lo, int hi) const {
+    const QRect bar = bar_rect(ch);
+    lo = std::clamp(lo, 0, m_bar_len);
+    hi = std::clamp(hi, 0, m_bar_len);
+    if (hi <= lo) return QRect();
+    const bool from_start = m_cfg.vertical == is_gr(); // grows from the top or the left
+    const int a = from_start ? lo : m_bar_len - hi;
+    return m_cfg.vertical ? QRect(bar.x(), bar.y() + a, bar.width(), hi - lo)
+                          : QRect(bar.x() + a, bar.y(), hi - lo, bar.height());
+}
+
+// Where a peak marker of the index is drawn along its bar.
+QRect tcGuiMeter::peak_span(int ch, int peak) const {
+    if (peak >= 255) return QRect();
+    const int end = reach(peak);
+    return bar_span(ch, end - m_peak_width, end);
+}
+
+// Asks for the changed parts only: a bar whose level moves by a few pixels
+// repaints those pixels, not the whole bar and what lies beneath it.
+void tcGuiMeter::repaint_parts(const std::vector<QRect>& parts) {
+    QRect box;
+    bool inside = true;
+    for (const QRect& r : parts) {
+        box |= r;
+        inside = inside && m_bounds.contains(r);
+    }
+    // Scaled, or with a lamp the skin put above or left of the meter's
+    // corner (outside what a paint of the meter is asked for), the meter
+    // repaints whole.
+    const bool whole = !inside || (m_owner && m_owner->scaled());
+    m_last_repaint = whole ? m_bounds.united(box) : box;
+    if (!m_owner) return;
+    if (whole) {
+        m_owner->repaint_area(m_last_repaint);
+        return;
+    }
+    for (const QRect& r : parts) m_owner->repaint_area(r);
+}
+
 bool tcGuiMeter::set_levels(const unsigned char* levels, const unsigned char* on, const unsigned char* overload) {
     const size_t n = static_cast<size_t>(m_cfg.channels);
     if (!levels || !on || !overload) return false;
@@ -226,16 +285,22 @@ bool tcGuiMeter::set_levels(const unsigned char* levels, const unsigned char* on
         std::equal(overload, overload + n, m_overload.begin()))
         return false;
     if (!m_visible || !host_widget()) return false;
-    QRect changed;
+    std::vector<QRect> parts;
     for (size_t ch = 0; ch < n; ++ch) {
-        changed = changed.united(bar_rect(static_cast<int>(ch)));
-        if (m_cfg.clip) changed = changed.united(ovr_rect(static_cast<int>(ch)));
+        const int c = static_cast<int>(ch);
+        if (on[ch] != m_on[ch]) {
+            parts.push_back(bar_rect(c)); // the lit part changes colour
+        } else if (levels[ch] != m_level[ch]) {
+            const int was = reach(m_level[ch]), now = reach(levels[ch]);
+            const QRect moved = bar_span(c, std::min(was, now), std::max(was, now));
+            if (!moved.isEmpty()) parts.push_back(moved);
+        }
+        if (m_cfg.clip && (on[ch] != m_on[ch] || overload[ch] != m_overload[ch])) parts.push_back(ovr_rect(c));
     }
     std::copy(levels, levels + n, m_level.begin());
     std::copy(on, on + n, m_on.begin());
     std::copy(overload, overload + n, m_overload.begin());
-    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
-    if (m_owner) m_owner->repaint_area(m_last_repaint);
+    repaint_parts(parts);
     return true;
 }
 
@@ -243,11 +308,15 @@ bool tcGuiMeter::set_peaks(const unsigned char* peaks) {
     const size_t n = static_cast<size_t>(m_cfg.channels);
     if (!peaks || std::equal(peaks, peaks + n, m_peak.begin())) return false;
     if (!m_visible || !host_widget()) return false;
-    QRect changed;
-    for (size_t ch = 0; ch < n; ++ch) changed = changed.united(bar_rect(static_cast<int>(ch)));
+    std::vector<QRect> parts;
+    for (size_t ch = 0; ch < n; ++ch) {
+        if (peaks[ch] == m_peak[ch]) continue;
+        const int c = static_cast<int>(ch);
+        for (const QRect& r : {peak_span(c, m_peak[ch]), peak_span(c, peaks[ch])})
+            if (!r.isEmpty()) parts.push_back(r);
+    }
     std::copy(peaks, peaks + n, m_peak.begin());
-    m_last_repaint = m_owner && m_owner->scaled() ? m_bounds : changed;
-    if (m_owner) m_owner->repaint_area(m_last_repaint);
+    repaint_parts(parts);
     return true;
 }
 

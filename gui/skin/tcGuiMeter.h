@@ -1,7 +1,7 @@
 // tcGuiMeter: bar meters for levels, gain reduction and modulation. The
 // bar and overload pictures hold three pairs of sections (lit, unlit), one
 // pair per scale family; a per-style table turns a level index (0..255)
-// into the lit length. Only changed bars are repainted.
+// into the lit length. Only the changed part of a bar is repainted.
 #pragma once
 
 #include "skin/tcGuiObject.h"
@@ -67,6 +67,10 @@ private:
     bool is_gr() const;
     QRect bar_rect(int ch) const;
     QRect ovr_rect(int ch) const;
+    int reach(int level) const;
+    QRect bar_span(int ch, int lo, int hi) const;
+    QRect peak_span(int ch, int peak) const;
+    void repaint_parts(const std::vector<QRect>& parts);
     void build_tables();
 
     struct tsMeterSkin {

@@ -115,6 +115,36 @@ TEST(SkinDispatch, FirstCreatedTakesTheClickLaterIsDrawnOnTop) {
     EXPECT_EQ(second->presses, 1);
 }
 
+// A tick's dirty area comes cut into horizontal bands; the window paints
+// the rectangles the objects asked for again, not one per band, and never
+// leaves a pixel of the area out.
+TEST(SkinDispatch, BandsOfOneDirtyRectangleArePaintedAsOne) {
+    const struct {
+        const char* what;
+        std::vector<QRect> asked;
+    } cases[] = {
+        {"one rectangle", {QRect(10, 10, 30, 40)}},
+        {"bars of different heights side by side",
+         {QRect(76, 84, 24, 210), QRect(998, 84, 24, 210), QRect(1096, 94, 24, 200), QRect(264, 165, 673, 8)}},
+        {"a bar beside a short lamp", {QRect(20, 30, 8, 101), QRect(40, 20, 8, 6)}},
+        {"stacked with the same edges", {QRect(0, 0, 10, 10), QRect(0, 10, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        QRegion region;
+        for (const QRect& r : c.asked) region |= r;
+        const std::vector<QRect> painted = tcGQGuiWidget::paint_rects(region);
+        QRegion covered;
+        for (const QRect& r : painted) {
+            EXPECT_TRUE(region.contains(r)) << c.what;
+            covered |= r;
+        }
+        EXPECT_EQ(covered, region) << c.what;
+        // Rectangles that touch only where one ends and the next begins
+        // come back as the toolkit keeps them, side by side or joined.
+        EXPECT_LE(painted.size(), c.asked.size()) << c.what;
+    }
+}
+
 TEST(SkinDispatch, CaptureSendsDragsToThePressedObjectOnly) {
     tsWindow w;
     auto* held = w.add<tcProbe>("held", QRect(40, 40, 30, 30), QColor(Qt::red));

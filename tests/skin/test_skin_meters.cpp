@@ -1,5 +1,5 @@
 // Meters and graphs on the skinned window: the lit length of level indices
-// on every span, repaints of exactly the changed bars, peak markers, the
+// on every span, repaints of exactly the changed parts of bars, peak markers, the
 // audio graph's titles, spectrum axes and curve, the cached picture, and a
 // meter record shown on a skin.
 #include "skin_window.h"
@@ -75,16 +75,28 @@ TEST_F(SkinMeter, PaintsLitAndUnlitPartsAndTheOverloadLamp) {
     EXPECT_EQ(w.pixel(QPoint(24, 22)), section_colour(11));
 }
 
-TEST_F(SkinMeter, RepaintsExactlyTheChangedBarsAndNothingWhenNoByteChanged) {
-    const unsigned char a[2] = {200, 100}, b[2] = {200, 101}, on[2] = {1, 1}, none[2] = {0, 0};
+TEST_F(SkinMeter, RepaintsExactlyWhatChangedAndNothingWhenNoByteChanged) {
+    const unsigned char a[2] = {200, 100}, b[2] = {200, 140}, on[2] = {1, 1}, none[2] = {0, 0};
     ASSERT_TRUE(meter->set_levels(a, on, none));
     w.bench->repaints.clear();
     EXPECT_FALSE(meter->set_levels(a, on, none));
     EXPECT_TRUE(w.bench->repaints.empty());
+    // Channel 1 grows from 100 to 140: the rows between the two lit
+    // lengths of its bar (x 40, bottom row 130), nothing of channel 0.
     EXPECT_TRUE(meter->set_levels(b, on, none));
+    const int lo = std::max(meter->lit_length(100), 0), hi = meter->lit_length(140);
+    ASSERT_LT(lo, hi);
     ASSERT_EQ(w.bench->repaints.size(), 1u);
-    // Both bars and, with clip, both lamps: (20,20) to (47,130).
-    EXPECT_EQ(w.bench->repaints[0], QRect(QPoint(20, 20), QPoint(47, 130)));
+    EXPECT_EQ(w.bench->repaints[0], QRect(40, 131 - hi, 8, hi - lo));
+    // Switching a channel off recolours its whole lit part; a clip lamp
+    // that lights repaints the lamp alone.
+    w.bench->repaints.clear();
+    const unsigned char half_on[2] = {1, 0}, clip[2] = {1, 0};
+    EXPECT_TRUE(meter->set_levels(b, half_on, none));
+    EXPECT_EQ(w.bench->repaints, (std::vector<QRect>{QRect(40, 30, 8, 101), QRect(40, 20, 8, 6)}));
+    w.bench->repaints.clear();
+    EXPECT_TRUE(meter->set_levels(b, half_on, clip));
+    EXPECT_EQ(w.bench->repaints, (std::vector<QRect>{QRect(20, 20, 8, 6)}));
     // A hidden meter stores nothing and repaints nothing.
     meter->set_visible(false);
     w.bench->repaints.clear();
@@ -101,6 +113,71 @@ TEST_F(SkinMeter, PeakMarkerBelowTheTopIndexOnly) {
     EXPECT_EQ(bar_pixel(0, 44), section_colour(1));  // 5 pixels wide
     EXPECT_EQ(bar_pixel(1, 100), section_colour(1)); // 255: no marker
     EXPECT_FALSE(meter->set_peaks(peaks));
+}
+
+// The same meter lying across: bars at (20, 30) and (20, 50), 101 x 8,
+// clip lamps 6 x 8 right of them at x 130.
+std::string across_meter_skin(const char* style) {
+    return std::string("<image id=\"BAR\" file=\"hbar.png\" sections=\"6\"/>"
+                       "<image id=\"OVR\" file=\"hovr.png\" sections=\"6\"/>"
+                       "<meter id=\"M\"><position x=\"20\" y=\"20\"/><type style=\"") +
+           style +
+           "\" clip=\"1\" vertical=\"0\"/><bitmap bar=\"BAR\" ovr=\"OVR\"/>"
+           "<barpos ch=\"0\" x=\"0\" y=\"10\" ovrx=\"110\" ovry=\"10\"/>"
+           "<barpos ch=\"1\" x=\"0\" y=\"30\" ovrx=\"110\" ovry=\"30\"/></meter>";
+}
+
+// Levels, peaks, channel switches and clip lamps repaint only the parts of
+// the bars that changed. Whatever the sequence, on bars that stand or lie,
+// for levels and for gain reduction with its peak marker, the window must
+// then show exactly what a whole paint of the same state draws.
+TEST(SkinMeterPartial, ChangedPartsLeaveTheWindowAsAWholePaintDrawsIt) {
+    const struct {
+        const char* style;
+        bool vertical;
+    } kinds[] = {{"VUFS30", true}, {"GR15", true}, {"VU40", false}, {"GR20", false}};
+    uint32_t seed = 777;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    for (const auto& kind : kinds) {
+        tcGuiMeter::set_max_chans(2);
+        tsSkinWindow w(kind.vertical ? meter_skin(kind.style) : across_meter_skin(kind.style),
+                       kind.vertical
+                           ? METER_PICTURES
+                           : std::vector<tsStrip>{{"hbar.png", 6, QSize(101, 8)}, {"hovr.png", 6, QSize(6, 8), 10}});
+        auto* meter = w.get<tcGuiMeter>("M");
+        meter->set_gr_peak(true);
+        const std::vector<QRect> parts = kind.vertical
+                                             ? std::vector<QRect>{QRect(20, 20, 8, 111), QRect(40, 20, 8, 111)}
+                                             : std::vector<QRect>{QRect(20, 30, 116, 8), QRect(20, 50, 116, 8)};
+        const auto shown = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(w.widget->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto whole = [&] { return w.widget->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        w.widget->repaint();
+        for (int step = 0; step < 40; ++step) {
+            // Levels that wander, now and then jump; channels now and then
+            // off; lamps and peaks that come and go.
+            unsigned char levels[2], on[2], clip[2], peaks[2];
+            for (int ch = 0; ch < 2; ++ch) {
+                levels[ch] = static_cast<unsigned char>(step % 7 == 3 ? next(256) : 120 + next(136));
+                on[ch] = next(6) != 0;
+                clip[ch] = next(4) == 0;
+                peaks[ch] = static_cast<unsigned char>(next(5) == 0 ? 255 : next(256));
+            }
+            meter->set_levels(levels, on, clip);
+            if (step % 2 == 0) meter->set_peaks(peaks);
+            const QImage now = shown(), drawn = whole();
+            for (const QRect& part : parts)
+                ASSERT_EQ(now.copy(part), drawn.copy(part)) << kind.style << " step " << step;
+        }
+    }
 }
 
 TEST(SkinMeterClick, ClickableMeterFocusesAndReports) {
