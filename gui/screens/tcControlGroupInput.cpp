@@ -177,9 +177,10 @@ void tcControlGroupInput::on_state_hook_2() {
 void tcControlGroupInput::set_lamp(int id, const QString& text, int state) {
     tcGuiObject* o = find(id);
     if (!o) return;
+    // Both repaint the lamp only when they change it: status comes with
+    // every few meter records and mostly says what it said before.
     o->set_text(text);
     if (auto* lamp = dynamic_cast<tcGuiLamp*>(o)) lamp->set_lamp_state(state);
-    o->request_repaint();
 }
 
 QString tcControlGroupInput::status_text(const char* name, uint8_t status) {

@@ -168,7 +168,8 @@ void tcControlGroupMain::set_display(int id, const QString& text, int kind) {
     } else {
         o->set_text(text);
     }
-    o->request_repaint();
+    // Each setter repaints what it changed; the status comes again every
+    // second and mostly says what it said before.
 }
 
 void tcControlGroupMain::set_status_online(const QString& text, int kind) {
@@ -201,7 +202,6 @@ void tcControlGroupMain::set_link_look(int look) {
     else
         d->clear_plate();
     d->set_value_text(QString::fromLatin1(look_word(look)));
-    d->request_repaint();
 }
 
 void tcControlGroupMain::on_lock_changed(bool locked) {

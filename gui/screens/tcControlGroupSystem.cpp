@@ -84,16 +84,14 @@ void tcControlGroupSystem::on_lock_changed(bool locked) {
 void tcControlGroupSystem::set_lamp(int id, const QString& text, int state) {
     tcGuiObject* o = find(id);
     if (!o) return;
+    // Both repaint the lamp only when they change it: status comes with
+    // every few meter records and mostly says what it said before.
     o->set_text(text);
     if (auto* lamp = dynamic_cast<tcGuiLamp*>(o)) lamp->set_lamp_state(state);
-    o->request_repaint();
 }
 
 void tcControlGroupSystem::set_lamp_state(int id, int state) {
-    if (auto* lamp = dynamic_cast<tcGuiLamp*>(find_typed(id, GUI_KIND_LAMP))) {
-        lamp->set_lamp_state(state);
-        lamp->request_repaint();
-    }
+    if (auto* lamp = dynamic_cast<tcGuiLamp*>(find_typed(id, GUI_KIND_LAMP))) lamp->set_lamp_state(state);
 }
 
 void tcControlGroupSystem::on_meters_cleared() {
