@@ -192,12 +192,9 @@ int tcApWidget::setup_with(const QStringList& args) {
 
     m_meter_timer.setInterval(METER_MS);
     connect(&m_meter_timer, &QTimer::timeout, this, &tcApWidget::slot_meter_timer, Qt::DirectConnection);
-    m_animate_timer.setInterval(ANIMATE_MS);
-    connect(&m_animate_timer, &QTimer::timeout, this, &tcApWidget::slot_animate_timer);
     m_check_timer.setInterval(CHECK_MS);
     connect(&m_check_timer, &QTimer::timeout, this, &tcApWidget::slot_crc_check);
     m_meter_timer.start();
-    m_animate_timer.start();
     m_check_timer.start();
 
     // The locator listens from start-up on; it opens once the first frame
@@ -370,6 +367,11 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
 void tcApWidget::slot_request_meters() { m_conn.request_meters(); }
 
 void tcApWidget::slot_meter_timer() {
+    show_newest_meters();
+    if (bench()) bench()->tick();
+}
+
+void tcApWidget::show_newest_meters() {
     const bool running = m_conn.state() == teConnState::ONLINE && m_meters;
     uint8_t record[METER_RECORD_BYTES];
     if (running && m_meters->take_record(record) == 0) {
@@ -384,10 +386,6 @@ void tcApWidget::slot_meter_timer() {
         m_last_meter.invalidate();
         show_meter_data(false);
     }
-}
-
-void tcApWidget::slot_animate_timer() {
-    if (bench()) bench()->tick();
 }
 
 void tcApWidget::slot_crc_check() {
@@ -464,7 +462,6 @@ void tcApWidget::shut_down() {
     // its screen choice to the configuration and reads the model, so it
     // must go while both still exist.
     m_meter_timer.stop();
-    m_animate_timer.stop();
     m_check_timer.stop();
     set_bench(nullptr);
     delete m_about;

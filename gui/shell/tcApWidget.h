@@ -49,9 +49,9 @@ struct tsCurrentDevice {
 class tcApWidget : public tcGQGuiWidget, public tcModelEvents {
     Q_OBJECT
 public:
-    // Timer periods in milliseconds.
+    // Timer periods in milliseconds. The animation tick (marquees, held
+    // buttons) rides on the meter timer: one wake-up serves both.
     static constexpr int METER_MS = 101;
-    static constexpr int ANIMATE_MS = 100;
     static constexpr int CHECK_MS = 1000;
 
     explicit tcApWidget(QWidget* parent = nullptr);
@@ -172,7 +172,6 @@ public slots:
     void slot_startup_connect();
     void slot_request_meters();
     void slot_meter_timer();
-    void slot_animate_timer();
     void slot_crc_check();
     void slot_sgmap_version_update(int live_index, int version);
     void slot_reboot_enable(bool enabled);
@@ -193,6 +192,9 @@ protected:
     virtual void set_preset_text(const QString& text, int kind);
     // A new meter record (612 bytes) for the surface.
     virtual void show_meters(const uint8_t* record);
+    // The newest record the meter thread took, if one came since the last
+    // tick; marks the levels stale when none came for too long.
+    void show_newest_meters();
     // Meter records are (true) or are not (false) arriving.
     virtual void show_meter_data(bool has_data);
     // Sends the status lines to the loaded skin.
@@ -252,7 +254,6 @@ private:
     int m_preset_kind = 0;
 
     QTimer m_meter_timer;
-    QTimer m_animate_timer;
     QTimer m_check_timer;
 
     QMenu* m_menu = nullptr;

@@ -207,7 +207,7 @@ void tcBench::paint(QPainter& painter, const QRect& exposed) {
     auto first = objects.begin();
     for (auto it = objects.end(); it != objects.begin();) {
         --it;
-        if ((*it)->hides(area)) {
+        if ((*it)->visible() && (*it)->hides(area)) {
             first = it;
             break;
         }

@@ -47,7 +47,24 @@ void tcGuiFrame::finish_load() {
     } else if (m_cfg.fill) {
         m_brush = QBrush(m_cfg.colour);
     }
+    m_opaque = false;
+    if (!m_cfg.image && m_brush.style() == Qt::SolidPattern) {
+        m_opaque = m_brush.color().alpha() == 255;
+    } else if (!m_cfg.image && m_brush.style() == Qt::LinearGradientPattern) {
+        const QGradientStops& stops = !m_cfg.vgrad.isEmpty() ? m_cfg.vgrad : m_cfg.hgrad;
+        m_opaque =
+            std::all_of(stops.begin(), stops.end(), [](const QGradientStop& s) { return s.second.alpha() == 255; });
+    }
     tcGuiObject::finish_load();
+}
+
+QRect tcGuiFrame::inside(const QRect& box) const {
+    const int inset = std::max(m_cfg.radius, m_cfg.border) + 1;
+    return box.adjusted(inset, inset, -inset, -inset);
+}
+
+bool tcGuiFrame::hides(const QRect& area) const {
+    return m_opaque && visible() && !stale() && inside(QRect(m_x, m_y, m_width, m_height)).contains(area);
 }
 
 void tcGuiFrame::draw_shape(QPainter& painter, const QRect& box) const {
@@ -89,10 +106,8 @@ void tcGuiFrame::draw_decoration(QPainter& painter, int ox, int oy) {
         // every tick that touches them. When the area being painted lies
         // inside the panel, away from its rounded outline, the panel there
         // is its fill alone: a plain fill, without the anti-aliased outline.
-        const int inset = std::max(m_cfg.radius, m_cfg.border) + 1;
-        const QRect inside = box.adjusted(inset, inset, -inset, -inset);
         const QRect area = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
-        if (painter.transform().type() <= QTransform::TxTranslate && !area.isEmpty() && inside.contains(area)) {
+        if (painter.transform().type() <= QTransform::TxTranslate && !area.isEmpty() && inside(box).contains(area)) {
             if (m_brush.style() != Qt::NoBrush) painter.fillRect(area, fill_for(box));
         } else {
             draw_shape(painter, box);

@@ -19,6 +19,8 @@ public:
     void inherit_from(const tcGuiObject& source) override;
     // Draws the frame at (ox, oy) plus its own position.
     void draw_decoration(QPainter& painter, int ox, int oy);
+    // Inside its rounded outline an opaque fill covers what lies beneath.
+    bool hides(const QRect& area) const override;
 
     const QColor& border_colour() const { return m_cfg.colour; }
     bool filled() const { return m_cfg.fill; }
@@ -41,9 +43,13 @@ private:
     // The outline and fill at `box`.
     void draw_shape(QPainter& painter, const QRect& box) const;
     QBrush fill_for(const QRect& box) const;
+    // The part of the panel at `box` that is its fill alone, away from the
+    // rounded outline.
+    QRect inside(const QRect& box) const;
 
     tsFrameSkin m_cfg;
     QBrush m_brush;
+    bool m_opaque = false; // the fill has no see-through colour
 };
 
 class tcGuiLabel : public tcGuiObject {
