@@ -8,8 +8,18 @@
 #include <QIcon>
 
 #include <clocale>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char* argv[]) {
+#if defined(__GLIBC__)
+    // Pictures are large and short-lived (a skin's pictures while they are
+    // read, a background made into runs). Left to itself the C library
+    // raises its threshold for mapping large blocks past the largest block
+    // freed, and every later picture then stays in the heap after use.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(dialogs);
     // The surface is painted with QPainter alone. Without this the X11

@@ -250,12 +250,6 @@ void tcGuiGraph::rebuild_cache() {
     draw_background(p, plot);
     draw_axis_labels(p, plot);
     p.end();
-    m_plot_cache = QImage();
-    if (m_colours.plot_bg.alpha() == 255 && !plot.isEmpty()) {
-        m_plot_cache = QImage(plot.size(), QImage::Format_RGB32);
-        QPainter copy(&m_plot_cache);
-        copy.drawPixmap(QPoint(0, 0), m_cache, plot);
-    }
     m_dirty = false;
 }
 
@@ -268,10 +262,16 @@ void tcGuiGraph::paint(QPainter& painter) {
     if (m_dirty || m_cache.size() != QSize(m_width, m_height)) rebuild_cache();
     const QRect plot = plot_rect();
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
-    if (!m_plot_cache.isNull() && !clip.isEmpty() && plot.contains(clip))
-        painter.drawImage(clip.topLeft(), m_plot_cache, clip.translated(-plot.topLeft()));
-    else
+    if (m_colours.plot_bg.alpha() == 255 && !clip.isEmpty() && plot.contains(clip)) {
+        // Inside the plot the cached picture is opaque: its pixels are
+        // copied, not blended over what lies beneath.
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(clip.topLeft(), m_cache, clip.translated(-m_x, -m_y));
+        painter.restore();
+    } else {
         painter.drawPixmap(m_x, m_y, m_cache);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(m_font);

@@ -142,9 +142,6 @@ protected:
     double m_range = 30.0;
     tsGraphAxis m_haxis, m_laxis, m_raxis;
     QPixmap m_cache;
-    // The plot's part of m_cache without an alpha channel, when the plot is
-    // opaque: a meter tick copies it line by line instead of blending.
-    QImage m_plot_cache;
     bool m_dirty = true;
     int m_rebuilds = 0;
 };

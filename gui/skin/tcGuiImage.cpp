@@ -70,26 +70,43 @@ void tcGuiImage::load() const {
                 if ((line[col] & 0xFFFFFFu) == key) line[col] = 0;
         }
     }
-    m_pixmap = QPixmap::fromImage(premultiplied(std::move(picture)));
+    picture = premultiplied(std::move(picture));
+    const size_t pixel_bytes = static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height()) * 4;
+    if (pixel_bytes >= RUNS_FROM_BYTES) {
+        m_runs = tcRunPicture::encode(picture, pixel_bytes / 4);
+        if (m_runs) return;
+    }
+    m_pixmap = QPixmap::fromImage(std::move(picture));
+}
+
+QSize tcGuiImage::picture_size() const {
+    load();
+    if (m_runs) return m_runs->size();
+    return m_pixmap.isNull() ? QSize() : m_pixmap.size();
+}
+
+QPixmap tcGuiImage::pixmap() const {
+    load();
+    return m_runs ? QPixmap::fromImage(m_runs->decode(QRect(QPoint(0, 0), m_runs->size()))) : m_pixmap;
 }
 
 void tcGuiImage::finish_load() {
-    load();
-    if (!m_pixmap.isNull()) {
-        m_width = m_pixmap.width();
-        m_height = m_pixmap.height();
+    const QSize size = picture_size();
+    if (!size.isEmpty()) {
+        m_width = size.width();
+        m_height = size.height();
         update_bounds();
     }
     tcGuiObject::finish_load();
 }
 
 int tcGuiImage::picture_width() const {
-    load();
-    return m_pixmap.isNull() ? 20 : m_pixmap.width();
+    const QSize size = picture_size();
+    return size.isEmpty() ? 20 : size.width();
 }
 int tcGuiImage::picture_height() const {
-    load();
-    return m_pixmap.isNull() ? 20 : m_pixmap.height();
+    const QSize size = picture_size();
+    return size.isEmpty() ? 20 : size.height();
 }
 
 // A section count below 1 would divide by zero; such a picture is one section.
@@ -118,9 +135,8 @@ void tcGuiImage::draw_section(QPainter& painter, int section, int x, int y) cons
 }
 
 void tcGuiImage::draw_section_part(QPainter& painter, int section, const QRect& part, int x, int y) const {
-    load();
     const int n = m_cfg.sections > 0 ? m_cfg.sections : 1;
-    if (m_pixmap.isNull() || section < 0 || section >= n) {
+    if (!has_picture() || section < 0 || section >= n) {
         draw_missing_mark(painter, x, y);
         return;
     }
@@ -128,14 +144,26 @@ void tcGuiImage::draw_section_part(QPainter& painter, int section, const QRect& 
     const QRect clipped = part.intersected(QRect(0, 0, sw, sh));
     if (clipped.isEmpty()) return;
     const QPoint origin = m_cfg.vertical ? QPoint(0, section * sh) : QPoint(section * sw, 0);
-    painter.drawPixmap(QPoint(x + clipped.x() - part.x(), y + clipped.y() - part.y()), m_pixmap,
-                       clipped.translated(origin));
+    const QPoint at(x + clipped.x() - part.x(), y + clipped.y() - part.y());
+    if (m_runs)
+        m_runs->draw(painter, at, clipped.translated(origin));
+    else
+        painter.drawPixmap(at, m_pixmap, clipped.translated(origin));
 }
 
 void tcGuiImage::draw_scaled(QPainter& painter, const QRect& target) const {
-    load();
-    if (m_pixmap.isNull()) {
+    if (!has_picture()) {
         draw_missing_mark(painter, target.x(), target.y());
+        return;
+    }
+    if (m_runs) {
+        // Scaled into the target through the painter, as a pixmap would be.
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(static_cast<qreal>(target.width()) / m_runs->width(),
+                      static_cast<qreal>(target.height()) / m_runs->height());
+        m_runs->draw(painter, QPoint(0, 0), QRect(QPoint(0, 0), m_runs->size()));
+        painter.restore();
         return;
     }
     if (target.size() == m_pixmap.size())

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "skin/tcGuiObject.h"
+#include "skin/tcRunPicture.h"
 
 #include <QPixmap>
+
+#include <optional>
 
 class tcGuiImage : public tcGuiObject {
 public:
@@ -22,7 +25,7 @@ public:
     void load() const;
     bool has_picture() const {
         load();
-        return !m_pixmap.isNull();
+        return !m_pixmap.isNull() || m_runs;
     }
     int sections() const { return m_cfg.sections; }
     bool vertical() const { return m_cfg.vertical; }
@@ -41,10 +44,16 @@ public:
     // Part `part` (in section coordinates) of section i, drawn at (x, y).
     void draw_section_part(QPainter& painter, int section, const QRect& part, int x, int y) const;
     // The pixel-exact picture, for tests and tools.
-    const QPixmap& pixmap() const {
+    QPixmap pixmap() const;
+    // A large picture of flat colours (a background) is kept as runs of
+    // colour instead of pixels; true when this one is.
+    bool kept_as_runs() const {
         load();
-        return m_pixmap;
+        return m_runs.has_value();
     }
+    // Pictures from this many bytes of pixels up are kept as runs when the
+    // runs take at most a quarter of that.
+    static constexpr size_t RUNS_FROM_BYTES = 512 * 1024;
 
     static void draw_missing_mark(QPainter& painter, int x, int y);
 
@@ -57,6 +66,9 @@ private:
         QColor trans;
     };
     tsImageSkin m_cfg;
+    QSize picture_size() const;
+
     mutable QPixmap m_pixmap;
+    mutable std::optional<tcRunPicture> m_runs;
     mutable bool m_load_tried = false;
 };
