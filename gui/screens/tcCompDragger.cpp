@@ -41,9 +41,26 @@ void tcCompDragger::build_rows() {
 void tcCompDragger::set_band_meters(int t, const uint8_t bytes[5]) {
     if (t < 0 || t >= TRACES || !bytes) return;
     if (std::equal(bytes, bytes + 5, m_bytes[t]) && !m_trace[t].empty()) return;
+    const QRect was = trace_box(t);
     std::copy(bytes, bytes + 5, m_bytes[t]);
     blend(t);
-    if (m_show[t] && graph()) graph()->meters_changed();
+    // The band between the trace's lowest and highest rows, before and
+    // after: the rest of the plot shows what it showed.
+    if (m_show[t] && graph()) graph()->meters_changed(was.isEmpty() ? graph()->plot_rect() : was | trace_box(t));
+}
+
+QRect tcCompDragger::trace_box(int t) const {
+    const std::vector<float>& trace = m_trace[t];
+    if (trace.empty() || !graph() || m_rows_height != plot_size().height()) return QRect();
+    int top = m_gr_axis.to_pixel(trace.front()), bottom = top;
+    for (float v : trace) {
+        const int row = m_gr_axis.to_pixel(v);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    // Two pixels more each way for the anti-aliased pen (1.5 wide).
+    const QRect plot = graph()->plot_rect();
+    return QRect(plot.left(), plot.top() + top - 2, plot.width(), bottom - top + 5);
 }
 
 void tcCompDragger::set_trace_entry(int t, const QString& text) {
@@ -123,10 +140,18 @@ void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
         if (!m_show[t] || m_trace[t].empty()) continue;
         if (static_cast<int>(m_trace[t].size()) != std::min(plot.width(), static_cast<int>(HISTORY))) blend(t);
         if (m_trace[t].empty()) continue;
+        // A trace is flat across most of each band: the points inside a
+        // flat stretch lie on the line between its ends and are left out,
+        // which spares the stroker most of its work and draws the same line.
         QPolygonF line;
-        const double step = static_cast<double>(plot.width()) / static_cast<double>(m_trace[t].size());
-        for (size_t x = 0; x < m_trace[t].size(); ++x)
-            line << QPointF(plot.left() + x * step, plot.top() + m_gr_axis.to_pixel(m_trace[t][x]));
+        const size_t n = m_trace[t].size();
+        const double step = static_cast<double>(plot.width()) / static_cast<double>(n);
+        std::vector<int> rows(n);
+        for (size_t x = 0; x < n; ++x) rows[x] = m_gr_axis.to_pixel(m_trace[t][x]);
+        for (size_t x = 0; x < n; ++x) {
+            const bool inside_flat = x > 0 && x + 1 < n && rows[x - 1] == rows[x] && rows[x + 1] == rows[x];
+            if (!inside_flat) line << QPointF(plot.left() + x * step, plot.top() + rows[x]);
+        }
         painter.setPen(QPen(TRACE_COLOURS[t], 1.5));
         painter.drawPolyline(line);
     }

@@ -49,6 +49,9 @@ protected:
 
 private:
     void build_rows();
+    // Where trace t lies on the plot (skin pixels), pen included; empty
+    // when it has not been drawn on this plot yet.
+    QRect trace_box(int t) const;
     void blend(int t);
 
     tsGraphAxis m_gr_axis;

@@ -490,6 +490,15 @@ void tcGuiApGraph::repaint_curves(bool spectrum_moved) {
     m_places = std::move(now);
 }
 
+void tcGuiApGraph::meters_changed(const QRect& area) const {
+    QRect changed = area.intersected(plot_rect());
+    if (changed.isEmpty() || !m_owner) return;
+    // The audio curve is drawn whole or not at all: a line cut where the
+    // painted area ends may land a pixel off the same line drawn whole.
+    if (changed.intersects(m_places.spectrum_box)) changed |= m_places.spectrum_box;
+    m_owner->repaint_area(changed.intersected(plot_rect()));
+}
+
 std::vector<QPoint> tcGuiApGraph::spectrum_points() const {
     std::vector<QPoint> points;
     const QRect plot = plot_rect();

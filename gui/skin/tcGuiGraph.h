@@ -192,6 +192,9 @@ public:
     // The editor's meter drawing (paint_meters) changed: the plot is painted
     // again, the kept drawing reused.
     void meters_changed() const { repaint_plot(); }
+    // The same for a change within `area` of the plot (skin pixels): only
+    // that part is painted again, widened to a whole curve it cuts.
+    void meters_changed(const QRect& area) const;
     // How often the editor's drawing was made (meter ticks reuse it).
     int editor_paints() const { return m_editor_paints; }
     // Removes the editor and the caller's title part and axis (the screen

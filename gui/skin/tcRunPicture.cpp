@@ -14,8 +14,8 @@ constexpr int BAND_ROWS = 32;
 
 std::optional<tcRunPicture> tcRunPicture::encode(const QImage& picture, size_t max_bytes) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return std::nullopt;
-    const QImage pixels = picture.convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage pixels =
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     tcRunPicture runs;
     runs.m_size = pixels.size();
     runs.m_format = pixels.format();

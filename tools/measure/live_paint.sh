@@ -6,9 +6,11 @@
 #    answering and with the simulator answering;
 #  - live painting: the application connected to the simulator with meters
 #    streaming; for each screen (chosen by clicking its button with xdotool)
-#    the CPU time of the zp90pro process (user + system from /proc/PID/stat)
-#    over SECONDS, as a share of one core; once at the simulator's default
-#    meter rate (20 records/s) and once at 100 records/s;
+#    the CPU time of the zp90pro process over SECONDS, as a share of one
+#    core: the time its threads ran, summed from /proc/PID/task/*/schedstat
+#    (nanoseconds; the user + system ticks of /proc/PID/stat count in
+#    10 ms steps, too coarse at 1 %, and are the fallback), once at the
+#    simulator's default meter rate (20 records/s) and once at 100 records/s;
 #  - resident memory (VmRSS) a few seconds after connecting.
 # Usage: tools/measure/live_paint.sh [SECONDS]   (default 20)
 # ZP90_BIN chooses the build folder (default build/default, else build/ci).
@@ -35,7 +37,19 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time of a process in nanoseconds (threads that ended are not counted).
+cpu_ns() {
+    local total=0 ran t
+    if [ -r "/proc/$1/schedstat" ]; then
+        for t in /proc/"$1"/task/*/schedstat; do
+            read -r ran _ <"$t" 2>/dev/null || continue
+            total=$((total + ran))
+        done
+        echo "$total"
+    else
+        awk -v hz="$hz" '{printf "%d\n", ($14 + $15) * 1000000000 / hz}' "/proc/$1/stat"
+    fi
+}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 start_sim() { # start_sim RATE
@@ -76,10 +90,10 @@ wait_online() {
 }
 cpu_share() { # cpu_share PID SECONDS: percent of one core
     local t0 t1
-    t0=$(ticks "$1")
+    t0=$(cpu_ns "$1")
     sleep "$2"
-    t1=$(ticks "$1")
-    echo "scale=2; 100 * ($t1 - $t0) / $hz / $2" | bc
+    t1=$(cpu_ns "$1")
+    echo "scale=2; 100 * ($t1 - $t0) / 1000000000 / $2" | bc
 }
 
 echo "== start-up (launch to the main window mapped), 5 runs each"
