@@ -237,7 +237,7 @@ int tcGuiMeter::reach(int level) const {
 }
 
 // The part of a bar between lengths lo and hi, counted from the end it
-// grows from (a whole bar when lo >= hi is not asked for).
+// grows from; empty when hi <= lo.
 QRect tcGuiMeter::bar_span(int ch, int lo, int hi) const {
     const QRect bar = bar_rect(ch);
     lo = std::clamp(lo, 0, m_bar_len);
