@@ -347,11 +347,10 @@ void tcGuiMeter::paint(QPainter& painter) {
     const int pair = k_scales[m_cfg.style].pair;
     for (int ch = 0; ch < m_cfg.channels; ++ch) {
         const QRect bar = bar_rect(ch);
-        const int t = m_table[m_level[static_cast<size_t>(ch)]];
         if (m_cfg.bar && is_gr()) {
             // Gain reduction grows from the scale's 0 (the full end) toward
             // its far end, so more reduction reads as a longer bar.
-            const int grown = m_bar_len - (t < 0 ? 0 : std::min(t, m_bar_len));
+            const int grown = reach(m_level[static_cast<size_t>(ch)]);
             const int lit_section = m_on[static_cast<size_t>(ch)] ? pair : pair + 1;
             if (m_cfg.vertical) {
                 m_cfg.bar->draw_section_part(painter, pair + 1, QRect(0, 0, m_bar_thick, m_bar_len), bar.x(), bar.y());
@@ -365,7 +364,7 @@ void tcGuiMeter::paint(QPainter& painter) {
                                                  bar.x() + m_bar_len - grown, bar.y());
             }
         } else if (m_cfg.bar) {
-            const int lit = t < 0 ? 0 : std::min(t, m_bar_len);
+            const int lit = reach(m_level[static_cast<size_t>(ch)]);
             const int lit_section = m_on[static_cast<size_t>(ch)] ? pair : pair + 1;
             if (m_cfg.vertical) {
                 const int split = m_bar_len - lit; // bars grow upward
@@ -381,10 +380,10 @@ void tcGuiMeter::paint(QPainter& painter) {
             }
         }
         const int peak = m_peak[static_cast<size_t>(ch)];
-        const int at = m_table[peak];
+        const int at = reach(peak);
         if (m_cfg.bar && is_gr() && m_gr_peak && peak < 255) {
             // The peak of the reduction: a marker at the far end of the grown bar.
-            const int grown = m_bar_len - (at < 0 ? 0 : std::min(at, m_bar_len));
+            const int grown = at;
             const int from = std::max(grown - m_peak_width, 0), len = grown - from;
             if (len > 0) {
                 if (m_cfg.vertical)
@@ -396,8 +395,8 @@ void tcGuiMeter::paint(QPainter& painter) {
             }
         } else if (m_cfg.bar && peak < 255 && at > 0 && !is_gr()) {
             // The marker ends at the peak's lit length, drawn from the lit section.
-            const int from = std::max(std::min(at, m_bar_len) - m_peak_width, 0);
-            const int len = std::min(at, m_bar_len) - from;
+            const int from = std::max(at - m_peak_width, 0);
+            const int len = at - from;
             if (m_cfg.vertical)
                 m_cfg.bar->draw_section_part(painter, pair, QRect(0, m_bar_len - from - len, m_bar_thick, len), bar.x(),
                                              bar.y() + m_bar_len - from - len);

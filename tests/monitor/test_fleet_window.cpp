@@ -3,6 +3,7 @@
 // locked slot on one unit does not stop the others) and the stalled alarm
 // of a frozen processor.
 #include "common/qt_app.h"
+#include "online_status.h"
 #include "fleet/tcFleetCompare.h"
 #include "fleet/tcFleetModel.h"
 #include "fleet/tcFleetWindow.h"
@@ -344,15 +345,7 @@ TEST(FleetWindowRows, SortedByNameWithNumbersByValue) {
 // fifty rows and the paint rate costs more than the links themselves.
 TEST(FleetWindowRows, RefreshAnnouncesOnlyTheChangedCells) {
     zp90_test_app();
-    tsMonitorStatus base;
-    base.name = "FM 1";
-    base.address = "127.0.0.101";
-    base.link = teMonitorLink::ONLINE;
-    base.up = true;
-    base.preset_known = true;
-    base.preset_number = 6;
-    base.preset_name = "Morning Drive";
-    base.have_record = true;
+    tsMonitorStatus base = online_status("FM 1", 6, "Morning Drive");
     base.input_dbfs[0] = base.input_dbfs[1] = -18.f;
     base.tx_dbfs[0] = base.tx_dbfs[1] = -1.f;
     base.gr_total_db = 6.f;

@@ -2,6 +2,7 @@
 #include "monitor/tcMonitorMetrics.h"
 
 #include "expo_parser.h"
+#include "online_status.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,8 @@
 namespace {
 
 tsMonitorStatus online_unit(const char* name) {
-    tsMonitorStatus s;
-    s.name = name;
-    s.address = "127.0.0.101";
-    s.link = teMonitorLink::ONLINE;
-    s.up = true;
-    s.preset_known = true;
-    s.preset_number = 4;
-    s.preset_name = "Rock";
+    tsMonitorStatus s = online_status(name, 4, "Rock");
     s.preset_changed = true;
-    s.have_record = true;
     s.input_dbfs[0] = -18.25f;
     s.input_dbfs[1] = -19.5f;
     s.tx_dbfs[0] = -3.0f;

@@ -19,14 +19,18 @@ namespace {
 
 // A vertical two-channel meter whose bar picture is 8 x 101 per section
 // (lit colours 0, 2, 4; unlit 1, 3, 5), clip lamps 8 x 6 above the bars.
-std::string meter_skin(const char* style) {
-    return std::string("<image id=\"BAR\" file=\"bar.png\" sections=\"6\"/>"
-                       "<image id=\"OVR\" file=\"ovr.png\" sections=\"6\"/>"
-                       "<meter id=\"M\"><position x=\"20\" y=\"20\"/><type style=\"") +
-           style +
-           "\" clip=\"1\"/><bitmap bar=\"BAR\" ovr=\"OVR\"/>"
-           "<barpos ch=\"0\" x=\"0\" y=\"10\" ovrx=\"0\" ovry=\"0\"/>"
-           "<barpos ch=\"1\" x=\"20\" y=\"10\" ovrx=\"20\" ovry=\"0\"/></meter>";
+// Lying, the bars are at (20, 30) and (20, 50), 101 x 8 (pictures
+// hbar.png and hovr.png), clip lamps 6 x 8 right of them at x 130.
+std::string meter_skin(const char* style, bool lying = false) {
+    const char* bar = lying ? "hbar.png" : "bar.png";
+    const char* ovr = lying ? "hovr.png" : "ovr.png";
+    const char* places = lying ? "<barpos ch=\"0\" x=\"0\" y=\"10\" ovrx=\"110\" ovry=\"10\"/>"
+                                 "<barpos ch=\"1\" x=\"0\" y=\"30\" ovrx=\"110\" ovry=\"30\"/>"
+                               : "<barpos ch=\"0\" x=\"0\" y=\"10\" ovrx=\"0\" ovry=\"0\"/>"
+                                 "<barpos ch=\"1\" x=\"20\" y=\"10\" ovrx=\"20\" ovry=\"0\"/>";
+    return std::string("<image id=\"BAR\" file=\"") + bar + "\" sections=\"6\"/><image id=\"OVR\" file=\"" + ovr +
+           "\" sections=\"6\"/><meter id=\"M\"><position x=\"20\" y=\"20\"/><type style=\"" + style + "\" clip=\"1\"" +
+           (lying ? " vertical=\"0\"" : "") + "/><bitmap bar=\"BAR\" ovr=\"OVR\"/>" + places + "</meter>";
 }
 
 const std::vector<tsStrip> METER_PICTURES = {{"bar.png", 6, QSize(8, 101)}, {"ovr.png", 6, QSize(8, 6), 10}};
@@ -115,18 +119,6 @@ TEST_F(SkinMeter, PeakMarkerBelowTheTopIndexOnly) {
     EXPECT_FALSE(meter->set_peaks(peaks));
 }
 
-// The same meter lying across: bars at (20, 30) and (20, 50), 101 x 8,
-// clip lamps 6 x 8 right of them at x 130.
-std::string across_meter_skin(const char* style) {
-    return std::string("<image id=\"BAR\" file=\"hbar.png\" sections=\"6\"/>"
-                       "<image id=\"OVR\" file=\"hovr.png\" sections=\"6\"/>"
-                       "<meter id=\"M\"><position x=\"20\" y=\"20\"/><type style=\"") +
-           style +
-           "\" clip=\"1\" vertical=\"0\"/><bitmap bar=\"BAR\" ovr=\"OVR\"/>"
-           "<barpos ch=\"0\" x=\"0\" y=\"10\" ovrx=\"110\" ovry=\"10\"/>"
-           "<barpos ch=\"1\" x=\"0\" y=\"30\" ovrx=\"110\" ovry=\"30\"/></meter>";
-}
-
 // Levels, peaks, channel switches and clip lamps repaint only the parts of
 // the bars that changed. Whatever the sequence, on bars that stand or lie,
 // for levels and for gain reduction with its peak marker, the window must
@@ -143,7 +135,7 @@ TEST(SkinMeterPartial, ChangedPartsLeaveTheWindowAsAWholePaintDrawsIt) {
     };
     for (const auto& kind : kinds) {
         tcGuiMeter::set_max_chans(2);
-        tsSkinWindow w(kind.vertical ? meter_skin(kind.style) : across_meter_skin(kind.style),
+        tsSkinWindow w(meter_skin(kind.style, !kind.vertical),
                        kind.vertical
                            ? METER_PICTURES
                            : std::vector<tsStrip>{{"hbar.png", 6, QSize(101, 8)}, {"hovr.png", 6, QSize(6, 8), 10}});
