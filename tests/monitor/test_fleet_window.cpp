@@ -249,9 +249,20 @@ TEST_F(FleetWindowTest, CompareMarksExactlyTheParameterThatDiffers) {
         },
         k_deadline_ms));
 
-    // Every unit compared must be online, or its column reads "offline".
+    // Every unit compared must be online, or its column reads "offline",
+    // and mirrored whole: a unit online a moment ago may still hold
+    // defaults for the values that have not come yet. Until all have come,
+    // the three simulators' equal settings do not compare equal.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->session(0).online() && window->session(1).online() && window->session(2).online(); },
+        [&] {
+            if (!window->session(0).online() || !window->session(1).online() || !window->session(2).online())
+                return false;
+            int differing = 0;
+            for (const tsCompareRow& row : compare_units(
+                     {&window->session(0), &window->session(1), &window->session(2)}, default_compare_params()))
+                differing += row.differs;
+            return differing == 1;
+        },
         k_deadline_ms));
 
     // One row selected: Compare asks for more and opens nothing.
