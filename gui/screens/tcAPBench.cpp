@@ -96,6 +96,7 @@ void tcAPBench::on_meters_cleared() {
 }
 
 void tcAPBench::on_meter_frame(const uint8_t* record) {
+    tcRepaintBatch batch(*this);
     for (auto& g : m_groups) g->on_meter_frame(record);
 }
 

@@ -367,8 +367,15 @@ void tcApWidget::slot_sgmap_version_update(int live_index, int version) {
 void tcApWidget::slot_request_meters() { m_conn.request_meters(); }
 
 void tcApWidget::slot_meter_timer() {
+    tcBench* b = bench();
+    if (!b) {
+        show_newest_meters();
+        return;
+    }
+    // The record's and the tick's repaints reach the window as one.
+    tcBench::tcRepaintBatch batch(*b);
     show_newest_meters();
-    if (bench()) bench()->tick();
+    b->tick();
 }
 
 void tcApWidget::show_newest_meters() {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <cstdarg>
@@ -233,13 +234,50 @@ void tcBench::paint(QPainter& painter, const QRect& exposed) {
 void tcBench::repaint_area(const QRect& area) {
     if (!m_widget || area.isEmpty()) return;
     if (!scaled()) {
-        m_widget->update(area);
+        repaint_window(area);
         return;
     }
-    m_widget->update(QRect(static_cast<int>(std::floor(area.x() * m_scale_x)),
-                           static_cast<int>(std::floor(area.y() * m_scale_y)),
-                           static_cast<int>(std::ceil(area.width() * m_scale_x)) + 1,
-                           static_cast<int>(std::ceil(area.height() * m_scale_y)) + 1));
+    repaint_window(QRect(static_cast<int>(std::floor(area.x() * m_scale_x)),
+                         static_cast<int>(std::floor(area.y() * m_scale_y)),
+                         static_cast<int>(std::ceil(area.width() * m_scale_x)) + 1,
+                         static_cast<int>(std::ceil(area.height() * m_scale_y)) + 1));
+}
+
+void tcBench::repaint_window(const QRect& rect) {
+    if (m_batch_depth > 0)
+        m_batched.push_back(rect);
+    else
+        m_widget->update(rect);
+}
+
+tcBench::tcRepaintBatch::tcRepaintBatch(tcBench& bench) : m_bench(bench) { ++m_bench.m_batch_depth; }
+
+tcBench::tcRepaintBatch::~tcRepaintBatch() {
+    if (--m_bench.m_batch_depth > 0) return;
+    std::vector<QRect> areas;
+    areas.swap(m_bench.m_batched);
+    if (!m_bench.m_widget) return;
+    for (const QRect& r : joined_areas(std::move(areas), JOIN_WASTE)) m_bench.m_widget->update(r);
+}
+
+std::vector<QRect> tcBench::joined_areas(std::vector<QRect> areas, int waste) {
+    auto pixels = [](const QRect& r) { return static_cast<int64_t>(r.width()) * r.height(); };
+    areas.erase(std::remove_if(areas.begin(), areas.end(), [](const QRect& r) { return r.isEmpty(); }), areas.end());
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const QRect box = areas[i] | areas[j];
+                const int64_t covered = pixels(areas[i]) + pixels(areas[j]) - pixels(areas[i] & areas[j]);
+                if (pixels(box) - covered > waste) continue;
+                areas[i] = box;
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+                break;
+            }
+        }
+    }
+    return areas;
 }
 
 void tcBench::show_surface() {
@@ -263,6 +301,7 @@ QSize tcBench::surface_size(const QSize& fallback) const {
 }
 
 void tcBench::tick() {
+    tcRepaintBatch batch(*this);
     for (size_t i = 0; i < m_skin.objects().size(); ++i) m_skin.objects()[i]->on_tick();
 }
 

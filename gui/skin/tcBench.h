@@ -124,6 +124,28 @@ public:
     virtual void paint(QPainter& painter, const QRect& exposed);
     // Objects ask for a repaint of their area (skin pixels).
     virtual void repaint_area(const QRect& area);
+
+    // While one lives, repaint requests (a meter record, the animation
+    // tick) are gathered and handed to the window together when the
+    // outermost one ends, areas that lie close joined into one: the window
+    // walks the objects once per area it paints, so a few slightly larger
+    // areas cost less than many small ones.
+    class tcRepaintBatch {
+    public:
+        explicit tcRepaintBatch(tcBench& bench);
+        ~tcRepaintBatch();
+        tcRepaintBatch(const tcRepaintBatch&) = delete;
+        tcRepaintBatch& operator=(const tcRepaintBatch&) = delete;
+
+    private:
+        tcBench& m_bench;
+    };
+    // Joins areas whose bounding rectangle covers at most `waste` pixels
+    // that neither covers, until no two such remain; the result covers
+    // every input area.
+    static std::vector<QRect> joined_areas(std::vector<QRect> areas, int waste);
+    // Pixels a join may add: about what one more area costs the window.
+    static constexpr int JOIN_WASTE = 1024;
     // on_tick on every object in list order.
     void tick();
     // Makes the surface visible: BKGRND and every object that is not a
@@ -164,8 +186,12 @@ private:
               tcGuiObject*& capture);
     bool release(int x, int y, void (tcGuiObject::*fn)(int, int), tcGuiObject*& capture);
 
+    void repaint_window(const QRect& rect);
+
     QWidget* m_widget = nullptr;
     double m_scale_x = 1.0, m_scale_y = 1.0;
+    int m_batch_depth = 0;
+    std::vector<QRect> m_batched; // window pixels
     tcGuiObject* m_left_capture = nullptr;
     tcGuiObject* m_right_capture = nullptr;
     int m_last_x = -1, m_last_y = -1;

@@ -7,7 +7,9 @@
 #include "skin/tcGuiKnobs.h"
 #include "skin/tcGuiSelect.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -36,6 +38,10 @@ public:
     bool accepts_keys() const override { return true; }
     void on_key(int, int, int key) override { keys.push_back(key); }
     void paint(QPainter& painter) override { painter.fillRect(bounds(), m_fill); }
+    void set_fill(QColor fill) {
+        m_fill = fill;
+        request_repaint();
+    }
     int presses = 0, releases = 0, drags = 0, hovers = 0;
     std::vector<int> keys;
 
@@ -143,6 +149,70 @@ TEST(SkinDispatch, BandsOfOneDirtyRectangleArePaintedAsOne) {
         // come back as the toolkit keeps them, side by side or joined.
         EXPECT_LE(painted.size(), c.asked.size()) << c.what;
     }
+}
+
+// Repaints gathered during a meter tick reach the window as fewer areas:
+// areas that lie close are joined, areas far apart stay apart, and every
+// area asked for stays covered.
+TEST(SkinDispatch, RepaintBatchJoinsCloseAreasOnly) {
+    const int waste = tcBench::JOIN_WASTE;
+    const struct {
+        const char* what;
+        std::vector<QRect> asked;
+        size_t areas;
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"empty areas are dropped", {QRect(5, 5, 0, 10), QRect(5, 5, 10, 0)}, 0},
+        {"left and right bar of one meter", {QRect(998, 102, 10, 9), QRect(1012, 104, 10, 12)}, 1},
+        {"meters at both sides and the graph's band",
+         {QRect(76, 233, 10, 30), QRect(90, 232, 10, 34), QRect(264, 101, 673, 69), QRect(1096, 164, 10, 34)},
+         3},
+        {"an area inside another", {QRect(0, 0, 100, 100), QRect(10, 10, 5, 5)}, 1},
+        {"two thin strips far apart in one column", {QRect(0, 0, 200, 2), QRect(0, 300, 200, 2)}, 2},
+        {"a join that reaches a third area joins it too",
+         {QRect(0, 0, 10, 40), QRect(14, 0, 10, 40), QRect(30, 0, 10, 40)},
+         1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<QRect> joined = tcBench::joined_areas(c.asked, waste);
+        EXPECT_EQ(joined.size(), c.areas) << c.what;
+        for (const QRect& a : c.asked) {
+            if (a.isEmpty()) continue;
+            QRegion left(a);
+            for (const QRect& j : joined) left -= j;
+            EXPECT_TRUE(left.isEmpty()) << c.what << ": an asked area is not covered";
+        }
+        // No join adds more than it may.
+        int64_t asked = 0, given = 0;
+        QRegion covered;
+        for (const QRect& a : c.asked) covered |= a;
+        for (const QRect& r : covered) asked += int64_t(r.width()) * r.height();
+        for (const QRect& j : joined) given += int64_t(j.width()) * j.height();
+        EXPECT_LE(given - asked, int64_t(waste) * int64_t(c.asked.size())) << c.what;
+    }
+}
+
+// Inside a batch nothing reaches the window until the outermost batch
+// ends; then the window paints what was asked for.
+TEST(SkinDispatch, RepaintBatchHandsItsAreasOverWhenItEnds) {
+    tsWindow w;
+    auto* probe = w.add<tcProbe>("probe", QRect(40, 40, 30, 30), QColor(Qt::red));
+    QTest::qWait(50);
+    auto store = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(w.widget->winId()).toImage().pixelColor(50, 50);
+    };
+    ASSERT_EQ(store(), QColor(Qt::red));
+    {
+        tcBench::tcRepaintBatch outer(*w.bench);
+        {
+            tcBench::tcRepaintBatch inner(*w.bench);
+            probe->set_fill(QColor(Qt::green));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(store(), QColor(Qt::red)) << "painted before the outer batch ended";
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(store(), QColor(Qt::green));
 }
 
 TEST(SkinDispatch, CaptureSendsDragsToThePressedObjectOnly) {
