@@ -68,23 +68,54 @@ int METERIFACE::read_waiting() {
     return count;
 }
 
+namespace {
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+int64_t METERIFACE::take_beat(int64_t now_ms, int64_t last_take_ms, int64_t beat_ms) {
+    const bool kept = last_take_ms >= 0 && beat_ms >= MIN_BEAT_MS && beat_ms <= MAX_BEAT_MS && now_ms >= last_take_ms &&
+                      now_ms - last_take_ms <= MAX_BEAT_MS;
+    return kept ? beat_ms : -1;
+}
+
+int METERIFACE::rest_ms(int64_t now_ms, int64_t last_take_ms, int64_t beat_ms) {
+    const int64_t beat = take_beat(now_ms, last_take_ms, beat_ms);
+    if (beat < 0) return NAP_MS;
+    // The first take due at least the lead and a short rest from now (a rest
+    // of a millisecond or two would read what was just read).
+    const int64_t ahead = now_ms + TAKE_LEAD_MS + MIN_REST_MS - last_take_ms;
+    const int64_t due = last_take_ms + (ahead + beat - 1) / beat * beat;
+    return static_cast<int>(due - TAKE_LEAD_MS - now_ms);
+}
+
 void METERIFACE::thread_loop() {
-    std::chrono::steady_clock::time_point last_read{};
+    int64_t last_read = -1;
     while (!m_closing) {
         if (m_udp.wait_readable(WAIT_MS) != 1) {
             if (!m_udp.is_open() || m_closing) break;
             continue;
         }
-        // A stream faster than one record per NAP_MS (a record sooner than
-        // that after the last read, or several during a rest) is read every
-        // NAP_MS, all that came meanwhile at once, until it slows down.
+        // A fast stream is read after each rest, all that came meanwhile at
+        // once, until it slows down. Fast: with a beat, a record sooner than
+        // two thirds of it after the last read, then a record in every rest
+        // (a rest ends before each take); without, a record sooner than
+        // NAP_MS after the last read, then several in every rest.
         for (bool rested = false;;) {
-            const auto now = std::chrono::steady_clock::now();
+            const int64_t now = steady_ms();
             const int got = read_waiting();
-            const bool fast = rested ? got >= 2 : now - last_read < std::chrono::milliseconds(NAP_MS);
+            const int64_t last_take = m_last_take_ms.load(), beat_seen = m_beat_ms.load();
+            const int64_t beat = take_beat(now, last_take, beat_seen);
+            bool fast;
+            if (rested)
+                fast = got >= (beat > 0 ? 1 : 2);
+            else
+                fast = last_read >= 0 && now - last_read < (beat > 0 ? 2 * beat / 3 : NAP_MS);
             last_read = now;
             if (!fast) break;
-            if (!m_udp.nap(NAP_MS)) return;
+            if (!m_udp.nap(rest_ms(now, last_take, beat_seen))) return;
             rested = true;
         }
     }
@@ -101,6 +132,8 @@ int METERIFACE::accept_record(const uint8_t* record, size_t size) {
 }
 
 int METERIFACE::take_record(uint8_t (&out)[METER_RECORD_BYTES]) {
+    const int64_t now = steady_ms(), last = m_last_take_ms.exchange(now);
+    m_beat_ms = last >= 0 ? now - last : -1;
     std::lock_guard<tcMutex> g(m_lock);
     if (!m_new) return -1;
     std::memcpy(out, m_newest, METER_RECORD_BYTES);

@@ -31,9 +31,25 @@ public:
     static constexpr int PORT_TRIES = 10;
     static constexpr int WAIT_MS = 3000;
     // A stream faster than the window shows it (the newest record every
-    // 101 ms) wakes the thread at most every NAP_MS; records that came
-    // meanwhile are all read and checked at once, the newest kept.
+    // 101 ms) is not read record by record: the thread rests, then reads
+    // and checks every record that came meanwhile at once and keeps the
+    // newest. Once the takes keep a beat, each rest ends TAKE_LEAD_MS before
+    // a take is due (the next one at least MIN_REST_MS away), so one wake-up
+    // serves one take and the record taken is at most TAKE_LEAD_MS older
+    // than it could be; without a beat
+    // (no takes yet, takes further apart than MAX_BEAT_MS, or none for
+    // longer than that) a rest lasts NAP_MS.
     static constexpr int NAP_MS = 40;
+    static constexpr int TAKE_LEAD_MS = 8;
+    static constexpr int MIN_REST_MS = 4;
+    static constexpr int MIN_BEAT_MS = 20;
+    static constexpr int MAX_BEAT_MS = 500;
+    // The beat the takes keep at now_ms (milliseconds on one steady clock),
+    // given the last take and the time between the last two (-1: none);
+    // -1 when they keep none.
+    static int64_t take_beat(int64_t now_ms, int64_t last_take_ms, int64_t beat_ms);
+    // The rest after a read at now_ms.
+    static int rest_ms(int64_t now_ms, int64_t last_take_ms, int64_t beat_ms);
 
     explicit METERIFACE(uint16_t base_port = DEFAULT_BASE_PORT, const char* bind_address = nullptr);
     ~METERIFACE();
@@ -74,6 +90,8 @@ private:
     std::atomic<bool> m_closing{false};
     std::atomic<uint8_t> m_counter{0};
     std::atomic<uint32_t> m_accepted{0};
+    std::atomic<int64_t> m_last_take_ms{-1}; // steady clock
+    std::atomic<int64_t> m_beat_ms{-1};
     tcMutex m_lock;
     uint8_t m_rxbuf[METER_RECORD_BYTES] = {};
     uint8_t m_newest[METER_RECORD_BYTES] = {}; // guarded by the lock

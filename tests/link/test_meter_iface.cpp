@@ -153,23 +153,58 @@ TEST(MeterIface, UdpDatagramsOfTheRightSizeOnly) {
 }
 
 // A burst faster than the thread's rest between reads: every record is
-// still checked and counted, and the newest is the one kept.
+// still checked and counted, and the newest is the one kept; also once the
+// window's takes keep a beat and the rests end before each take.
 TEST(MeterIface, ABurstIsReadWholeAndTheNewestKept) {
-    METERIFACE m(free_base(), LOOPBACK);
-    ASSERT_NE(m.port(), 0);
-    m.next_request(false);
-    tcUdp tx;
-    ASSERT_EQ(tx.bind(LOOPBACK, 0, false), 0);
-    for (uint8_t k = 1; k <= 20; ++k) {
-        const Bytes r = record(1, k);
-        ASSERT_EQ(tx.send_to(r.data(), r.size(), LOOPBACK, m.port()), 612);
+    for (const bool beat : {false, true}) {
+        METERIFACE m(free_base(), LOOPBACK);
+        ASSERT_NE(m.port(), 0);
+        m.next_request(false);
+        uint8_t out[METER_RECORD_BYTES];
+        if (beat) {
+            ASSERT_EQ(m.take_record(out), -1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            ASSERT_EQ(m.take_record(out), -1);
+        }
+        tcUdp tx;
+        ASSERT_EQ(tx.bind(LOOPBACK, 0, false), 0);
+        for (uint8_t k = 1; k <= 20; ++k) {
+            const Bytes r = record(1, k);
+            ASSERT_EQ(tx.send_to(r.data(), r.size(), LOOPBACK, m.port()), 612);
+        }
+        ASSERT_TRUE(wait_for([&] { return m.records_accepted() >= 20; })) << "beat " << beat;
+        EXPECT_EQ(m.records_accepted(), 20u);
+        ASSERT_EQ(m.take_record(out), 0);
+        EXPECT_EQ(out[300], 20);
+        EXPECT_EQ(m.take_record(out), -1);
     }
-    ASSERT_TRUE(wait_for([&] { return m.records_accepted() >= 20; }));
-    EXPECT_EQ(m.records_accepted(), 20u);
-    uint8_t out[METER_RECORD_BYTES];
-    ASSERT_EQ(m.take_record(out), 0);
-    EXPECT_EQ(out[300], 20);
-    EXPECT_EQ(m.take_record(out), -1);
+}
+
+// How long the thread rests after reading a fast stream: until shortly
+// before the next take the window's beat foretells, or NAP_MS without one.
+TEST(MeterIface, RestEndsJustBeforeTheNextTake) {
+    const int nap = METERIFACE::NAP_MS, lead = METERIFACE::TAKE_LEAD_MS;
+    const struct {
+        const char* what;
+        int64_t now, last_take, beat;
+        int rest;
+    } cases[] = {
+        {"no take yet", 1000, -1, -1, nap},
+        {"one take, no beat yet", 1000, 1000, -1, nap},
+        {"right after a take", 1000, 1000, 101, 101 - lead},
+        {"a short rest before the lead", 1089, 1000, 101, 1101 - lead - 1089},
+        {"too short a rest: the take after", 1090, 1000, 101, 1202 - lead - 1090},
+        {"inside the lead: the take after", 1095, 1000, 101, 1202 - lead - 1095},
+        {"takes late by two beats", 1300, 1000, 101, 1404 - lead - 1300},
+        {"takes stopped", 1000 + METERIFACE::MAX_BEAT_MS + 1, 1000, 101, nap},
+        {"takes too close to keep a beat", 1000, 1000, METERIFACE::MIN_BEAT_MS - 1, nap},
+        {"takes too far apart", 1000, 1000, METERIFACE::MAX_BEAT_MS + 1, nap},
+        {"a take later than now", 990, 1000, 101, nap},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(METERIFACE::rest_ms(c.now, c.last_take, c.beat), c.rest) << c.what;
+        EXPECT_GE(METERIFACE::rest_ms(c.now, c.last_take, c.beat), METERIFACE::MIN_REST_MS) << c.what;
+    }
 }
 
 TEST(MeterIface, PortInUseMovesToTheNextAndAllTakenRunsWithoutSocket) {
