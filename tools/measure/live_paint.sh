@@ -11,14 +11,18 @@
 #    (nanoseconds; the user + system ticks of /proc/PID/stat count in
 #    10 ms steps, too coarse at 1 %, and are the fallback), once at the
 #    simulator's default meter rate (20 records/s) and once at 100 records/s;
-#  - resident memory (VmRSS) a few seconds after connecting.
-# Usage: tools/measure/live_paint.sh [SECONDS]   (default 20)
+#    the share differs by up to a fifth from one start of the application
+#    to the next (where its threads and memory land), so STARTS starts of it
+#    are measured and each screen's mean, lowest and highest are shown;
+#  - resident memory (VmRSS) a few seconds after connecting (first run).
+# Usage: tools/measure/live_paint.sh [SECONDS] [STARTS]   (default 20 s, 1 start)
 # ZP90_BIN chooses the build folder (default build/default, else build/ci).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin="${ZP90_BIN:-build/default}"
 [ -x "$bin/gui/shell/zp90pro" ] || bin=build/ci
 secs="${1:-20}"
+starts="${2:-1}"
 work=$(mktemp -d)
 export HOME="$work/home"
 mkdir -p "$HOME"
@@ -115,23 +119,32 @@ declare -A buttons=([INPUT]="69 409" [EQ]="161 409" [DYNAMICS]="69 441" [LIMITER
 order=(SYSTEM INPUT EQ DYNAMICS LIMITER FM/MPX)
 
 for rate in 20 100; do
-    start_sim "$rate"
-    start_app
-    wait_online
-    wid=""
-    while [ -z "$wid" ]; do wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true); done
-    sleep 3
-    if [ "$rate" = 20 ]; then
-        echo "== resident memory 3 s after connecting: $(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$app/status")"
-    fi
-    echo "== live painting at $rate meter records/s, CPU of zp90pro over $secs s per screen"
-    for screen in "${order[@]}"; do
-        read -r x y <<<"${buttons[$screen]}"
-        xdotool mousemove --window "$wid" "$x" "$y" click 1 mousemove --window "$wid" 600 712
-        sleep 2
-        printf "%-10s %s %% of one core\n" "$screen" "$(cpu_share "$app" "$secs")"
-        [ -n "${ZP90_SHOTS:-}" ] && import -window root "$ZP90_SHOTS/${screen//\//-}-$rate.png"
+    declare -A shares=()
+    for run in $(seq "$starts"); do
+        start_sim "$rate"
+        start_app
+        wait_online
+        wid=""
+        while [ -z "$wid" ]; do wid=$(xdotool search --onlyvisible --name '^ZP90 Pro$' 2>/dev/null | head -1 || true); done
+        sleep 3
+        if [ "$rate" = 20 ] && [ "$run" = 1 ]; then
+            echo "== resident memory 3 s after connecting: $(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$app/status")"
+        fi
+        for screen in "${order[@]}"; do
+            read -r x y <<<"${buttons[$screen]}"
+            xdotool mousemove --window "$wid" "$x" "$y" click 1 mousemove --window "$wid" 600 712
+            sleep 2
+            shares[$screen]="${shares[$screen]:-} $(cpu_share "$app" "$secs")"
+            [ -n "${ZP90_SHOTS:-}" ] && import -window root "$ZP90_SHOTS/${screen//\//-}-$rate.png"
+        done
+        stop_app
+        stop_sim
     done
-    stop_app
-    stop_sim
+    echo "== live painting at $rate meter records/s, CPU of zp90pro over $secs s per screen, mean of $starts start(s)"
+    for screen in "${order[@]}"; do
+        echo "$screen ${shares[$screen]}" | awk '{ n = NF - 1; lo = $2; hi = $2; sum = 0
+            for (i = 2; i <= NF; i++) { sum += $i; if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+            printf "%-10s %.2f %% of one core (lowest %.2f, highest %.2f)\n", $1, sum / n, lo, hi }'
+    done
+    unset shares
 done
