@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <string>
 
+// The program's one application, made by the first benchmark that needs it
+// and destroyed by the benchmarks' main (bench_qt_main.cpp).
 inline QApplication& bench_app(const char* program) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(program), nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    return *new QApplication(argc, argv);
 }
 
 class tcWindowPlace {
