@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,7 @@ void tcCompDragger::blend(int t) {
     const int w = plot_size().width();
     const int n = std::min(w, static_cast<int>(HISTORY));
     std::vector<float>& out = m_trace[t];
+    m_outline_ok[t] = false;
     if (n <= 0) {
         out.clear();
         return;
@@ -140,20 +142,27 @@ void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
         if (!m_show[t] || m_trace[t].empty()) continue;
         if (static_cast<int>(m_trace[t].size()) != std::min(plot.width(), static_cast<int>(HISTORY))) blend(t);
         if (m_trace[t].empty()) continue;
-        // A trace is flat across most of each band: the points inside a
-        // flat stretch lie on the line between its ends and are left out,
-        // which spares the stroker most of its work and draws the same line.
-        QPolygonF line;
-        const size_t n = m_trace[t].size();
-        const double step = static_cast<double>(plot.width()) / static_cast<double>(n);
-        std::vector<int> rows(n);
-        for (size_t x = 0; x < n; ++x) rows[x] = m_gr_axis.to_pixel(m_trace[t][x]);
-        for (size_t x = 0; x < n; ++x) {
-            const bool inside_flat = x > 0 && x + 1 < n && rows[x - 1] == rows[x] && rows[x + 1] == rows[x];
-            if (!inside_flat) line << QPointF(plot.left() + x * step, plot.top() + rows[x]);
+        if (!m_outline_ok[t] || m_outline_plot[t] != plot) {
+            // A trace is flat across most of each band: the points inside a
+            // flat stretch lie on the line between its ends and are left
+            // out, which spares the stroker most of its work and draws the
+            // same line.
+            QPolygonF line;
+            const size_t n = m_trace[t].size();
+            const double step = static_cast<double>(plot.width()) / static_cast<double>(n);
+            std::vector<int> rows(n);
+            for (size_t x = 0; x < n; ++x) rows[x] = m_gr_axis.to_pixel(m_trace[t][x]);
+            for (size_t x = 0; x < n; ++x) {
+                const bool inside_flat = x > 0 && x + 1 < n && rows[x - 1] == rows[x] && rows[x + 1] == rows[x];
+                if (!inside_flat) line << QPointF(plot.left() + x * step, plot.top() + rows[x]);
+            }
+            QPainterPath path;
+            path.addPolygon(line);
+            m_outline[t] = QPainterPathStroker(QPen(TRACE_COLOURS[t], 1.5)).createStroke(path);
+            m_outline_plot[t] = plot;
+            m_outline_ok[t] = true;
         }
-        painter.setPen(QPen(TRACE_COLOURS[t], 1.5));
-        painter.drawPolyline(line);
+        painter.fillPath(m_outline[t], TRACE_COLOURS[t]);
     }
 }
 

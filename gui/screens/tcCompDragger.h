@@ -9,6 +9,8 @@
 
 #include "screens/tcMBSlideDragger.h"
 
+#include <QPainterPath>
+
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,10 @@ public:
     void set_trace_entry(int trace, const QString& text);
     bool trace_shown(int trace) const { return trace >= 0 && trace < TRACES && m_show[trace]; }
     // The gain reduction axis the traces are drawn on (0 at the top).
-    void set_gr_axis(const tsGraphAxis& axis) { m_gr_axis = axis; }
+    void set_gr_axis(const tsGraphAxis& axis) {
+        m_gr_axis = axis;
+        for (bool& ok : m_outline_ok) ok = false;
+    }
     // Shows the mute flag of a band (the "AGC Mix" kind).
     void set_muted(int band, bool muted);
     void set_show_mute(bool on) { m_show_mute = on; }
@@ -63,4 +68,10 @@ private:
     bool m_muted[5] = {};
     bool m_show_mute = false;
     QAction* m_trace_items[TRACES] = {};
+    // Each trace's outline as the pen strokes it, kept until the trace or
+    // the plot changes: stroking costs more than filling, and a tick may
+    // paint the trace in more than one area.
+    QPainterPath m_outline[TRACES];
+    QRect m_outline_plot[TRACES];
+    bool m_outline_ok[TRACES] = {};
 };

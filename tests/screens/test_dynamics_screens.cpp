@@ -24,6 +24,8 @@
 #include "skin/tcGuiSelect.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QTest>
 
@@ -255,6 +257,33 @@ TEST_F(CompressorBands, BandMetersBlendAtTheCrossoversAndSpanTheTable) {
     // The row table: 0 dB at the top, the deepest byte below the plot.
     EXPECT_EQ(drag->row_of(0), 0);
     EXPECT_EQ(drag->row_of(255), graph()->plot_rect().height() + 2);
+}
+
+// The trace drawn is always the newest: its stroked outline is kept between
+// paints, and a change of the values or of the plot draws it anew.
+TEST_F(CompressorBands, TracePaintFollowsTheValuesAndThePlot) {
+    ASSERT_TRUE(drag->active());
+    drag->set_trace_shown(tcCompDragger::TRACE_CMP, true);
+    const QRect plot = graph()->plot_rect();
+    auto painted = [&](const QRect& on) {
+        QImage image(plot.right() + 40, plot.bottom() + 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        drag->paint_meters(painter, on);
+        painter.end();
+        return image;
+    };
+    const uint8_t low[5] = {4, 8, 12, 16, 20}, deep[5] = {40, 60, 30, 70, 20};
+    drag->set_band_meters(tcCompDragger::TRACE_CMP, low);
+    const QImage first = painted(plot);
+    EXPECT_EQ(painted(plot), first) << "the same trace painted again";
+    drag->set_band_meters(tcCompDragger::TRACE_CMP, deep);
+    const QImage second = painted(plot);
+    EXPECT_NE(second, first) << "new values, the old trace";
+    drag->set_band_meters(tcCompDragger::TRACE_CMP, low);
+    EXPECT_EQ(painted(plot), first);
+    const QImage moved = painted(plot.translated(20, 20));
+    EXPECT_EQ(moved.copy(plot.translated(20, 20)), first.copy(plot)) << "the trace follows the plot";
 }
 
 TEST_F(CompressorBands, MeterFramesReachTheBandDisplayWhileTheScreenShows) {
