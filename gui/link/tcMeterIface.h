@@ -36,9 +36,9 @@ public:
     // newest. Once the takes keep a beat, each rest ends TAKE_LEAD_MS before
     // a take is due (the next one at least MIN_REST_MS away), so one wake-up
     // serves one take; only a record that comes in the last TAKE_LEAD_MS
-    // before a take waits for the next one. Without a beat (no takes yet, takes closer than
-    // MIN_BEAT_MS or further apart than MAX_BEAT_MS, or none for longer
-    // than that) a rest lasts NAP_MS.
+    // before a take waits for the next one. Without a beat (no takes yet,
+    // takes closer than MIN_BEAT_MS or further apart than MAX_BEAT_MS, or
+    // none for longer than that) a rest lasts NAP_MS.
     static constexpr int NAP_MS = 40;
     static constexpr int TAKE_LEAD_MS = 8;
     static constexpr int MIN_REST_MS = 4;
