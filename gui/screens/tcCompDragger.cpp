@@ -97,7 +97,7 @@ void tcCompDragger::blend(int t) {
     const int w = plot_size().width();
     const int n = std::min(w, static_cast<int>(HISTORY));
     std::vector<float>& out = m_trace[t];
-    m_outline_ok[t] = false;
+    m_outline_plot[t] = QRect();
     if (n <= 0) {
         out.clear();
         return;
@@ -142,7 +142,7 @@ void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
         if (!m_show[t] || m_trace[t].empty()) continue;
         if (static_cast<int>(m_trace[t].size()) != std::min(plot.width(), static_cast<int>(HISTORY))) blend(t);
         if (m_trace[t].empty()) continue;
-        if (!m_outline_ok[t] || m_outline_plot[t] != plot) {
+        if (m_outline_plot[t] != plot) {
             // A trace is flat across most of each band: the points inside a
             // flat stretch lie on the line between its ends and are left
             // out, which spares the stroker most of its work and draws the
@@ -160,7 +160,6 @@ void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
             path.addPolygon(line);
             m_outline[t] = QPainterPathStroker(QPen(TRACE_COLOURS[t], 1.5)).createStroke(path);
             m_outline_plot[t] = plot;
-            m_outline_ok[t] = true;
         }
         painter.fillPath(m_outline[t], TRACE_COLOURS[t]);
     }

@@ -33,7 +33,7 @@ public:
     // The gain reduction axis the traces are drawn on (0 at the top).
     void set_gr_axis(const tsGraphAxis& axis) {
         m_gr_axis = axis;
-        for (bool& ok : m_outline_ok) ok = false;
+        for (QRect& plot : m_outline_plot) plot = QRect();
     }
     // Shows the mute flag of a band (the "AGC Mix" kind).
     void set_muted(int band, bool muted);
@@ -68,10 +68,10 @@ private:
     bool m_muted[5] = {};
     bool m_show_mute = false;
     QAction* m_trace_items[TRACES] = {};
-    // Each trace's outline as the pen strokes it, kept until the trace or
-    // the plot changes: stroking costs more than filling, and a tick may
-    // paint the trace in more than one area.
+    // Each trace's outline as the pen strokes it and the plot it was made
+    // for (none: made again at the next paint), kept until the trace or the
+    // plot changes: stroking costs more than filling, and a tick may paint
+    // the trace in more than one area.
     QPainterPath m_outline[TRACES];
     QRect m_outline_plot[TRACES];
-    bool m_outline_ok[TRACES] = {};
 };
