@@ -11,8 +11,6 @@ tcApConnection::tcApConnection(QObject* parent) : QObject(parent) {
     connect(&m_ping_timer, &QTimer::timeout, this, [this] {
         if (m_iface) m_iface->send_ping();
     });
-    m_heartbeat_timer.setInterval(m_hb.check_ms);
-    connect(&m_heartbeat_timer, &QTimer::timeout, this, &tcApConnection::check_heartbeat);
     // Host calls cross to this thread as plain values through the toolkit's
     // event queue.
     connect(this, &tcApConnection::sig_host_event, this, &tcApConnection::on_host_event, Qt::QueuedConnection);
@@ -21,10 +19,7 @@ tcApConnection::tcApConnection(QObject* parent) : QObject(parent) {
 
 tcApConnection::~tcApConnection() { shut_down(); }
 
-void tcApConnection::set_heartbeat(const tsHeartbeat& hb) {
-    m_hb = hb;
-    m_heartbeat_timer.setInterval(m_hb.check_ms);
-}
+void tcApConnection::set_heartbeat(const tsHeartbeat& hb) { m_hb = hb; }
 
 void tcApConnection::set_device(const QString& address, uint32_t login_value) {
     m_address = address;
@@ -45,7 +40,7 @@ void tcApConnection::set_tcp_meters(bool on) {
 
 void tcApConnection::set_online(bool on, bool allowed) {
     m_online = on;
-    m_heartbeat_timer.stop();
+    stop_heartbeat();
     set_health(teLinkHealth::HEALTHY);
     const bool had_link = m_iface != nullptr;
     m_iface.reset();
@@ -61,7 +56,7 @@ void tcApConnection::set_online(bool on, bool allowed) {
 
 void tcApConnection::shut_down() {
     m_ping_timer.stop();
-    m_heartbeat_timer.stop();
+    stop_heartbeat();
     m_iface.reset();
     ++m_generation;
 }
@@ -135,7 +130,7 @@ void tcApConnection::on_link_event(int event) {
         break;
     case TCP_EVENT_DISCONNECTED:
     case TCP_EVENT_DESTROYED:
-        m_heartbeat_timer.stop();
+        stop_heartbeat();
         set_health(teLinkHealth::HEALTHY);
         set_mirrored(false);
         if (m_state != teConnState::REJECTED) set_state(teConnState::OFFLINE);
@@ -187,7 +182,11 @@ void tcApConnection::start_heartbeat() {
     m_last_records = m_ctx.meters ? m_ctx.meters->records_accepted() : 0;
     m_silence.start();
     set_health(teLinkHealth::HEALTHY);
-    m_heartbeat_timer.start();
+    m_heartbeat_on = true;
+}
+
+void tcApConnection::heartbeat_tick() {
+    if (m_heartbeat_on) check_heartbeat();
 }
 
 void tcApConnection::set_mirrored(bool mirrored) {
@@ -226,7 +225,7 @@ void tcApConnection::check_heartbeat() {
         return;
     }
     if (quiet >= m_hb.drop_ms) {
-        m_heartbeat_timer.stop();
+        stop_heartbeat();
         m_iface->disconnect(); // reported as a loss; the receive thread reconnects
     } else if (quiet >= m_hb.stall_ms) {
         set_health(teLinkHealth::STALLED);

@@ -49,12 +49,12 @@ public:
     // (the receive thread then reconnects as after any loss). The window
     // shows the meters without data after meter_silence_ms. After a login
     // the mirror counts as complete once the live preset's summary and the
-    // versions are in and nothing has arrived for settle_ms.
+    // versions are in and nothing has arrived for settle_ms. The checks come
+    // at the owner's heartbeat_tick().
     struct tsHeartbeat {
         int rerequest_ms = 2000;
         int stall_ms = 5000;
         int drop_ms = 60000;
-        int check_ms = 250;
         int meter_silence_ms = 1000;
         int settle_ms = 300;
     };
@@ -67,6 +67,9 @@ public:
     void set_port(uint16_t port) { m_port = port; }
     void set_heartbeat(const tsHeartbeat& hb);
     const tsHeartbeat& heartbeat() const { return m_hb; }
+    // The heartbeat is checked whenever the owner calls this, a few times
+    // a second (the window, from its meter timer: one wake-up serves both).
+    void heartbeat_tick();
     // The processor to talk to; without one nothing connects.
     void set_device(const QString& address, uint32_t login_value);
     void clear_device();
@@ -141,6 +144,7 @@ private:
     void check_mirror();
     void set_mirrored(bool mirrored);
     void start_heartbeat();
+    void stop_heartbeat() { m_heartbeat_on = false; }
     enum {
         HOST_LINK_EVENT,
         HOST_LOGIN,
@@ -173,7 +177,7 @@ private:
 
     tsHeartbeat m_hb;
     QTimer m_ping_timer;
-    QTimer m_heartbeat_timer;
+    bool m_heartbeat_on = false; // checked from start_heartbeat to stop_heartbeat
     QElapsedTimer m_silence;
     uint32_t m_last_records = 0;
     bool m_meters_seen = false;

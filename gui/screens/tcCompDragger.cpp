@@ -31,6 +31,10 @@ tcCompDragger::tcCompDragger(tcControlGroup* owner) : tcMBSlideDragger(owner) {
     }
 }
 
+QColor tcCompDragger::trace_colour(int trace) {
+    return TRACE_COLOURS[trace < 0 ? 0 : (trace >= TRACES ? TRACES - 1 : trace)];
+}
+
 void tcCompDragger::build_rows() {
     const int h = plot_size().height();
     if (h == m_rows_height) return;
@@ -53,12 +57,11 @@ void tcCompDragger::set_band_meters(int t, const uint8_t bytes[5]) {
 QRect tcCompDragger::trace_box(int t) const {
     const std::vector<float>& trace = m_trace[t];
     if (trace.empty() || !graph() || m_rows_height != plot_size().height()) return QRect();
-    int top = m_gr_axis.to_pixel(trace.front()), bottom = top;
-    for (float v : trace) {
-        const int row = m_gr_axis.to_pixel(v);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-    }
+    // The axis is monotonic: the trace's lowest and highest values land on
+    // its outermost rows.
+    const auto [low, high] = std::minmax_element(trace.begin(), trace.end());
+    const int a = m_gr_axis.to_pixel(*low), b = m_gr_axis.to_pixel(*high);
+    const int top = std::min(a, b), bottom = std::max(a, b);
     // Two pixels more each way for the anti-aliased pen (1.5 wide).
     const QRect plot = graph()->plot_rect();
     return QRect(plot.left(), plot.top() + top - 2, plot.width(), bottom - top + 5);
@@ -92,7 +95,10 @@ void tcCompDragger::set_muted(int band, bool muted) {
 // Each band's value holds across its column; around a crossover the two
 // neighbours are blended over 2m plot pixels (m = plot width / 32) with
 // 0.5 - 0.5 cos(pi i / 2m). The trace keeps at most HISTORY columns spread
-// over the plot.
+// over the plot. Where each column falls (its band, the crossover it
+// blends across and the ramp there) depends only on the plot width and the
+// band edges, so it is worked out again only when one of those changes,
+// not for every meter record.
 void tcCompDragger::blend(int t) {
     const int w = plot_size().width();
     const int n = std::min(w, static_cast<int>(HISTORY));
@@ -102,25 +108,42 @@ void tcCompDragger::blend(int t) {
         out.clear();
         return;
     }
-    const int m = std::max(w / 32, 1);
-    // The band edges stand still while the trace is blended: found once,
-    // not for every column.
+    place_columns(w, n);
+    out.resize(static_cast<size_t>(n));
+    const uint8_t* bytes = m_bytes[t];
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const tsColumn& col = m_columns[c];
+        if (col.edge == 0) {
+            out[c] = bytes[col.band] * -0.25f;
+        } else {
+            const float left = bytes[col.edge - 1] * -0.25f, right = bytes[col.edge] * -0.25f;
+            out[c] = static_cast<float>(left * (1.0 - col.ramp) + right * col.ramp);
+        }
+    }
+}
+
+void tcCompDragger::place_columns(int w, int n) {
     int edges[BANDS + 1];
     for (int edge = 0; edge <= BANDS; ++edge) edges[edge] = band_edge(edge);
-    out.assign(static_cast<size_t>(n), 0.0f);
+    if (w == m_columns_width && static_cast<int>(m_columns.size()) == n &&
+        std::equal(edges, edges + BANDS + 1, m_columns_edges))
+        return;
+    m_columns_width = w;
+    std::copy(edges, edges + BANDS + 1, m_columns_edges);
+    const int m = std::max(w / 32, 1);
+    m_columns.assign(static_cast<size_t>(n), tsColumn());
     for (int c = 0; c < n; ++c) {
+        tsColumn& col = m_columns[static_cast<size_t>(c)];
         const int x = static_cast<int>(static_cast<long long>(c) * w / n);
-        int band = 0;
-        while (band < BANDS - 1 && x >= edges[band + 1]) ++band;
-        float v = m_bytes[t][band] * -0.25f;
+        while (col.band < BANDS - 1 && x >= edges[col.band + 1]) ++col.band;
+        // Where two ramps overlap (bands narrower than a ramp), the
+        // crossover further right decides.
         for (int edge = 1; edge < BANDS; ++edge) {
             const int e = edges[edge];
             if (x < e - m || x >= e + m) continue;
-            const double ramp = 0.5 - 0.5 * std::cos(PI * (x - (e - m)) / (2.0 * m));
-            const float left = m_bytes[t][edge - 1] * -0.25f, right = m_bytes[t][edge] * -0.25f;
-            v = static_cast<float>(left * (1.0 - ramp) + right * ramp);
+            col.edge = edge;
+            col.ramp = 0.5 - 0.5 * std::cos(PI * (x - (e - m)) / (2.0 * m));
         }
-        out[static_cast<size_t>(c)] = v;
     }
 }
 

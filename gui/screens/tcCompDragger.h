@@ -35,6 +35,9 @@ public:
         m_gr_axis = axis;
         for (QRect& plot : m_outline_plot) plot = QRect();
     }
+    const tsGraphAxis& gr_axis() const { return m_gr_axis; }
+    // The colour trace t is drawn in.
+    static QColor trace_colour(int trace);
     // Shows the mute flag of a band (the "AGC Mix" kind).
     void set_muted(int band, bool muted);
     void set_show_mute(bool on) { m_show_mute = on; }
@@ -58,6 +61,8 @@ private:
     // when it has not been drawn on this plot yet.
     QRect trace_box(int t) const;
     void blend(int t);
+    // Places the trace's n columns over a plot w pixels wide (see blend).
+    void place_columns(int w, int n);
 
     tsGraphAxis m_gr_axis;
     int m_rows[256] = {};
@@ -74,4 +79,14 @@ private:
     // the trace in more than one area.
     QPainterPath m_outline[TRACES];
     QRect m_outline_plot[TRACES];
+    // Where each trace column falls: its band, or the crossover it is
+    // blended across (edge > 0) and the ramp's weight of the right band.
+    struct tsColumn {
+        int band = 0;
+        int edge = 0;
+        double ramp = 0.0;
+    };
+    std::vector<tsColumn> m_columns;
+    int m_columns_width = -1;
+    int m_columns_edges[BANDS + 1] = {};
 };

@@ -370,11 +370,14 @@ void tcApWidget::slot_meter_timer() {
     tcBench* b = bench();
     if (!b) {
         show_newest_meters();
+        m_conn.heartbeat_tick();
         return;
     }
-    // The record's and the tick's repaints reach the window as one.
-    tcBench::tcRepaintBatch batch(*b);
+    // The record's, the heartbeat's and the tick's repaints reach the
+    // window as one, painted before the timer's slot returns.
+    tcBench::tcRepaintBatch batch(*b, tcBench::NOW);
     show_newest_meters();
+    m_conn.heartbeat_tick();
     b->tick();
 }
 

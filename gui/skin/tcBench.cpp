@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -250,14 +251,22 @@ void tcBench::repaint_window(const QRect& rect) {
         m_widget->update(rect);
 }
 
-tcBench::tcRepaintBatch::tcRepaintBatch(tcBench& bench) : m_bench(bench) { ++m_bench.m_batch_depth; }
+tcBench::tcRepaintBatch::tcRepaintBatch(tcBench& bench, teWhen when) : m_bench(bench) {
+    if (m_bench.m_batch_depth++ == 0) m_bench.m_batch_when = when;
+}
 
 tcBench::tcRepaintBatch::~tcRepaintBatch() {
     if (--m_bench.m_batch_depth > 0) return;
     std::vector<QRect> areas;
     areas.swap(m_bench.m_batched);
-    if (!m_bench.m_widget) return;
-    for (const QRect& r : joined_areas(std::move(areas), JOIN_WASTE)) m_bench.m_widget->update(r);
+    if (!m_bench.m_widget || areas.empty()) return;
+    if (m_bench.m_batch_when == LATER) {
+        for (const QRect& r : joined_areas(std::move(areas), JOIN_WASTE)) m_bench.m_widget->update(r);
+        return;
+    }
+    QRegion region;
+    for (const QRect& r : joined_areas(std::move(areas), JOIN_WASTE)) region += r;
+    m_bench.m_widget->repaint(region);
 }
 
 std::vector<QRect> tcBench::joined_areas(std::vector<QRect> areas, int waste) {

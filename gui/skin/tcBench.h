@@ -129,10 +129,15 @@ public:
     // tick) are gathered and handed to the window together when the
     // outermost one ends, areas that lie close joined into one: the window
     // walks the objects once per area it paints, so a few slightly larger
-    // areas cost less than many small ones.
+    // areas cost less than many small ones. The outermost batch decides
+    // when the window paints them: LATER, from the event loop, as any
+    // update; NOW, before the batch's end returns (the meter timer's: the
+    // timer woke the program anyway, and painting at once spares the
+    // event loop a round of its own).
+    enum teWhen { LATER, NOW };
     class tcRepaintBatch {
     public:
-        explicit tcRepaintBatch(tcBench& bench);
+        explicit tcRepaintBatch(tcBench& bench, teWhen when = LATER);
         ~tcRepaintBatch();
         tcRepaintBatch(const tcRepaintBatch&) = delete;
         tcRepaintBatch& operator=(const tcRepaintBatch&) = delete;
@@ -191,6 +196,7 @@ private:
     QWidget* m_widget = nullptr;
     double m_scale_x = 1.0, m_scale_y = 1.0;
     int m_batch_depth = 0;
+    teWhen m_batch_when = LATER;
     std::vector<QRect> m_batched; // window pixels
     tcGuiObject* m_left_capture = nullptr;
     tcGuiObject* m_right_capture = nullptr;

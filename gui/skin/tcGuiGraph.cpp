@@ -150,10 +150,11 @@ void tcGuiGraph::set_title_shown(bool shown) {
     mark_dirty();
 }
 
-// Grid lines: minor ones first, major ones over them. Each line is a
-// one-pixel fill, the cheapest thing the raster engine draws, as the grid is
-// drawn again over the curves on every paint.
-void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
+// Grid lines: minor ones first, major ones over them, each a one-pixel
+// rectangle in plot pixels. The axes change only when the picture is
+// rebuilt, so the lines are placed then, not on every paint.
+void tcGuiGraph::place_grid(const QRect& plot) {
+    m_grid.clear();
     if (plot.isEmpty()) return;
     const tsGraphAxis* axes[3] = {&horizontal_axis(), &left_axis(), &right_axis()};
     for (int pass = 0; pass < 2; ++pass) {
@@ -162,16 +163,24 @@ void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
                 if (!(t.flags & tsGraphTick::LINE)) continue;
                 const bool major = (t.flags & tsGraphTick::MAJOR) != 0;
                 if (major != (pass == 1)) continue;
-                const QColor& colour = major ? m_colours.axis_major : m_colours.axis_minor;
                 const int p = axes[a]->to_pixel(t.value);
-                if (a == 0)
-                    painter.fillRect(QRect(plot.left() + std::min(p, plot.width() - 1), plot.top(), 1, plot.height()),
-                                     colour);
-                else
-                    painter.fillRect(QRect(plot.left(), plot.top() + std::min(p, plot.height() - 1), plot.width(), 1),
-                                     colour);
+                const QRect line = a == 0 ? QRect(std::min(p, plot.width() - 1), 0, 1, plot.height())
+                                          : QRect(0, std::min(p, plot.height() - 1), plot.width(), 1);
+                m_grid.push_back({line, major});
             }
         }
+    }
+}
+
+// The grid is drawn again over the curves on every paint: each line is a
+// one-pixel fill, the cheapest thing the raster engine draws, and a line
+// outside the painted area is not drawn at all.
+void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+    for (const tsGridLine& g : m_grid) {
+        const QRect line = g.line.translated(plot.topLeft());
+        if (!clip.isEmpty() && !clip.intersects(line)) continue;
+        painter.fillRect(line, g.major ? m_colours.axis_major : m_colours.axis_minor);
     }
 }
 
@@ -232,6 +241,7 @@ void tcGuiGraph::rebuild_cache() {
     ++m_rebuilds;
     forget_curves();
     layout_axes();
+    place_grid(plot_rect());
     m_cache = QPixmap(m_width, m_height);
     m_cache.fill(Qt::transparent);
     QPainter p(&m_cache);

@@ -119,6 +119,7 @@ protected:
         (void)plot;
     }
     void draw_grid(QPainter& painter, const QRect& plot);
+    void place_grid(const QRect& plot);
     virtual void draw_overlay(QPainter& painter, const QRect& plot) {
         (void)painter;
         (void)plot;
@@ -144,6 +145,11 @@ protected:
     QPixmap m_cache;
     bool m_dirty = true;
     int m_rebuilds = 0;
+    struct tsGridLine {
+        QRect line; // plot pixels
+        bool major;
+    };
+    std::vector<tsGridLine> m_grid;
 };
 
 class tcGuiApGraph : public tcGuiGraph {

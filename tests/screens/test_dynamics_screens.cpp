@@ -254,6 +254,15 @@ TEST_F(CompressorBands, BandMetersBlendAtTheCrossoversAndSpanTheTable) {
     for (int x = edge - m - 1; x <= edge + m; ++x)
         ASSERT_GE(drag->trace_at(tcCompDragger::TRACE_CMP, x), drag->trace_at(tcCompDragger::TRACE_CMP, x + 1)) << x;
     EXPECT_NEAR(drag->trace_at(tcCompDragger::TRACE_CMP, edge), -5.0f, 0.5f);
+    // Moved crossovers move the blend with them.
+    const float crossovers[4] = {400.0f, 1200.0f, 3000.0f, 8000.0f};
+    drag->set_crossovers(crossovers);
+    const uint8_t again[5] = {0, 40, 40, 40, 254};
+    drag->set_band_meters(tcCompDragger::TRACE_CMP, again);
+    const int moved = drag->band_edge(1);
+    ASSERT_GT(std::abs(moved - edge), 2 * m + 2) << "the first crossover moved clear of its old ramp";
+    EXPECT_NEAR(drag->trace_at(tcCompDragger::TRACE_CMP, moved), -5.0f, 0.5f);
+    EXPECT_FLOAT_EQ(drag->trace_at(tcCompDragger::TRACE_CMP, edge), moved > edge ? 0.0f : -10.0f);
     // The row table: 0 dB at the top, the deepest byte below the plot.
     EXPECT_EQ(drag->row_of(0), 0);
     EXPECT_EQ(drag->row_of(255), graph()->plot_rect().height() + 2);
@@ -284,6 +293,49 @@ TEST_F(CompressorBands, TracePaintFollowsTheValuesAndThePlot) {
     EXPECT_EQ(painted(plot), first);
     const QImage moved = painted(plot.translated(20, 20));
     EXPECT_EQ(moved.copy(plot.translated(20, 20)), first.copy(plot)) << "the trace follows the plot";
+}
+
+// The trace is the line through every column's row, drawn with the trace's
+// pen, however few of its points the drawing keeps: flat bands, even
+// slopes, steep ramps and a step at every column.
+TEST_F(CompressorBands, TraceIsTheLineThroughEveryColumn) {
+    drag->set_trace_shown(tcCompDragger::TRACE_CMP, true);
+    drag->set_trace_shown(tcCompDragger::TRACE_AGC, false);
+    const QRect plot = graph()->plot_rect();
+    auto image = [&] {
+        QImage out(plot.right() + 4, plot.bottom() + 4, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::black);
+        return out;
+    };
+    const uint8_t cases[][5] = {
+        {0, 0, 0, 0, 0}, {4, 8, 12, 16, 20}, {0, 120, 0, 120, 0}, {255, 0, 255, 0, 255}, {3, 5, 7, 9, 11}};
+    for (const auto& bytes : cases) {
+        drag->set_band_meters(tcCompDragger::TRACE_CMP, bytes);
+        QImage drawn = image();
+        QPainter painter(&drawn);
+        drag->paint_meters(painter, plot);
+        painter.end();
+        const std::vector<float>& t = drag->trace(tcCompDragger::TRACE_CMP);
+        QPolygonF line;
+        const double step = static_cast<double>(plot.width()) / static_cast<double>(t.size());
+        for (size_t x = 0; x < t.size(); ++x)
+            line << QPointF(plot.left() + x * step, plot.top() + drag->gr_axis().to_pixel(t[x]));
+        QImage expected = image();
+        QPainter reference(&expected);
+        reference.setRenderHint(QPainter::Antialiasing);
+        reference.setPen(QPen(tcCompDragger::trace_colour(tcCompDragger::TRACE_CMP), 1.5));
+        reference.drawPolyline(line);
+        reference.end();
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << "bands " << int(bytes[0]) << " " << int(bytes[1]) << " " << int(bytes[2]) << " "
+                            << int(bytes[3]) << " " << int(bytes[4]);
+    }
 }
 
 TEST_F(CompressorBands, MeterFramesReachTheBandDisplayWhileTheScreenShows) {

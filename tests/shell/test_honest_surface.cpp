@@ -138,7 +138,6 @@ TEST_F(HonestSurface, HungProcessorShowsNoDataThenAStaleSurface) {
     hb.rerequest_ms = 300;
     hb.stall_ms = 900;
     hb.drop_ms = 60000;
-    hb.check_ms = 50;
     hb.meter_silence_ms = 300;
     window->connection().set_heartbeat(hb);
     ASSERT_TRUE(wait_for([&] { return live_and_mirrored(*sim); }));

@@ -207,7 +207,7 @@ TEST_F(MainWindow, OnLineModeOffDestroysTheInterface) {
 TEST_F(MainWindow, SilentProcessorIsShownStalledThenDroppedAndRejoined) {
     start_sim();
     open_window();
-    window->connection().set_heartbeat({300, 800, 1500, 50});
+    window->connection().set_heartbeat({300, 800, 1500});
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     ASSERT_TRUE(wait_for([&] { return window->meter_records_shown() > 2; }));
 
@@ -234,12 +234,12 @@ TEST_F(MainWindow, MissingMetersAreShownButNeverDropTheLink) {
     m.mute_meters = true;
     sim->set_misbehaviour(m);
     open_window();
-    const tcApConnection::tsHeartbeat hb{100, 150, 200, 20};
+    const tcApConnection::tsHeartbeat hb{100, 150, 200};
     window->connection().set_heartbeat(hb);
     ASSERT_TRUE(wait_for([&] { return window->connection_state() == teConnState::ONLINE; }));
     ASSERT_TRUE(wait_for([&] { return window->connection_status() == "No meters"; }, 5000));
     tcApIface* iface = window->device_interface();
-    // Twice the drop time later (ten watchdog checks past it) the same link
+    // Twice the drop time later (several watchdog checks past it) the same link
     // is still up.
     QElapsedTimer t;
     t.start();

@@ -194,25 +194,33 @@ TEST(SkinDispatch, RepaintBatchJoinsCloseAreasOnly) {
 
 // Inside a batch nothing reaches the window until the outermost batch
 // ends; then the window paints what was asked for.
+// Nothing is painted while a batch lives. When the outermost ends, its
+// areas are painted at once (NOW: before the end returns) or by the event
+// loop (LATER).
 TEST(SkinDispatch, RepaintBatchHandsItsAreasOverWhenItEnds) {
-    tsWindow w;
-    auto* probe = w.add<tcProbe>("probe", QRect(40, 40, 30, 30), QColor(Qt::red));
-    QTest::qWait(50);
-    auto store = [&] {
-        return QGuiApplication::primaryScreen()->grabWindow(w.widget->winId()).toImage().pixelColor(50, 50);
-    };
-    ASSERT_EQ(store(), QColor(Qt::red));
-    {
-        tcBench::tcRepaintBatch outer(*w.bench);
-        {
-            tcBench::tcRepaintBatch inner(*w.bench);
-            probe->set_fill(QColor(Qt::green));
-        }
+    for (const tcBench::teWhen when : {tcBench::LATER, tcBench::NOW}) {
+        SCOPED_TRACE(when == tcBench::NOW ? "now" : "later");
+        tsWindow w;
+        auto* probe = w.add<tcProbe>("probe", QRect(40, 40, 30, 30), QColor(Qt::red));
         QTest::qWait(50);
-        EXPECT_EQ(store(), QColor(Qt::red)) << "painted before the outer batch ended";
+        auto store = [&] {
+            return QGuiApplication::primaryScreen()->grabWindow(w.widget->winId()).toImage().pixelColor(50, 50);
+        };
+        ASSERT_EQ(store(), QColor(Qt::red));
+        {
+            tcBench::tcRepaintBatch outer(*w.bench, when);
+            {
+                // An inner batch's own choice does not count.
+                tcBench::tcRepaintBatch inner(*w.bench, when == tcBench::NOW ? tcBench::LATER : tcBench::NOW);
+                probe->set_fill(QColor(Qt::green));
+            }
+            QTest::qWait(50);
+            EXPECT_EQ(store(), QColor(Qt::red)) << "painted before the outer batch ended";
+        }
+        EXPECT_EQ(store(), when == tcBench::NOW ? QColor(Qt::green) : QColor(Qt::red));
+        QTest::qWait(50);
+        EXPECT_EQ(store(), QColor(Qt::green));
     }
-    QTest::qWait(50);
-    EXPECT_EQ(store(), QColor(Qt::green));
 }
 
 TEST(SkinDispatch, CaptureSendsDragsToThePressedObjectOnly) {
