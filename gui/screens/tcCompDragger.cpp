@@ -13,6 +13,62 @@ const QColor TRACE_COLOURS[tcCompDragger::TRACES] = {QColor(255, 0, 0), QColor(2
 const QColor LABEL_CURRENT(255, 255, 128);
 const QColor LABEL_OTHER(192, 192, 192);
 constexpr double PI = 3.14159265358979323846;
+
+// The outline a pen `width` wide with square caps and bevel joins strokes
+// along `line` (points in order, no two alike), filled with the winding
+// rule: each side runs along its segments' offsets; where a side lies on the
+// outside of a bend it is cut straight across (the bevel), on the inside it
+// turns through the point itself, and the ends reach half the width past
+// the first and last point. The toolkit's stroker draws the same outline
+// but measures the angle of every join on the way, which costs several
+// times as much on a trace of short segments.
+QPainterPath polyline_outline(const QPolygonF& line, qreal width) {
+    const int n = line.size();
+    if (n < 2) {
+        QPainterPath dot;
+        dot.addPolygon(line);
+        return QPainterPathStroker(QPen(Qt::black, width)).createStroke(dot);
+    }
+    const qreal hw = width / 2.0;
+    std::vector<QPointF> dir(static_cast<size_t>(n - 1)), normal(static_cast<size_t>(n - 1));
+    for (int i = 0; i + 1 < n; ++i) {
+        const QPointF d = line[i + 1] - line[i];
+        const qreal length = std::sqrt(d.x() * d.x() + d.y() * d.y());
+        dir[static_cast<size_t>(i)] = d / length * hw;
+        normal[static_cast<size_t>(i)] = QPointF(d.y(), -d.x()) / length * hw;
+    }
+    // Positive: the line bends so that the normal's side is the outside.
+    auto bend = [&](int i) { // at point i, between segments i - 1 and i
+        const QPointF& a = dir[static_cast<size_t>(i - 1)];
+        const QPointF& b = dir[static_cast<size_t>(i)];
+        return a.x() * b.y() - a.y() * b.x();
+    };
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.moveTo(line[0] + normal[0] - dir[0]);
+    for (int i = 0; i + 1 < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (i > 0) {
+            const qreal b = bend(i);
+            if (b < 0) path.lineTo(line[i]);
+            if (b != 0) path.lineTo(line[i] + normal[k]);
+        }
+        path.lineTo(line[i + 1] + normal[k] + (i + 2 == n ? dir[k] : QPointF()));
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        const size_t k = static_cast<size_t>(i);
+        if (i + 2 < n) {
+            const qreal b = bend(i + 1);
+            if (b > 0) path.lineTo(line[i + 1]);
+            if (b != 0) path.lineTo(line[i + 1] - normal[k]);
+        } else {
+            path.lineTo(line[i + 1] - normal[k] + dir[k]);
+        }
+        path.lineTo(line[i] - normal[k] - (i == 0 ? dir[k] : QPointF()));
+    }
+    path.closeSubpath();
+    return path;
+}
 } // namespace
 
 tcCompDragger::tcCompDragger(tcControlGroup* owner) : tcMBSlideDragger(owner) {
@@ -179,9 +235,7 @@ void tcCompDragger::paint_meters(QPainter& painter, const QRect& plot) {
                 const bool inside_flat = x > 0 && x + 1 < n && rows[x - 1] == rows[x] && rows[x + 1] == rows[x];
                 if (!inside_flat) line << QPointF(plot.left() + x * step, plot.top() + rows[x]);
             }
-            QPainterPath path;
-            path.addPolygon(line);
-            m_outline[t] = QPainterPathStroker(QPen(TRACE_COLOURS[t], 1.5)).createStroke(path);
+            m_outline[t] = polyline_outline(line, 1.5);
             m_outline_plot[t] = plot;
         }
         painter.fillPath(m_outline[t], TRACE_COLOURS[t]);
