@@ -27,6 +27,13 @@ int main(int argc, char* argv[]) {
     // machine with software rendering brings a whole compiler back end
     // (about 50 MB resident) that nothing uses. Set the variable to use GL.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The meters repaint small areas ten times a second. Through X shared
+    // memory the toolkit waits for the X server before every paint (a round
+    // trip that wakes two of our threads); sent with the request, those few
+    // pixels cost this program a sixth less and the X server no more. Set
+    // ZP90_X_SHM to keep shared memory.
+    if (!qEnvironmentVariableIsSet("ZP90_X_SHM") && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     auto* app = new QApplication(argc, argv);
     // The toolkit switched the C library to the desktop's locale; numbers in
     // files, on the wire and in logs are always written the C way.
