@@ -192,8 +192,6 @@ TEST(SkinDispatch, RepaintBatchJoinsCloseAreasOnly) {
     }
 }
 
-// Inside a batch nothing reaches the window until the outermost batch
-// ends; then the window paints what was asked for.
 // Nothing is painted while a batch lives. When the outermost ends, its
 // areas are painted at once (NOW: before the end returns) or by the event
 // loop (LATER).
