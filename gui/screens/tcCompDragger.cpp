@@ -30,13 +30,14 @@ QPainterPath polyline_outline(const QPolygonF& line, qreal width) {
         return QPainterPathStroker(QPen(Qt::black, width)).createStroke(dot);
     }
     const qreal hw = width / 2.0;
-    std::vector<QPointF> dir(static_cast<size_t>(n - 1)), normal(static_cast<size_t>(n - 1));
+    // Each segment's direction, half the width long; its normal is the
+    // direction turned a quarter.
+    std::vector<QPointF> dir(static_cast<size_t>(n - 1));
     for (int i = 0; i + 1 < n; ++i) {
         const QPointF d = line[i + 1] - line[i];
-        const qreal length = std::sqrt(d.x() * d.x() + d.y() * d.y());
-        dir[static_cast<size_t>(i)] = d / length * hw;
-        normal[static_cast<size_t>(i)] = QPointF(d.y(), -d.x()) / length * hw;
+        dir[static_cast<size_t>(i)] = d / std::sqrt(d.x() * d.x() + d.y() * d.y()) * hw;
     }
+    auto normal = [&](size_t k) { return QPointF(dir[k].y(), -dir[k].x()); };
     // Positive: the line bends so that the normal's side is the outside.
     auto bend = [&](int i) { // at point i, between segments i - 1 and i
         const QPointF& a = dir[static_cast<size_t>(i - 1)];
@@ -45,26 +46,26 @@ QPainterPath polyline_outline(const QPolygonF& line, qreal width) {
     };
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    path.moveTo(line[0] + normal[0] - dir[0]);
+    path.moveTo(line[0] + normal(0) - dir[0]);
     for (int i = 0; i + 1 < n; ++i) {
         const size_t k = static_cast<size_t>(i);
         if (i > 0) {
             const qreal b = bend(i);
             if (b < 0) path.lineTo(line[i]);
-            if (b != 0) path.lineTo(line[i] + normal[k]);
+            if (b != 0) path.lineTo(line[i] + normal(k));
         }
-        path.lineTo(line[i + 1] + normal[k] + (i + 2 == n ? dir[k] : QPointF()));
+        path.lineTo(line[i + 1] + normal(k) + (i + 2 == n ? dir[k] : QPointF()));
     }
     for (int i = n - 2; i >= 0; --i) {
         const size_t k = static_cast<size_t>(i);
         if (i + 2 < n) {
             const qreal b = bend(i + 1);
             if (b > 0) path.lineTo(line[i + 1]);
-            if (b != 0) path.lineTo(line[i + 1] - normal[k]);
+            if (b != 0) path.lineTo(line[i + 1] - normal(k));
         } else {
-            path.lineTo(line[i + 1] - normal[k] + dir[k]);
+            path.lineTo(line[i + 1] - normal(k) + dir[k]);
         }
-        path.lineTo(line[i] - normal[k] - (i == 0 ? dir[k] : QPointF()));
+        path.lineTo(line[i] - normal(k) - (i == 0 ? dir[k] : QPointF()));
     }
     path.closeSubpath();
     return path;
@@ -181,9 +182,7 @@ void tcCompDragger::blend(int t) {
 void tcCompDragger::place_columns(int w, int n) {
     int edges[BANDS + 1];
     for (int edge = 0; edge <= BANDS; ++edge) edges[edge] = band_edge(edge);
-    if (w == m_columns_width && static_cast<int>(m_columns.size()) == n &&
-        std::equal(edges, edges + BANDS + 1, m_columns_edges))
-        return;
+    if (w == m_columns_width && std::equal(edges, edges + BANDS + 1, m_columns_edges)) return;
     m_columns_width = w;
     std::copy(edges, edges + BANDS + 1, m_columns_edges);
     const int m = std::max(w / 32, 1);

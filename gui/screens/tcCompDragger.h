@@ -61,7 +61,8 @@ private:
     // when it has not been drawn on this plot yet.
     QRect trace_box(int t) const;
     void blend(int t);
-    // Places the trace's n columns over a plot w pixels wide (see blend).
+    // Places the trace's n columns (n follows from w) over a plot w pixels
+    // wide (see blend).
     void place_columns(int w, int n);
 
     tsGraphAxis m_gr_axis;
@@ -75,8 +76,7 @@ private:
     QAction* m_trace_items[TRACES] = {};
     // Each trace's outline as the pen strokes it and the plot it was made
     // for (none: made again at the next paint), kept until the trace or the
-    // plot changes: stroking costs more than filling, and a tick may paint
-    // the trace in more than one area.
+    // plot changes: a tick may paint the trace in more than one area.
     QPainterPath m_outline[TRACES];
     QRect m_outline_plot[TRACES];
     // Where each trace column falls: its band, or the crossover it is

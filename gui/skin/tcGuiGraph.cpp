@@ -175,8 +175,7 @@ void tcGuiGraph::place_grid(const QRect& plot) {
 // The grid is drawn again over the curves on every paint: each line is a
 // one-pixel fill, the cheapest thing the raster engine draws, and a line
 // outside the painted area is not drawn at all.
-void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot) {
-    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect();
+void tcGuiGraph::draw_grid(QPainter& painter, const QRect& plot, const QRect& clip) {
     for (const tsGridLine& g : m_grid) {
         const QRect line = g.line.translated(plot.topLeft());
         if (!clip.isEmpty() && !clip.intersects(line)) continue;
@@ -289,7 +288,7 @@ void tcGuiGraph::paint(QPainter& painter) {
     painter.setClipRect(plot, Qt::IntersectClip);
     draw_curves(painter, plot);
     painter.restore();
-    draw_grid(painter, plot);
+    draw_grid(painter, plot, clip);
     painter.save();
     painter.setClipRect(plot, Qt::IntersectClip);
     draw_overlay(painter, plot);

@@ -118,7 +118,8 @@ protected:
         (void)painter;
         (void)plot;
     }
-    void draw_grid(QPainter& painter, const QRect& plot);
+    // `clip`: the painted area (empty: everything).
+    void draw_grid(QPainter& painter, const QRect& plot, const QRect& clip);
     void place_grid(const QRect& plot);
     virtual void draw_overlay(QPainter& painter, const QRect& plot) {
         (void)painter;
